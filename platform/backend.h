@@ -1,0 +1,69 @@
+// What a backend (window or scripted replay) sees of the emulated PC, and
+// what the machine asks of its backend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Thrown by dos_exit; the backend's run function catches it.
+struct ProgramExit {
+  int code;
+};
+
+class Backend {
+public:
+  virtual ~Backend() = default;
+  // The program waits for the user (idle_wait, blocking getch): present the
+  // screen and deliver input. May block for a short while.
+  virtual void wait() = 0;
+  // The program checks the keyboard or mouse without waiting (kbhit,
+  // mouse status): deliver input that is due now; present at most ~60 Hz.
+  virtual void poll() = 0;
+  // Speaker on at a frequency (0: off).
+  virtual void tone(unsigned hz) = 0;
+  // delay(ms): real time in a window, virtual time in a replay.
+  virtual void sleep_ms(unsigned ms) = 0;
+  virtual uint32_t now_ms() = 0;
+  // Whether a mouse is attached.
+  virtual bool has_mouse() = 0;
+  // True once a window exists (messages before it go to the terminal too).
+  virtual bool has_window() = 0;
+};
+
+// The backend in use; the machine works without one (tests): waits then
+// return at once, no input arrives beyond what tests push.
+void set_backend(Backend *backend);
+Backend *backend();
+
+// Input from the backend.
+void push_key(uint8_t ch, uint8_t scan); // one key press into the BIOS buffer
+void mouse_moved_to(int x, int y);       // the user moved the pointer: counts motion
+void mouse_button(int button, bool down); // 0 left, 1 right, 2 middle
+bool mouse_shown();                       // the driver's pointer is visible
+void mouse_position(int *x, int *y);
+
+// The screen as the monitor shows it: indices into a 16-colour table.
+struct Frame {
+  int width = 640;
+  int height = 400;                 // text mode renders 640x400 (8x16 cells)
+  bool text = true;                 // text mode or graphics
+  std::vector<uint8_t> pixels;      // width*height colour numbers 0..15
+  uint32_t rgb[16];                 // 0x00RRGGBB of each colour number, palette applied
+};
+// Renders the current screen; blink_on chooses the phase of the text cursor
+// and blinking characters.
+void render(Frame &frame, bool blink_on);
+// The text screen as 25 lines of UTF-8, trailing blanks removed.
+std::vector<std::string> text_lines();
+// Current BIOS video mode and graphics size.
+uint8_t video_mode();
+// Counts changes to the screen, so a backend presents only when needed.
+uint64_t screen_generation();
+
+// Resets the whole machine to power-on state (text mode 3, empty buffers).
+void reset_machine();
+
+} // namespace pc
