@@ -1,0 +1,3 @@
+#include "core/histlist.h"
+
+void HistList(int16_t &) {}
