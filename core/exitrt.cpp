@@ -1,0 +1,3 @@
+#include "core/exitrt.h"
+
+int16_t ExitRT(CoordRecord *) { return 0; }

@@ -1,0 +1,3 @@
+#include "core/tekenen.h"
+
+int16_t Tekenen(int16_t, int16_t) { return 0; }

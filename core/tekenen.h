@@ -1,0 +1,10 @@
+// The drawing dispatcher: the one way into graphics for every diagram.
+#pragma once
+
+#include <cstdint>
+
+// Draws the current record's diagram of `kind` (RealDiagram or
+// ComplexDiagram), then runs the interaction loop on it. redraw 1 shows the
+// saved screen copy instead when nothing has changed since the last drawing.
+// Returns the interaction loop's result.
+int16_t Tekenen(int16_t redraw, int16_t kind);
