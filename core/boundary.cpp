@@ -1,0 +1,70 @@
+// The escape boundary proposed for the current record.
+#include "core/boundary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/records.h"
+
+namespace {
+
+// The bound the function itself needs, for parameters from cLo to cHi.
+double BaseValue(const ParamRecord &r, double cLo, double cHi) {
+  const double c = r.C;
+  if (Par.ComplexMode == kComplexMode) {
+    // z^2 + c: an orbit beyond max(2, |c|) never comes back.
+    const double modulus = std::sqrt(r.Start1 * r.Start1 + r.Start2 * r.Start2);
+    return modulus >= 2 ? modulus : 2;
+  }
+  switch (Par.RealFunction) {
+  case kFunSquare:
+    // The larger fixed point of x^2 + cLo; above c = 1/4 there is none.
+    return cLo > 0.25 ? 0.5 : (1 + std::sqrt(1 - 4 * cLo)) / 2;
+  case kFunCos:
+    return Par.RealDiagram == kOrbitOverC ? std::max(std::fabs(cLo), std::fabs(cHi))
+                                          : std::fabs(c);
+  case kFunLogistic:
+    if (cLo >= 0)
+      return 1;
+    if (cHi < 0)
+      return (1 + std::sqrt(1 - 4 / cHi)) / 2;
+    return 1e15;
+  case kFunCubic:
+    if (c > 0)
+      return 1 + 2 / c;
+    if (c < 0 && c > -1)
+      return -1 / c;
+    return 1; // c <= -1, and c = 0 where the function is x^2
+  case kFunFormula:
+    return 0;
+  default: // frac(cx), the tent map
+    return 1;
+  }
+}
+
+} // namespace
+
+double CalcBoundary() {
+  const ParamRecord &r = Cur();
+  const bool real = Par.ComplexMode != kComplexMode;
+  if (Par.ManualBoundary == 1 && !(real && Par.RealFunction == kFunFormula))
+    return r.Boundary;
+
+  double cLo = r.C, cHi = r.C;
+  if (real && Par.RealDiagram == kOrbitOverC) {
+    cLo = std::min(r.XMin, r.XMax);
+    cHi = std::max(r.XMin, r.XMax);
+  }
+  const double base = BaseValue(r, cLo, cHi);
+
+  double factor;
+  if (real)
+    factor = base == 0 ? 2 : 1;
+  else if (Par.ComplexDiagram == kJuliaSet || Par.ComplexDiagram == kMandelbrotSet)
+    factor = 0;
+  else
+    factor = base == 0 ? 10 : 2;
+
+  const double window = std::max(std::fabs(factor * r.YMin), std::fabs(factor * r.YMax));
+  return window > base ? window : base;
+}
