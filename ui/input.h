@@ -41,5 +41,5 @@ int getkey();
 // result (at least width + 1 bytes, or the length of text + 1 when longer)
 // whatever key ended the editing. Returns that key: KEY_ENTER, KEY_ESC,
 // KEY_UP, KEY_DOWN or KEY_F1..KEY_F4.
-int input(const char *text, int x, int y, int width, int back, int fore, int charClass,
-          int masked, char *result);
+int input(const char *text, int x, int y, int width, int back, int fore, int charClass, int masked,
+          char *result);

@@ -1,14 +1,91 @@
+// The mouse driver (int 33h) in small calls.
 #include "ui/mxmouse.h"
 
-MouseStatus *DetectMouse(MouseStatus *status) { return status; }
-void ShowMouse() {}
-void HideMouse() {}
-MouseStatus *GetMouseStatus(MouseStatus *status) { return status; }
-void SetMousePosition(int, int) {}
+#include "platform/pc.h"
+
+namespace {
+
+// Whether this module has shown the pointer, so show and hide calls need not
+// be balanced against the driver's counter.
+bool pointerShown = false;
+
+int16_t held_button(int bits) {
+  if (bits & 1)
+    return MOUSE_LEFT;
+  if (bits & 2)
+    return MOUSE_RIGHT;
+  if (bits & 4)
+    return MOUSE_MIDDLE;
+  return MOUSE_NONE;
+}
+
+} // namespace
+
+MouseStatus *DetectMouse(MouseStatus *status) {
+  status->Present = mouse_driver_reset() ? 1 : 0;
+  // The reset hides the pointer; a later ShowMouse must show it again.
+  pointerShown = false;
+  status->Buttons = 0;
+  status->Button = MOUSE_NONE;
+  status->MouseX = 0;
+  status->MouseY = 0;
+  status->MotionX = 0;
+  status->MotionY = 0;
+  return status;
+}
+
+void ShowMouse() {
+  if (!pointerShown) {
+    mouse_driver_show();
+    pointerShown = true;
+  }
+}
+
+void HideMouse() {
+  if (pointerShown) {
+    mouse_driver_hide();
+    pointerShown = false;
+  }
+}
+
+MouseStatus *GetMouseStatus(MouseStatus *status) {
+  int bits = 0, x = 0, y = 0;
+  mouse_driver_status(&bits, &x, &y);
+  status->Button = held_button(bits);
+  status->MouseX = static_cast<int16_t>(x);
+  status->MouseY = static_cast<int16_t>(y);
+  int mickeysX = 0, mickeysY = 0;
+  mouse_driver_motion(&mickeysX, &mickeysY);
+  status->MotionX = static_cast<int16_t>(mickeysX);
+  status->MotionY = static_cast<int16_t>(mickeysY);
+  return status;
+}
+
+void SetMousePosition(int x, int y) {
+  mouse_driver_set_position(x, y);
+}
+
 void ResetMouse() {}
-void SetMouseRange(int, int, int, int) {}
+
+void SetMouseRange(int xMin, int xMax, int yMin, int yMax) {
+  mouse_driver_set_range(xMin, xMax, yMin, yMax);
+}
+
+// The emulated driver draws one fixed arrow pointer and has no light pen or
+// adjustable speed; these set-up calls have nothing to change there.
 void DefineGraphCursor(const uint16_t *, int, int) {}
-uint16_t *ConvertMouseShape(uint16_t *result, const char *const *) { return result; }
 void DefineTextCursor(int, int, int, int, int) {}
 void LightpenEmulation(int) {}
 void SetMickeyPixelRatio(int, int) {}
+
+uint16_t *ConvertMouseShape(uint16_t *result, const char *const *rows) {
+  for (int r = 0; r < 32; ++r) {
+    uint16_t word = 0;
+    const char *row = rows[r];
+    for (int k = 0; k < 16 && row && row[k] != 0; ++k)
+      if (row[k] != ' ' && row[k] != '.')
+        word |= static_cast<uint16_t>(1u << k);
+    result[r] = word;
+  }
+  return result;
+}

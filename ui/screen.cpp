@@ -1,3 +1,79 @@
+// Choice of the graphics adapter and mode at start-up.
 #include "ui/screen.h"
 
-void InitScreen(int, int) {}
+#include <cstring>
+
+#include "platform/pc.h"
+#include "ui/mover.h"
+
+namespace {
+
+const char *const modeTexts[8] = {
+    "Detecteer videokaart en mode  ", "EGA  -  640 x 200 , 16 kleuren",
+    "EGA  -  640 x 350 , 16 kleuren", "EGA  -  640 x 350 ,  4 kleuren",
+    "EGA  -  640 x 350 ,  2 kleuren", "VGA  -  640 x 200 , 16 kleuren",
+    "VGA  -  640 x 350 , 16 kleuren", "VGA  -  640 x 480 , 16 kleuren",
+};
+
+[[noreturn]] void unknown_mode() {
+  clrscr();
+  dos_puts("\nNiet bekende modus");
+  dos_exit(4);
+}
+
+} // namespace
+
+void InitScreen(int flag, int mode) {
+  MenuItem items[8];
+  for (int i = 0; i < 8; ++i) {
+    std::memset(items[i].Text, 0, sizeof items[i].Text);
+    std::strncpy(items[i].Text, modeTexts[i], sizeof items[i].Text - 1);
+    items[i].Marker = MENU_ENTRY;
+  }
+
+  int choice;
+  if (flag == 0) {
+    clrscr();
+    choice = mover("VIDEO-KAART/MODE SELECTIE:", 23, 10, 30, 0, 15, 15, 0, 0, 8, 0, 0, items);
+  } else if (mode == -1) {
+    choice = 0;
+  } else {
+    // A mode number on the command line picks the menu entry of that number.
+    choice = mode >= 0 && mode <= 7 ? mode : 9;
+  }
+
+  int driver = DETECT, graphMode = 0;
+  switch (choice) {
+  case 0:
+    detectgraph(&driver, &graphMode);
+    break;
+  case 1:
+  case 4: // no 2-colour mode: the program draws with 16 colours throughout
+    driver = EGA, graphMode = EGALO;
+    break;
+  case 2:
+  case 3: // no 4-colour mode, likewise
+    driver = EGA, graphMode = EGAHI;
+    break;
+  case 5:
+    driver = VGA, graphMode = VGALO;
+    break;
+  case 6:
+    driver = VGA, graphMode = VGAMED;
+    break;
+  case 7:
+    driver = VGA, graphMode = VGAHI;
+    break;
+  default:
+    unknown_mode();
+  }
+
+  initgraph(&driver, &graphMode, "");
+  int error = graphresult();
+  if (error != grOk) {
+    dos_printf("BGI error.");
+    dos_printf("Program terminated with Errorlevel %d.\n", error);
+    dos_printf("The error is: %s", grapherrormsg(error));
+    dos_exit(error);
+  }
+}
