@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// Set after a Julia set has been drawn; while set, the graphics mode is not
+// re-entered and the complex stepwise diagrams draw over the Julia picture.
+// The parameter form clears it.
+extern int16_t JuliaVisible;
+
 // Draws the current record's diagram of `kind` (RealDiagram or
 // ComplexDiagram), then runs the interaction loop on it. redraw 1 shows the
 // saved screen copy instead when nothing has changed since the last drawing.
