@@ -190,10 +190,30 @@ constexpr DefaultRow kTentDefaults[] = {
     {2, -2, 0.11111111, 0, -2, 2, -2, 2, 250, 0},
 };
 
-template <std::size_t N> void ApplyDefaults(const DefaultRow (&rows)[N]) {
-  for (const DefaultRow &row : rows)
-    SetPar(row.rec, row.C, row.Start1, row.Start2, row.XMin, row.XMax, row.YMin, row.YMax, 1,
-           row.Iterations, row.Skipped, 1);
+struct DefaultTable {
+  const DefaultRow *rows;
+  std::size_t count;
+};
+
+// The default table of a catalogue function; empty for the formula and
+// unknown numbers.
+DefaultTable DefaultsOf(int16_t function) {
+  switch (function) {
+  case kFunSquare:
+    return {kSquareDefaults, std::size(kSquareDefaults)};
+  case kFunFrac:
+    return {kFracDefaults, std::size(kFracDefaults)};
+  case kFunCos:
+    return {kCosDefaults, std::size(kCosDefaults)};
+  case kFunLogistic:
+    return {kLogisticDefaults, std::size(kLogisticDefaults)};
+  case kFunCubic:
+    return {kCubicDefaults, std::size(kCubicDefaults)};
+  case kFunTent:
+    return {kTentDefaults, std::size(kTentDefaults)};
+  default:
+    return {nullptr, 0};
+  }
 }
 
 // One row of the standard windows (key F3 of the parameter form).
@@ -231,28 +251,25 @@ constexpr WindowRow kStandardWindows[] = {
 } // namespace
 
 void ResetPar(int16_t function) {
-  switch (function) {
-  case kFunSquare:
-    ApplyDefaults(kSquareDefaults);
-    break;
-  case kFunFrac:
-    ApplyDefaults(kFracDefaults);
-    break;
-  case kFunCos:
-    ApplyDefaults(kCosDefaults);
-    break;
-  case kFunLogistic:
-    ApplyDefaults(kLogisticDefaults);
-    break;
-  case kFunCubic:
-    ApplyDefaults(kCubicDefaults);
-    break;
-  case kFunTent:
-    ApplyDefaults(kTentDefaults);
-    break;
-  default: // the user's formula and unknown numbers keep the records
-    break;
+  const DefaultTable table = DefaultsOf(function);
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const DefaultRow &row = table.rows[i];
+    SetPar(row.rec, row.C, row.Start1, row.Start2, row.XMin, row.XMax, row.YMin, row.YMax, 1,
+           row.Iterations, row.Skipped, 1);
   }
+}
+
+bool DefaultRecord(int16_t function, int16_t rec, ParamRecord &out) {
+  const DefaultTable table = DefaultsOf(function);
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const DefaultRow &row = table.rows[i];
+    if (row.rec != rec)
+      continue;
+    out = ParamRecord{row.C,    row.Start1, row.Start2, row.XMin,       row.XMax, row.YMin,
+                      row.YMax, 0,          row.Iterations, row.Skipped, 1,        1};
+    return true;
+  }
+  return false;
 }
 
 void SetDefaultCoords(int16_t function, int16_t rec) {

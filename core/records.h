@@ -163,6 +163,12 @@ void SetCoords(int16_t rec, double XMin, double XMax, double YMin, double YMax);
 // nothing.
 void ResetPar(int16_t function);
 
+// The default record rec of a catalogue function (the values ResetPar
+// stores, with Boundary 0). False, and out unchanged, when the function has
+// no default for that record (the user's formula, records 3..7 of functions
+// 1..5, records 8 and 9).
+bool DefaultRecord(int16_t function, int16_t rec, ParamRecord &out);
+
 // Standard window of a function for record rec (key F3 of the parameter
 // form); a pair without a standard window changes nothing. Function 0 with
 // record 5 or 7 sets both Julia records.
