@@ -1,0 +1,107 @@
+#include "ui/screen.h"
+
+#include <string>
+
+#include "ui/bgiext.h"
+#include "ui/input.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using uitest::press_all;
+
+class InitScreenTest : public uitest::UiTest {
+protected:
+  // Runs InitScreen and gives the exit code it ended the program with, or -999.
+  int exit_code_of(int flag, int mode) {
+    try {
+      InitScreen(flag, mode);
+    } catch (const pc::ProgramExit &exit) {
+      return exit.code;
+    }
+    return -999;
+  }
+  static bool screen_shows(const std::string &text) {
+    for (const std::string &line : pc::text_lines())
+      if (line.find(text) != std::string::npos)
+        return true;
+    return false;
+  }
+};
+
+TEST_F(InitScreenTest, MenuShowsModes) {
+  backend.onWait = [this] {
+    EXPECT_EQ(row_text(8), std::string(22, ' ') + "VIDEO-KAART/MODE SELECTIE:");
+    EXPECT_EQ(row_text(10), std::string(22, ' ') + "Detecteer videokaart en mode");
+    EXPECT_EQ(row_text(12), std::string(22, ' ') + "EGA  -  640 x 350 , 16 kleuren");
+    EXPECT_EQ(row_text(13), std::string(22, ' ') + "EGA  -  640 x 350 ,  4 kleuren");
+    EXPECT_EQ(row_text(17), std::string(22, ' ') + "VGA  -  640 x 480 , 16 kleuren");
+    EXPECT_EQ(attr_at(23, 10), uitest::kBlackOnWhite);
+    EXPECT_EQ(attr_at(23, 11), uitest::kWhiteOnBlack);
+  };
+  backend.keys = {KEY_ENTER};
+  InitScreen(0, -1);
+  EXPECT_EQ(GetGraphMode(), 0x12) << "detection picks VGA 640x480";
+}
+
+TEST_F(InitScreenTest, MenuChoiceSetsMode) {
+  struct Case {
+    int downs;
+    uint8_t biosMode;
+  };
+  const Case cases[] = {{1, 0x0E}, {2, 0x10}, {3, 0x10}, {4, 0x0E},
+                        {5, 0x0E}, {6, 0x10}, {7, 0x12}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.downs);
+    pc::reset_machine();
+    for (int i = 0; i < c.downs; ++i)
+      uitest::press(KEY_DOWN);
+    uitest::press(KEY_ENTER);
+    InitScreen(0, -1);
+    EXPECT_EQ(GetGraphMode(), c.biosMode);
+    EXPECT_EQ(getmaxcolor(), 15);
+  }
+}
+
+TEST_F(InitScreenTest, LeavingTheMenuEndsWithUnknownMode) {
+  for (int key : {KEY_ESC, KEY_PGUP, KEY_PGDN}) {
+    SCOPED_TRACE(key);
+    pc::reset_machine();
+    press_all({KEY_DOWN, key});
+    EXPECT_EQ(exit_code_of(0, -1), 4);
+    EXPECT_EQ(GetGraphMode(), 3) << "no fallback to detection";
+    EXPECT_TRUE(screen_shows("Niet bekende modus"));
+    EXPECT_FALSE(screen_shows("VIDEO-KAART")) << "the menu is cleared first";
+  }
+}
+
+TEST_F(InitScreenTest, DetectionWithoutMenu) {
+  InitScreen(1, -1);
+  EXPECT_EQ(GetGraphMode(), 0x12);
+  EXPECT_EQ(GetScreenSize(), 153600);
+  EXPECT_EQ(getmaxy(), 479);
+}
+
+TEST_F(InitScreenTest, ModeNumberPicksMenuEntry) {
+  struct Case {
+    int mode;
+    uint8_t biosMode;
+  };
+  for (Case c : {Case{0, 0x12}, Case{1, 0x0E}, Case{6, 0x10}, Case{7, 0x12}}) {
+    SCOPED_TRACE(c.mode);
+    pc::reset_machine();
+    InitScreen(1, c.mode);
+    EXPECT_EQ(GetGraphMode(), c.biosMode);
+  }
+}
+
+TEST_F(InitScreenTest, UnknownModeNumberEnds) {
+  for (int mode : {8, 12, -5}) {
+    SCOPED_TRACE(mode);
+    pc::reset_machine();
+    EXPECT_EQ(exit_code_of(1, mode), 4);
+    EXPECT_TRUE(screen_shows("Niet bekende modus"));
+  }
+}
+
+} // namespace

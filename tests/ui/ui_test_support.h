@@ -1,0 +1,84 @@
+// A backend for the interface tests: hands out one scripted key at each wait
+// of the program, after letting the test look at the screen.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/backend.h"
+#include "platform/pc.h"
+
+namespace uitest {
+
+// One key press as getkey codes it: below 256 a character, else 256 + scan code.
+inline void press(int code) {
+  if (code >= 256)
+    pc::push_key(0, static_cast<uint8_t>(code - 256));
+  else
+    pc::push_key(static_cast<uint8_t>(code), 0);
+}
+
+inline void press_all(std::initializer_list<int> codes) {
+  for (int code : codes)
+    press(code);
+}
+
+inline void press_all(const std::vector<int> &codes) {
+  for (int code : codes)
+    press(code);
+}
+
+class ScriptedBackend : public pc::Backend {
+public:
+  std::deque<int> keys;         // delivered one per wait
+  std::function<void()> onWait; // runs before each delivery
+  bool mouse = true;
+
+  void wait() override {
+    if (onWait)
+      onWait();
+    if (keys.empty())
+      throw std::runtime_error("the program waits for a key the test did not script");
+    press(keys.front());
+    keys.pop_front();
+  }
+  void poll() override {}
+  void tone(unsigned) override {}
+  void sleep_ms(unsigned) override {}
+  uint32_t now_ms() override { return 0; }
+  bool has_mouse() override { return mouse; }
+  bool has_window() override { return false; }
+};
+
+// A fresh machine in text mode with the scripted backend attached.
+class UiTest : public ::testing::Test {
+protected:
+  ScriptedBackend backend;
+
+  void SetUp() override {
+    pc::reset_machine();
+    pc::set_backend(&backend);
+  }
+  void TearDown() override { pc::set_backend(nullptr); }
+
+  // Text screen cell (column, row from 1): character and attribute.
+  static char char_at(int col, int row) {
+    return static_cast<char>(text_memory()[((row - 1) * 80 + (col - 1)) * 2]);
+  }
+  static int attr_at(int col, int row) {
+    return text_memory()[((row - 1) * 80 + (col - 1)) * 2 + 1];
+  }
+  // Row (from 1) of the text screen, trailing blanks removed.
+  static std::string row_text(int row) { return pc::text_lines().at(row - 1); }
+};
+
+constexpr int kBlackOnWhite = 0x70; // textbackground 15 shows as light grey
+constexpr int kWhiteOnBlack = 0x0F;
+
+} // namespace uitest
