@@ -63,7 +63,26 @@ uint8_t video_mode();
 // Counts changes to the screen, so a backend presents only when needed.
 uint64_t screen_generation();
 
+// Draws the mouse pointer into a rendered frame when the driver shows it
+// (graphics: the driver's arrow by its masks; text: the cell's colours
+// inverted). The pointer is never part of the framebuffer itself.
+void draw_mouse_pointer(Frame &frame);
+
 // Resets the whole machine to power-on state (text mode 3, empty buffers).
+// The backend stays set.
 void reset_machine();
+
+// For tests and for runs without a backend:
+// whether a mouse answers when no backend is set (default true);
+void set_mouse_attached(bool attached);
+// whether the graphics adapter is found (default true; false makes
+// detectgraph and initgraph fail with grNotDetected, -2);
+void set_graphics_adapter_present(bool present);
+// empties the keyboard buffer, a half-read extended key and an ungetch.
+void clear_keyboard();
+// The speaker's current frequency (0 when silent).
+unsigned speaker_frequency();
+// The conio text attribute in force (textcolor/textbackground).
+int text_attribute();
 
 } // namespace pc

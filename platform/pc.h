@@ -220,3 +220,13 @@ void mouse_driver_motion(int *mickeysX, int *mickeysY);
 void mouse_driver_set_position(int x, int y);
 // Functions 7 and 8.
 void mouse_driver_set_range(int xMin, int xMax, int yMin, int yMax);
+// Function 9: graphics pointer shape, 16 words screen mask then 16 words
+// cursor mask (AND, then XOR), hot spot relative to the top left.
+void mouse_driver_set_graphics_cursor(const uint16_t *masks, int hotX, int hotY);
+// Function 0Ah: text pointer (accepted; the text pointer always inverts).
+void mouse_driver_set_text_cursor(int kind, int startLine, int endLine, int screenMask,
+                                  int cursorMask);
+// Functions 0Dh/0Eh: light-pen emulation (accepted, no effect).
+void mouse_driver_lightpen(bool on);
+// Function 0Fh: mickeys per 8 pixels (default 8 and 8: one mickey a pixel).
+void mouse_driver_set_mickey_ratio(int horizontal, int vertical);

@@ -1,0 +1,215 @@
+// Graphics library: driver detection, mode switches, error codes, palette.
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc::detail {
+
+void reset_drawing_state() {
+  g.color = 15;
+  g.writeMode = COPY_PUT;
+  g.lineStyle = SOLID_LINE;
+  g.linePattern = 0xFFFF;
+  g.userPattern = 0xFFFF;
+  g.thickness = NORM_WIDTH;
+  g.fillPattern = SOLID_FILL;
+  g.fillColor = 15;
+  g.font = DEFAULT_FONT;
+  g.direction = HORIZ_DIR;
+  g.charSize = 1;
+  g.horizJustify = LEFT_TEXT;
+  g.vertJustify = TOP_TEXT;
+  g.multX = g.divX = g.multY = g.divY = 1;
+}
+
+namespace {
+// BIOS mode of a driver and mode, 0 when the pair is not valid.
+uint8_t bios_mode_of(int driver, int mode) {
+  if (driver == EGA) {
+    if (mode == EGALO)
+      return 0x0E;
+    if (mode == EGAHI)
+      return 0x10;
+  } else if (driver == VGA) {
+    if (mode == VGALO)
+      return 0x0E;
+    if (mode == VGAMED)
+      return 0x10;
+    if (mode == VGAHI)
+      return 0x12;
+  }
+  return 0;
+}
+
+void enter_mode(uint8_t biosMode) {
+  set_video_mode(biosMode);
+  reset_drawing_state();
+}
+} // namespace
+
+} // namespace pc::detail
+
+using pc::detail::g;
+
+namespace pc {
+void set_graphics_adapter_present(bool present) { g.adapterPresent = present; }
+} // namespace pc
+
+void detectgraph(int *graphdriver, int *graphmode) {
+  if (!g.adapterPresent) {
+    *graphdriver = grNotDetected;
+    g.graphError = grNotDetected;
+    return;
+  }
+  *graphdriver = VGA;
+  *graphmode = VGAHI;
+}
+
+void initgraph(int *graphdriver, int *graphmode, const char * /*pathtodriver*/) {
+  int driver = *graphdriver;
+  int mode = *graphmode;
+  if (!g.adapterPresent) {
+    g.graphError = grNotDetected;
+    *graphdriver = grNotDetected;
+    return;
+  }
+  if (driver == DETECT) {
+    driver = VGA;
+    mode = VGAHI;
+  }
+  if (driver != EGA && driver != VGA) {
+    g.graphError = grNotDetected;
+    *graphdriver = grNotDetected;
+    return;
+  }
+  uint8_t bios = pc::detail::bios_mode_of(driver, mode);
+  if (bios == 0) {
+    g.graphError = grInvalidMode;
+    *graphdriver = grInvalidMode;
+    return;
+  }
+  if (!g.graphInit)
+    g.modeBeforeGraph = g.biosMode;
+  g.graphInit = true;
+  g.graphDriver = driver;
+  g.graphMode = mode;
+  *graphdriver = driver;
+  *graphmode = mode;
+  pc::detail::enter_mode(bios);
+  g.graphError = grOk;
+}
+
+int graphresult() {
+  int result = g.graphError;
+  g.graphError = grOk;
+  return result;
+}
+
+const char *grapherrormsg(int errorcode) {
+  switch (errorcode) {
+  case grOk:
+    return "No error";
+  case grNoInitGraph:
+    return "(BGI) graphics not installed";
+  case grNotDetected:
+    return "Graphics hardware not detected";
+  case grFileNotFound:
+    return "Device driver file not found";
+  case grInvalidDriver:
+    return "Invalid device driver file";
+  case grNoLoadMem:
+    return "Not enough memory to load driver";
+  case -6:
+    return "Out of memory in scan fill";
+  case -7:
+    return "Out of memory in flood fill";
+  case -8:
+    return "Font file not found";
+  case -9:
+    return "Not enough memory to load font";
+  case grInvalidMode:
+    return "Invalid graphics mode for selected driver";
+  case grError:
+    return "Graphics error";
+  case -12:
+    return "Graphics I/O error";
+  case -13:
+    return "Invalid font file";
+  case -14:
+    return "Invalid font number";
+  case -18:
+    return "Invalid File Version Number";
+  default:
+    return "Graphics error";
+  }
+}
+
+void setgraphmode(int mode) {
+  if (!g.graphInit) {
+    g.graphError = grNoInitGraph;
+    return;
+  }
+  uint8_t bios = pc::detail::bios_mode_of(g.graphDriver, mode);
+  if (bios == 0) {
+    g.graphError = grInvalidMode;
+    return;
+  }
+  g.graphMode = mode;
+  pc::detail::enter_mode(bios);
+}
+
+int getgraphmode() { return g.graphMode; }
+
+void restorecrtmode() {
+  if (g.graphInit)
+    pc::detail::set_video_mode(g.modeBeforeGraph);
+}
+
+void closegraph() {
+  restorecrtmode();
+  g.graphInit = false;
+}
+
+void setvisualpage(int /*page*/) {}
+
+void cleardevice() {
+  if (g.graphics) {
+    std::memset(g.fb, 0, sizeof g.fb);
+    pc::detail::touch();
+  }
+}
+
+int registerbgidriver(void (*)()) { return VGA; }
+int registerbgifont(void (*)()) { return SMALL_FONT; }
+void EGAVGA_driver() {}
+void small_font() {}
+
+int getmaxx() { return pc::detail::kScreenWidth - 1; }
+int getmaxy() { return (g.graphics ? g.height : 200) - 1; }
+int getmaxcolor() { return 15; }
+
+void setallpalette(const palettetype *palette) {
+  int n = std::min<int>(palette->size, 16);
+  for (int i = 0; i < n; ++i)
+    if (palette->colors[i] != -1)
+      g.palette[i] = static_cast<uint8_t>(palette->colors[i] & 63);
+  pc::detail::touch();
+}
+
+void setpalette(int colornum, int color) {
+  g.palette[colornum & 15] = static_cast<uint8_t>(color & 63);
+  pc::detail::touch();
+}
+
+void getpalette(palettetype *palette) {
+  palette->size = 16;
+  for (int i = 0; i < 16; ++i)
+    palette->colors[i] = static_cast<signed char>(g.palette[i]);
+}
+
+void getdefaultpalette(palettetype *palette) {
+  static const signed char kDefault[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  palette->size = 16;
+  std::memcpy(palette->colors, kDefault, 16);
+}

@@ -1,0 +1,255 @@
+// The text console (conio): 80x25 cells of a CP437 character and an
+// attribute, the cursor, the text colours, and the BIOS teletype that printf
+// and puts write through.
+#include "platform/fonts.h"
+#include "platform/machine.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using pc::detail::g;
+using pc::detail::kTextColumns;
+using pc::detail::kTextRows;
+
+int directvideo = 1;
+
+namespace {
+
+uint8_t *cell(int x, int y) { return g.text + 2 * (y * kTextColumns + x); }
+
+void blank_row(int y, uint8_t attr) {
+  for (int x = 0; x < kTextColumns; ++x) {
+    cell(x, y)[0] = ' ';
+    cell(x, y)[1] = attr;
+  }
+}
+
+// Moves the rows below `from` one up and blanks the last row.
+void scroll_up_from(int from, uint8_t attr) {
+  std::memmove(cell(0, from), cell(0, from + 1),
+               static_cast<size_t>(kTextRows - 1 - from) * kTextColumns * 2);
+  blank_row(kTextRows - 1, attr);
+}
+
+void next_row(uint8_t attr) {
+  if (++g.cursorY >= kTextRows) {
+    g.cursorY = kTextRows - 1;
+    scroll_up_from(0, attr);
+  }
+}
+
+// One character of conio output at the cursor in the current colours.
+void console_put(uint8_t ch) {
+  switch (ch) {
+  case '\n':
+    next_row(g.textAttr);
+    break;
+  case '\r':
+    g.cursorX = 0;
+    break;
+  case '\b':
+    if (g.cursorX > 0)
+      --g.cursorX;
+    break;
+  case '\a':
+    break; // the bell: no sound from the console
+  default:
+    cell(g.cursorX, g.cursorY)[0] = ch;
+    cell(g.cursorX, g.cursorY)[1] = g.textAttr;
+    if (++g.cursorX >= kTextColumns) {
+      g.cursorX = 0;
+      next_row(g.textAttr);
+    }
+    break;
+  }
+  pc::detail::touch();
+}
+
+// Graphics teletype: 8x8 cells over the whole screen.
+void graphics_teletype(uint8_t ch) {
+  const int rows = g.height / 8;
+  auto advance_row = [&] {
+    if (++g.cursorY >= rows) {
+      g.cursorY = rows - 1;
+      std::memmove(g.fb, g.fb + 8 * pc::detail::kScreenWidth,
+                   static_cast<size_t>(g.height - 8) * pc::detail::kScreenWidth);
+      std::memset(g.fb + static_cast<size_t>(g.height - 8) * pc::detail::kScreenWidth, 0,
+                  8 * static_cast<size_t>(pc::detail::kScreenWidth));
+    }
+  };
+  if (g.cursorY >= rows)
+    g.cursorY = rows - 1;
+  switch (ch) {
+  case '\n':
+    advance_row();
+    break;
+  case '\r':
+    g.cursorX = 0;
+    break;
+  case '\b':
+    if (g.cursorX > 0)
+      --g.cursorX;
+    break;
+  case '\a':
+    break;
+  default: {
+    const int x0 = g.cursorX * 8, y0 = g.cursorY * 8;
+    for (int r = 0; r < 8; ++r)
+      std::memset(g.fb + (y0 + r) * pc::detail::kScreenWidth + x0, 0, 8);
+    pc::detail::draw_bitmap_glyph(x0, y0, ch, 1, 15, false);
+    if (++g.cursorX >= kTextColumns) {
+      g.cursorX = 0;
+      advance_row();
+    }
+    break;
+  }
+  }
+  pc::detail::touch();
+}
+
+} // namespace
+
+namespace pc::detail {
+
+void teletype(uint8_t ch) {
+  if (g.graphics) {
+    graphics_teletype(ch);
+    return;
+  }
+  // The text teletype keeps the attribute of the cell it writes.
+  switch (ch) {
+  case '\n':
+    next_row(0x07);
+    break;
+  case '\r':
+    g.cursorX = 0;
+    break;
+  case '\b':
+    if (g.cursorX > 0)
+      --g.cursorX;
+    break;
+  case '\a':
+    break;
+  default:
+    cell(g.cursorX, g.cursorY)[0] = ch;
+    if (++g.cursorX >= kTextColumns) {
+      g.cursorX = 0;
+      next_row(0x07);
+    }
+    break;
+  }
+  touch();
+}
+
+void append_utf8_of_cp437(std::string &out, uint8_t ch) {
+  unsigned u = kCp437Unicode[ch];
+  if (u == 0)
+    u = ' ';
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | u >> 6);
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | u >> 12);
+    out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+} // namespace pc::detail
+
+void clrscr() {
+  for (int y = 0; y < kTextRows; ++y)
+    blank_row(y, g.textAttr);
+  g.cursorX = g.cursorY = 0;
+  pc::detail::touch();
+}
+
+void gotoxy(int x, int y) {
+  if (x < 1 || x > kTextColumns || y < 1 || y > kTextRows)
+    return;
+  g.cursorX = x - 1;
+  g.cursorY = y - 1;
+  pc::detail::touch();
+}
+
+int wherex() { return g.cursorX + 1; }
+int wherey() { return g.cursorY + 1; }
+
+int cputs(const char *str) {
+  int last = 0;
+  for (const char *p = str; *p; ++p) {
+    console_put(static_cast<uint8_t>(*p));
+    last = static_cast<uint8_t>(*p);
+  }
+  return last;
+}
+
+int cprintf(const char *format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n < 0)
+    return n;
+  std::string text;
+  if (static_cast<size_t>(n) < sizeof buffer) {
+    text = buffer;
+  } else {
+    text.resize(static_cast<size_t>(n) + 1);
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(static_cast<size_t>(n));
+  }
+  cputs(text.c_str());
+  return n;
+}
+
+int putch(int c) {
+  console_put(static_cast<uint8_t>(c));
+  return c & 0xFF;
+}
+
+void delline() {
+  scroll_up_from(g.cursorY, g.textAttr);
+  pc::detail::touch();
+}
+
+void textcolor(int newcolor) {
+  g.textAttr = static_cast<uint8_t>((g.textAttr & 0x70) | (newcolor & 0x8F));
+}
+
+void textbackground(int newcolor) {
+  g.textAttr = static_cast<uint8_t>((g.textAttr & 0x8F) | ((newcolor & 7) << 4));
+}
+
+void textattr(int newattr) { g.textAttr = static_cast<uint8_t>(newattr); }
+
+void _setcursortype(int cur_t) {
+  g.cursorType = cur_t == _NOCURSOR ? _NOCURSOR : cur_t == _SOLIDCURSOR ? _SOLIDCURSOR
+                                                                         : _NORMALCURSOR;
+  pc::detail::touch();
+}
+
+namespace pc {
+std::vector<std::string> text_lines() {
+  std::vector<std::string> lines;
+  for (int y = 0; y < kTextRows; ++y) {
+    int end = kTextColumns;
+    while (end > 0 && (cell(end - 1, y)[0] == ' ' || cell(end - 1, y)[0] == 0))
+      --end;
+    std::string line;
+    for (int x = 0; x < end; ++x)
+      detail::append_utf8_of_cp437(line, cell(x, y)[0]);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+int text_attribute() { return g.textAttr; }
+} // namespace pc

@@ -1,0 +1,121 @@
+// The emulated PC's state, shared by the platform's own source files only.
+// Modules above the platform use pc.h and backend.h.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/pc.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace pc::detail {
+
+constexpr int kScreenWidth = 640;
+constexpr int kMaxScreenHeight = 480;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
+struct Key {
+  uint8_t ch;
+  uint8_t scan;
+};
+
+struct Machine {
+  // Video.
+  uint8_t biosMode = 3;
+  bool graphics = false; // a graphics mode is set
+  int height = 400;      // graphics height (text: 400, the rendered size)
+  uint8_t fb[kScreenWidth * kMaxScreenHeight] = {};
+  uint8_t palette[16] = {};
+  uint8_t text[kTextColumns * kTextRows * 2] = {};
+  int cursorX = 0; // 0-based column
+  int cursorY = 0; // 0-based row
+  int cursorType = _NORMALCURSOR;
+  uint8_t textAttr = 0x07;
+  uint64_t generation = 0;
+
+  // Graphics library.
+  bool graphInit = false;
+  int graphDriver = 0;
+  int graphMode = 0;
+  int graphError = grOk;
+  uint8_t modeBeforeGraph = 3;
+  bool adapterPresent = true;
+  int color = 15;
+  int writeMode = COPY_PUT;
+  int lineStyle = SOLID_LINE;
+  unsigned linePattern = 0xFFFF;
+  unsigned userPattern = 0xFFFF;
+  int thickness = NORM_WIDTH;
+  int fillPattern = SOLID_FILL;
+  int fillColor = 15;
+  int font = DEFAULT_FONT;
+  int direction = HORIZ_DIR;
+  int charSize = 1;
+  int horizJustify = LEFT_TEXT;
+  int vertJustify = TOP_TEXT;
+  int multX = 1, divX = 1, multY = 1, divY = 1;
+
+  // Keyboard.
+  std::deque<Key> keys; // the BIOS buffer
+  int pendingScan = -1; // scan code of an extended key whose 0 was read
+  int ungotChar = -1;
+
+  // Mouse driver.
+  bool mouseAttached = true; // used when no backend is set
+  int mouseX = 320, mouseY = 100;
+  int mouseButtons = 0;
+  int mickeysX = 0, mickeysY = 0;
+  int mouseShowCounter = -1; // shown while 0
+  int rangeXMin = 0, rangeXMax = 639, rangeYMin = 0, rangeYMax = 199;
+  int mickeyRatioX = 8, mickeyRatioY = 8; // mickeys per 8 pixels
+  uint16_t cursorMasks[32] = {};
+  int cursorHotX = 0, cursorHotY = 0;
+
+  // Speaker and clock.
+  unsigned toneHz = 0;
+  uint32_t virtualMs = 0;
+
+  Backend *backend = nullptr;
+};
+
+extern Machine g;
+
+inline int screen_height() { return g.graphics ? g.height : 0; }
+
+inline void touch() { ++g.generation; }
+
+// One pixel of the framebuffer, with clipping; colour numbers use 4 bits.
+inline void plot(int x, int y, int color) {
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
+    g.fb[y * kScreenWidth + x] = static_cast<uint8_t>(color & 15);
+    ++g.generation;
+  }
+}
+
+inline void plot_xor(int x, int y, int color) {
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
+    g.fb[y * kScreenWidth + x] ^= static_cast<uint8_t>(color & 15);
+    ++g.generation;
+  }
+}
+
+// Helpers shared between the source files.
+void reset_palette();
+void reset_drawing_state();
+void set_video_mode(uint8_t mode);
+void reset_keyboard();
+void reset_mouse_driver();
+void poll_backend();
+uint32_t rgb_of_hardware_color(int value);
+// The BIOS teletype: one character at the cursor of the current screen.
+void teletype(uint8_t ch);
+// Draws one 8x8 glyph of the bitmap font scaled by `scale` at (x, y).
+void draw_bitmap_glyph(int x, int y, uint8_t ch, int scale, int color, bool vertical);
+// Converts CP437 text to UTF-8.
+void append_utf8_of_cp437(std::string &out, uint8_t ch);
+
+} // namespace pc::detail

@@ -1,0 +1,89 @@
+// What the monitor shows: the graphics framebuffer, or the text screen drawn
+// from the 8x16 font, with the palette applied; and the mouse pointer as an
+// overlay for backends.
+#include "platform/fonts.h"
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+using pc::detail::g;
+using pc::detail::kScreenWidth;
+using pc::detail::kTextColumns;
+using pc::detail::kTextRows;
+
+namespace pc {
+
+void render(Frame &frame, bool blink_on) {
+  for (int i = 0; i < 16; ++i)
+    frame.rgb[i] = detail::rgb_of_hardware_color(g.palette[i]);
+  frame.width = kScreenWidth;
+  if (g.graphics) {
+    frame.text = false;
+    frame.height = g.height;
+    frame.pixels.assign(g.fb, g.fb + static_cast<size_t>(kScreenWidth) * g.height);
+    return;
+  }
+  frame.text = true;
+  frame.height = kTextRows * 16;
+  frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextColumns; ++col) {
+      const uint8_t ch = g.text[2 * (row * kTextColumns + col)];
+      const uint8_t attr = g.text[2 * (row * kTextColumns + col) + 1];
+      const uint8_t bg = (attr >> 4) & 7;
+      uint8_t fg = attr & 15;
+      if ((attr & 0x80) && !blink_on)
+        fg = bg; // blinking characters vanish in the off phase
+      const bool cursorHere = blink_on && g.cursorType != _NOCURSOR && row == g.cursorY &&
+                              col == g.cursorX;
+      const int firstCursorLine = g.cursorType == _SOLIDCURSOR ? 0 : 14;
+      for (int line = 0; line < 16; ++line) {
+        uint8_t bits = detail::kFont8x16[ch][line];
+        if (cursorHere && line >= firstCursorLine)
+          bits = 0xFF;
+        uint8_t *out = frame.pixels.data() + static_cast<size_t>(row * 16 + line) * frame.width +
+                       static_cast<size_t>(col) * 8;
+        for (int bit = 0; bit < 8; ++bit)
+          out[bit] = (bits >> (7 - bit) & 1) ? fg : bg;
+      }
+    }
+  }
+}
+
+void draw_mouse_pointer(Frame &frame) {
+  if (!mouse_shown())
+    return;
+  if (frame.text) {
+    // The text pointer inverts the colours of the cell under it.
+    const int col = std::clamp(g.mouseX / 8, 0, kTextColumns - 1);
+    const int row = std::clamp(g.mouseY / 8, 0, kTextRows - 1);
+    for (int line = 0; line < 16; ++line) {
+      uint8_t *out = frame.pixels.data() +
+                     static_cast<size_t>(row * 16 + line) * frame.width + static_cast<size_t>(col) * 8;
+      for (int bit = 0; bit < 8; ++bit)
+        out[bit] = static_cast<uint8_t>(out[bit] ^ 0x07);
+    }
+    return;
+  }
+  // Graphics pointer: AND with the screen mask, then XOR with the cursor mask,
+  // on all four planes.
+  const int left = g.mouseX - g.cursorHotX, top = g.mouseY - g.cursorHotY;
+  for (int r = 0; r < 16; ++r) {
+    const int y = top + r;
+    if (y < 0 || y >= frame.height)
+      continue;
+    for (int c = 0; c < 16; ++c) {
+      const int x = left + c;
+      if (x < 0 || x >= frame.width)
+        continue;
+      uint8_t &px = frame.pixels[static_cast<size_t>(y) * frame.width + x];
+      if (!(g.cursorMasks[r] >> (15 - c) & 1))
+        px = 0;
+      if (g.cursorMasks[16 + r] >> (15 - c) & 1)
+        px ^= 15;
+    }
+  }
+}
+
+} // namespace pc
