@@ -1,5 +1,273 @@
+// The drawing dispatcher: boundary and history, graphics mode and palette,
+// the diagram's window, axes and data bar, the one drawing routine of the
+// diagram, and the hand-over to the interaction loop on the finished picture.
 #include "core/tekenen.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/boundary.h"
+#include "core/exitct.h"
+#include "core/exitrt.h"
+#include "core/globals.h"
+#include "core/history.h"
+#include "core/records.h"
+#include "draw/coordrecord.h"
+#include "draw/coords.h"
+#include "draw/drawstyles.h"
+#include "draw/fractal.h" // complex diagrams
+#include "draw/ipd.h"     // complex stepwise iteration
+#include "draw/orbit.h"
+#include "draw/stepdiagram.h"
+#include "platform/pc.h"
+#include "ui/bgiext.h"
+#include "ui/message.h"
 
 int16_t JuliaVisible = 0;
 
-int16_t Tekenen(int16_t, int16_t) { return 0; }
+namespace {
+
+const char *const kRealTitles[6] = {"Webdiagram",
+                                    "Iteratie waarden",
+                                    "Stappendiagram",
+                                    "Webdiagram & stappendiagram",
+                                    "Banendiagram var. x",
+                                    "Banendiagram var. c"};
+
+const char *title_of(bool complex, int kind) {
+  if (!complex)
+    return kind >= 0 && kind < 6 ? kRealTitles[kind] : "";
+  switch (kind) {
+  case 0:
+    return "Stapsgewijze iteratie";
+  case 1:
+    return "Stapsgewijze inverse iteratie";
+  case 2:
+    return "Iteratie Proces Diagram";
+  case 4:
+    return "Banendiagram var. z (Julia)";
+  case 5: {
+    const ParamRecord &m = Par.Rec[kRecMandelbrot];
+    return m.Start1 == 0 && m.Start2 == 0 ? "Banendiagram var. c (Mandelbrot)"
+                                          : "Banendiagram var. c";
+  }
+  default:
+    return "";
+  }
+}
+
+int memory_message() {
+  const char *lines[4] = {"Er is niet genoeg geheugen  ", "voor de gevraagde bewerking.", " ",
+                          "Druk op een toets...        "};
+  return InfoBox(lines, 28, 4);
+}
+
+void bar_font() {
+  settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+  setusercharsize(1, 1, 2, 1);
+}
+
+// The status box of the data bar with its text.
+void status_box(const char *text) {
+  const int maxx = getmaxx(), maxy = getmaxy();
+  setfillstyle(SOLID_FILL, getmaxcolor());
+  bar(maxx - 282, maxy - 17, maxx - 205, maxy);
+  bar_font();
+  setcolor(0);
+  outtextxy(maxx - 280, maxy - 22, text);
+}
+
+bool swatch_crossed(bool complex, int kind, int i) {
+  if (kind >= 4)
+    return i == 14;
+  if (!complex && (kind == 0 || kind == 3))
+    return i == Sets.GraphColor || i == Sets.DiagonalColor || i == 0 || i == 15;
+  if (complex && JuliaVisible)
+    return i == Sets.GraphColor || i == 0 || i == 14 || i == 15;
+  return false;
+}
+
+// Title bar, title and colour swatches.
+void draw_data_bar(bool complex, int kind) {
+  const int maxx = getmaxx(), maxy = getmaxy();
+  bar_font();
+  const int cw = textwidth("A"), ch = textheight("A");
+  setfillstyle(SOLID_FILL, 0);
+  bar(maxx - 30 * cw, maxy - ch - 4, maxx, maxy);
+  const char *title = title_of(complex, kind);
+  setcolor(Sets.MaxColor);
+  outtextxy(maxx - static_cast<int>(std::strlen(title)) * cw, maxy - ch - 4, title);
+  if (Sets.MaxColor <= 1)
+    return;
+  for (int i = 0; i <= Sets.MaxColor; ++i) {
+    const int left = cw * (50 + i) - 45, top = maxy - ch + 1;
+    const int right = cw * (51 + i) - 47, bottom = maxy;
+    setfillstyle(SOLID_FILL, i);
+    bar(left, top, right, bottom);
+    if (swatch_crossed(complex, kind, i)) {
+      setcolor(i == 15 ? 0 : 15);
+      line(left, top, right, bottom);
+      line(left, bottom, right, top);
+    }
+  }
+}
+
+bool in_graphics_mode() { return bios_get_mode() >= 0x0D; }
+
+void upper_case_formula() {
+  for (char &ch : Par.Formula) {
+    if (ch == '\0')
+      break;
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+}
+
+int16_t dispatch(bool complex, int kind, CoordRecord &w) {
+  ParamRecord &r = Cur();
+  const double boundary2 = r.Boundary * r.Boundary;
+  if (!complex) {
+    if (kind >= 0 && kind <= 3) {
+      StepColors colors{Sets.DiagonalColor, Sets.GraphColor, Sets.Start1Color, Sets.Start2Color,
+                        Sets.MaxColor};
+      StepStyle style{static_cast<int16_t>(kind), 0, Sets.TextSize, Sets.IterCoords, 7,
+                      Sets.LineWidth};
+      const int16_t starts = r.Start1 == r.Start2 ? 1 : 2;
+      GA(r.C, &r.Start1, &r.Start2, w, r.Skipped, r.StepsPerIter, r.Boundary, style, starts,
+         colors, Par.RealFunction, Par.Formula, r.NthIterate, Screen);
+      return 0;
+    }
+    if (kind == 4 || kind == 5)
+      return CXBaan(r.C, r.Start1, w, r.Iterations, r.Skipped, r.Boundary, Sets.UseInteger,
+                    kind == 4 ? ORBIT_OVER_X : ORBIT_OVER_C, Sets.MaxColor, Sets.GraphColor,
+                    Par.RealFunction, Par.Formula, 1);
+    return 0;
+  }
+  switch (kind) {
+  case 0:
+  case 1: {
+    IpdStyle style;
+    style.ColorMethod = JuliaVisible ? int16_t(2) : Par.ColorMethod;
+    style.TextSize = Sets.TextSize;
+    style.IterCoords = JuliaVisible ? int16_t(0) : Sets.IterCoords;
+    style.ConnectLines = JuliaVisible ? int16_t(0) : Sets.ConnectLines;
+    const int16_t func = kind == 0 ? Par.ComplexFunction : int16_t(10);
+    return CA(r.Start1, r.Start2, &w, r.Skipped, r.StepsPerIter, boundary2, style, func,
+              Par.StartFigure, Screen, JuliaVisible);
+  }
+  case 4: {
+    int16_t result;
+    if (Par.JuliaMethod == kJuliaInverseIter)
+      result = JuliaInv(r.Start1, r.Start2, 1.0, 0.0, w, r.Iterations, r.Skipped,
+                        Sets.GraphColor);
+    else if (Sets.UseInteger)
+      result = IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2,
+                         Par.JuliaMethod, 0, Sets.MaxColor, Sets.GraphColor);
+    else
+      result = FJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2,
+                         Par.JuliaMethod, 0, Sets.MaxColor, Sets.GraphColor);
+    JuliaVisible = 1;
+    return result;
+  }
+  case 5:
+    if (Sets.UseInteger)
+      return IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2,
+                       Par.JuliaMethod, 1, Sets.MaxColor, Sets.GraphColor);
+    return FJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod,
+                     1, Sets.MaxColor, Sets.GraphColor);
+  default:
+    return 0; // the iteration process diagram draws nothing of its own
+  }
+}
+
+} // namespace
+
+int16_t Tekenen(int16_t redraw, int16_t kind) {
+  const bool complex = Par.ComplexMode == kComplexMode;
+  const bool dataBar = Sets.DataBar != 0;
+  const int barHeight = dataBar ? kDataBarHeight : 0;
+
+  // The copy of the data bar, which is put back over whatever the drawing
+  // left in it.
+  std::vector<uint8_t> barCopy;
+  if (dataBar) {
+    try {
+      barCopy.resize(imagesize(0, getmaxy() - barHeight, getmaxx(), getmaxy()));
+    } catch (const std::bad_alloc &) {
+      return static_cast<int16_t>(memory_message());
+    }
+  }
+
+  ParamRecord &r = Cur();
+  r.Boundary = CalcBoundary();
+  Hist(0);
+
+  if (!JuliaVisible || !in_graphics_mode()) {
+    const bool overJulia = JuliaVisible && !in_graphics_mode();
+    setgraphmode(getgraphmode());
+    // Coming back from text mode onto a Julia picture: show it again so that
+    // the stepwise iteration is drawn over it.
+    if (overJulia && Screen)
+      PutScreen(PlaneSize, Screen);
+  }
+  setallpalette(&Pal);
+
+  const bool realStep = !complex && kind >= 0 && kind <= 3;
+  CoordRecord w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, realStep,
+                                   !complex && kind == kWebAndStep, getmaxx(), getmaxy(),
+                                   barHeight);
+
+  if (redraw == 1 && Par.Changed == 0) {
+    setallpalette(&Pal);
+    if (Screen)
+      PutScreen(PlaneSize, Screen);
+    return complex ? ExitCT(w) : ExitRT(&w);
+  }
+
+  if (!(complex && (kind == 0 || kind == 1) && JuliaVisible))
+    cleardevice();
+
+  if (Sets.ShowAxes) {
+    const bool stepDiagram = !complex && kind == kStepDiagram;
+    w.AxisFlags = static_cast<int16_t>((Sets.AxisNumbers ? AXIS_NUMBERS : 0) +
+                                       (Sets.ShowGrid ? AXIS_GRID : 0) +
+                                       (stepDiagram ? AXIS_VERTICAL
+                                                    : AXIS_VERTICAL + AXIS_HORIZONTAL));
+    if (stepDiagram)
+      w.XLow = 0.02;
+    Stelsel(&w);
+  } else {
+    w.AxisFlags = 0;
+  }
+
+  if (dataBar) {
+    draw_data_bar(complex, kind);
+    getimage(0, getmaxy() - barHeight, getmaxx(), getmaxy(), barCopy.data());
+    status_box("[ F1 ] = Help");
+  }
+
+  if (Sets.UseInteger && (r.XMax - r.XMin < 0.003 || r.YMax - r.YMin < 0.003))
+    Sets.UseInteger = 0; // too narrow for 16.16 fixed point
+
+  if (dataBar && kind > 3)
+    status_box(" Bezig...    ");
+
+  upper_case_formula();
+  const int16_t result = dispatch(complex, kind, w);
+
+  if (dataBar) {
+    putimage(0, getmaxy() - barHeight, barCopy.data(), COPY_PUT);
+    barCopy.clear();
+    barCopy.shrink_to_fit();
+    if (kind > 3)
+      status_box(result != 0 ? " Onderbroken " : " Klaar ");
+  }
+  if (result == -2)
+    memory_message();
+  if (JuliaVisible && Par.ComplexDiagram >= 3 && Screen)
+    GetScreen(PlaneSize, Screen);
+
+  Par.Changed = 0;
+  return complex ? ExitCT(w) : ExitRT(&w);
+}

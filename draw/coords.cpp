@@ -23,10 +23,11 @@ constexpr int kMaxTicks = 200;
 
 bool usable_span(double span) { return std::isfinite(span) && span > 0; }
 
-int pixel_of(double numerator, double denominator) {
+// trunc(numerator / denominator + offset), clamped to just off the screen.
+int pixel_of(double numerator, double denominator, int offset) {
   if (!std::isfinite(numerator) || !std::isfinite(denominator) || denominator == 0)
     return static_cast<int>(-kOffScreen);
-  double p = numerator / denominator;
+  double p = numerator / denominator + offset;
   if (std::isnan(p))
     return static_cast<int>(-kOffScreen);
   p = std::fmax(-kOffScreen, std::fmin(kOffScreen, p));
@@ -42,13 +43,11 @@ int ClampToPixel(double v) {
 }
 
 int AxisColumn(const CoordRecord &w, double v) {
-  int p = pixel_of(w.PixRight * (v - w.XLow), w.XSpan);
-  return p + w.PixLeft;
+  return pixel_of(w.PixRight * (v - w.XLow), w.XSpan, w.PixLeft);
 }
 
 int AxisRow(const CoordRecord &w, double v) {
-  int p = pixel_of((w.PixBottom - w.PixTop) * (w.YHigh - v), w.YSpan);
-  return p + w.PixTop;
+  return pixel_of((w.PixBottom - w.PixTop) * (w.YHigh - v), w.YSpan, w.PixTop);
 }
 
 TickRule AxisTickRule(double low, double high) {
