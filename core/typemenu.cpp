@@ -149,10 +149,16 @@ int16_t TypeGrafiek(int16_t old) {
     }
   }
 
+  // Cancelled in the end: the record stays the one of the diagram in use,
+  // also when a sub-menu's item had already named another.
+  if (result == KEY_ESC)
+    Par.CurRecord = entryRecord;
   LinkWindows(old, result);
+  // A new record gets a boundary proposed for it; a manual bound belonged
+  // to the record left behind.
   if (Par.CurRecord != entryRecord) {
-    Cur().Boundary = CalcBoundary();
     Par.ManualBoundary = 0;
+    Cur().Boundary = CalcBoundary();
   }
   return result;
 }
