@@ -107,9 +107,9 @@ void Bestanden(int16_t *menuPos, int16_t *savePos) {
 int16_t Wegschrijven(int16_t initial) {
   static const char *const entries[4] = {"EPS (Portrait)   ", "EPS (Landscape)  ",
                                          "ZSoft PCX        ", "Parameter-bestand"};
-  static const char *const kinds[4] = {
-      "PostScript (.PS) Portrait bestand.", "PostScript (.PS) Landscape bestand.",
-      "ZSoft .PCX plaatje.", "Parameter (.PRM) bestand."};
+  static const char *const kinds[4] = {"PostScript (.PS) Portrait bestand.",
+                                       "PostScript (.PS) Landscape bestand.", "ZSoft .PCX plaatje.",
+                                       "Parameter (.PRM) bestand."};
   MenuItem items[4];
   for (int i = 0; i < 4; ++i)
     set_item(items[i], entries[i]);

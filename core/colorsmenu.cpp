@@ -182,17 +182,15 @@ PaletteRecord *ChangeColorsMenu(const PaletteRecord *palette) {
       }
     }
 
-    const bool clicked = hasMouse &&
-                         (mouse.Button == MOUSE_LEFT || mouse.Button == MOUSE_RIGHT) &&
+    const bool clicked = hasMouse && (mouse.Button == MOUSE_LEFT || mouse.Button == MOUSE_RIGHT) &&
                          mouse.MouseY < g.y0;
-    const bool selectKey =
-        key == KEY_LEFT || key == KEY_RIGHT || key == KEY_F1 || key == KEY_F2;
+    const bool selectKey = key == KEY_LEFT || key == KEY_RIGHT || key == KEY_F1 || key == KEY_F2;
     if (clicked || selectKey) {
       HideMouse();
       frame(g, selection, 0);
       if (clicked) {
-        selection = std::clamp<int>(static_cast<int>(getpixel(mouse.MouseX, mouse.MouseY)), 0,
-                                    maxColour);
+        selection =
+            std::clamp<int>(static_cast<int>(getpixel(mouse.MouseX, mouse.MouseY)), 0, maxColour);
       } else if (key == KEY_LEFT) {
         selection = selection <= 1 ? lastKeyEntry : selection - 1;
       } else if (key == KEY_RIGHT) {

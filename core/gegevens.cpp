@@ -51,39 +51,50 @@ bool is_complex(Layout layout) {
 const char *const kBlank = " ";
 
 void labels_of(Layout layout, const char *labels[kRows]) {
-  static const char *const realStepwise[kRows] = {
-      "Waarde voor de parameter c:", "1e startw. voor iteratie  :",
-      "2e startw. voor iteratie  :", "Geschatte laagste waarde  :",
-      "Geschatte hoogste waarde  :", kBlank,
-      kBlank,                        "Grenswaarde               :",
-      "Aant. stappen per iteratie:", kBlank,
-      "Nde ge\x8btereerde v. functie:"};
-  static const char *const orbitX[kRows] = {
-      "Waarde voor de parameter c:", kBlank,
-      kBlank,                        "Laagste waarde voor x     :",
-      "Hoogste waarde voor x     :", "Y-coordinaat (laagste)    :",
-      "Y-coordinaat (hoogste)    :", "Grenswaarde               :",
-      kBlank,                        "Aant. iteratie-stappen    :",
-      "Overgeslagen begin-stappen:"};
-  static const char *const orbitC[kRows] = {
-      kBlank,                        "1e startw. voor iteratie  :",
-      kBlank,                        "Laagste waarde voor c     :",
-      "Hoogste waarde voor c     :", "Y-coordinaat (laagste)    :",
-      "Y-coordinaat (hoogste)    :", "Grenswaarde               :",
-      kBlank,                        "Aant. iteratie-stappen    :",
-      "Overgeslagen begin-stappen:"};
-  static const char *const complexStepwise[kRows] = {
-      kBlank,
-      "Re\x89le deel van c          :",
-      "Imaginaire deel van c     :",
-      "Min re\x89le comp van waarden:",
-      "Max re\x89le comp van waarden:",
-      "Min imag. comp van waarden:",
-      "Max imag. comp van waarden:",
-      "Grenswaarde               :",
-      "Aant. stappen per iteratie:",
-      kBlank,
-      "Overgeslagen begin-stappen:"};
+  static const char *const realStepwise[kRows] = {"Waarde voor de parameter c:",
+                                                  "1e startw. voor iteratie  :",
+                                                  "2e startw. voor iteratie  :",
+                                                  "Geschatte laagste waarde  :",
+                                                  "Geschatte hoogste waarde  :",
+                                                  kBlank,
+                                                  kBlank,
+                                                  "Grenswaarde               :",
+                                                  "Aant. stappen per iteratie:",
+                                                  kBlank,
+                                                  "Nde ge\x8btereerde v. functie:"};
+  static const char *const orbitX[kRows] = {"Waarde voor de parameter c:",
+                                            kBlank,
+                                            kBlank,
+                                            "Laagste waarde voor x     :",
+                                            "Hoogste waarde voor x     :",
+                                            "Y-coordinaat (laagste)    :",
+                                            "Y-coordinaat (hoogste)    :",
+                                            "Grenswaarde               :",
+                                            kBlank,
+                                            "Aant. iteratie-stappen    :",
+                                            "Overgeslagen begin-stappen:"};
+  static const char *const orbitC[kRows] = {kBlank,
+                                            "1e startw. voor iteratie  :",
+                                            kBlank,
+                                            "Laagste waarde voor c     :",
+                                            "Hoogste waarde voor c     :",
+                                            "Y-coordinaat (laagste)    :",
+                                            "Y-coordinaat (hoogste)    :",
+                                            "Grenswaarde               :",
+                                            kBlank,
+                                            "Aant. iteratie-stappen    :",
+                                            "Overgeslagen begin-stappen:"};
+  static const char *const complexStepwise[kRows] = {kBlank,
+                                                     "Re\x89le deel van c          :",
+                                                     "Imaginaire deel van c     :",
+                                                     "Min re\x89le comp van waarden:",
+                                                     "Max re\x89le comp van waarden:",
+                                                     "Min imag. comp van waarden:",
+                                                     "Max imag. comp van waarden:",
+                                                     "Grenswaarde               :",
+                                                     "Aant. stappen per iteratie:",
+                                                     kBlank,
+                                                     "Overgeslagen begin-stappen:"};
   const char *const *source = realStepwise;
   switch (layout) {
   case Layout::RealStepwise:
@@ -220,7 +231,9 @@ bool value_shown(int row, Layout layout, int16_t diagram) {
 }
 
 // The leading part of text that forms a number, 0 when there is none.
-double read_real(const char *text) { return std::strtod(text, nullptr); }
+double read_real(const char *text) {
+  return std::strtod(text, nullptr);
+}
 
 int32_t read_whole(const char *text) {
   const long long value = std::strtoll(text, nullptr, 10);
@@ -247,9 +260,7 @@ void GegevensStore(ParamBlock &block, int16_t recordIndex, int16_t diagram, int 
   const bool complex = is_complex(layout);
   const double v = read_real(edited);
   const auto recompute = [&] { record.Boundary = boundary_of(block); };
-  const auto window = [&](double &field) {
-    field = window_value_ok(v) ? v : read_real(before);
-  };
+  const auto window = [&](double &field) { field = window_value_ok(v) ? v : read_real(before); };
   switch (row) {
   case 0:
     if (!complex && diagram != kOrbitOverC) {
@@ -396,16 +407,16 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
     const std::string before = value_text(record, current, layout);
     const FieldFormat format = format_of(current, layout);
     char edited[128];
-    key = input(before.c_str(), kValueX, kFormY + current, format.width, 15, 0, format.charClass,
-                0, edited);
+    key = input(before.c_str(), kValueX, kFormY + current, format.width, 15, 0, format.charClass, 0,
+                edited);
     GegevensStore(*block, recordIndex, diagram, current, before.c_str(), edited);
     block->Changed = 1;
 
     if (key == KEY_F2) {
       int16_t formRow = static_cast<int16_t>(current);
       HistList(formRow);
-      return Gegevens(formRow, block, block->ComplexMode ? block->ComplexDiagram
-                                                         : block->RealDiagram);
+      return Gegevens(formRow, block,
+                      block->ComplexMode ? block->ComplexDiagram : block->RealDiagram);
     }
     if (key == KEY_F3) {
       const int16_t function = block->ComplexMode ? block->ComplexFunction : block->RealFunction;

@@ -34,14 +34,18 @@ int run_menu(const char *title, int x, int y, int width, int count, int current,
   return mover(title, x, y, width, 0, 15, 15, 0, 0, count, current, key, items);
 }
 
-void toggle(int16_t &field) { field = field ? 0 : 1; }
+void toggle(int16_t &field) {
+  field = field ? 0 : 1;
+}
 
 void print_at(int x, int y, const char *text) {
   gotoxy(x, y);
   cputs(text);
 }
 
-const char *on_off(int16_t field) { return field ? "AAN" : "UIT"; }
+const char *on_off(int16_t field) {
+  return field ? "AAN" : "UIT";
+}
 
 void print_number(int x, int y, int16_t value) {
   gotoxy(x, y);
@@ -152,8 +156,7 @@ int16_t InstCoords(int16_t current) {
       continue;
     }
     current = static_cast<int16_t>(choice);
-    int16_t *const fields[4] = {&Sets.ShowAxes, &Sets.ShowGrid, &Sets.AxisNumbers,
-                                &Sets.TickMarks};
+    int16_t *const fields[4] = {&Sets.ShowAxes, &Sets.ShowGrid, &Sets.AxisNumbers, &Sets.TickMarks};
     toggle(*fields[choice]);
     restore_colours();
   }
@@ -173,8 +176,8 @@ int16_t InstSI(int16_t current) {
     print_number(51, 11, Sets.TextSize);
     print_at(51, 12, on_off(Sets.ConnectLines));
     print_number(51, 13, Sets.LineWidth);
-    const int choice = run_menu("INSTELLINGEN VOOR STAPSGEWIJZE ITERATIE:", 23, 10, 27, 4,
-                                current, key, items);
+    const int choice =
+        run_menu("INSTELLINGEN VOOR STAPSGEWIJZE ITERATIE:", 23, 10, 27, 4, current, key, items);
     key = 0;
     if (choice == KEY_ESC)
       return current;
@@ -204,13 +207,11 @@ int16_t InstSI(int16_t current) {
 }
 
 int16_t InstKleuren(int16_t current) {
-  static const Entry entries[7] = {{"Raster                  :", MENU_FIELD},
-                                   {"Grafiek van functie     :", MENU_FIELD},
-                                   {"Diagonale x=y lijn      :", MENU_FIELD},
-                                   {"1e startwaarde          :", MENU_FIELD},
-                                   {"2e startwaarde          :", MENU_FIELD},
-                                   {" ", MENU_ENTRY},
-                                   {"Kleuren-palet bewerken  >", MENU_ENTRY}};
+  static const Entry entries[7] = {
+      {"Raster                  :", MENU_FIELD}, {"Grafiek van functie     :", MENU_FIELD},
+      {"Diagonale x=y lijn      :", MENU_FIELD}, {"1e startwaarde          :", MENU_FIELD},
+      {"2e startwaarde          :", MENU_FIELD}, {" ", MENU_ENTRY},
+      {"Kleuren-palet bewerken  >", MENU_ENTRY}};
   MenuItem items[7];
   build(items, entries);
   int16_t *const fields[5] = {&Sets.GridColor, &Sets.GraphColor, &Sets.DiagonalColor,
@@ -233,8 +234,7 @@ int16_t InstKleuren(int16_t current) {
     cprintf(" %d", getmaxcolor());
     restore_colours();
 
-    const int choice =
-        run_menu("INSTELLEN VAN DE KLEUREN:", 23, 10, 28, 7, current, key, items);
+    const int choice = run_menu("INSTELLEN VAN DE KLEUREN:", 23, 10, 28, 7, current, key, items);
     key = 0;
     if (choice == KEY_ESC)
       return current;

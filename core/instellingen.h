@@ -6,12 +6,11 @@
 
 // Root menu "INSTELLINGEN - MENU:". result: its own position; the others:
 // the positions of Layout, InstCoords, InstSI and InstKleuren. Returns 27.
-int16_t Instellingen(int16_t *result, int16_t *layoutPos, int16_t *coordsPos,
-                     int16_t *siPos, int16_t *colorsPos);
+int16_t Instellingen(int16_t *result, int16_t *layoutPos, int16_t *coordsPos, int16_t *siPos,
+                     int16_t *colorsPos);
 
 // "SCHERMOPMAAK - MENU:". Returns 27.
-int16_t Layout(int16_t *result, int16_t *coordsPos, int16_t *siPos,
-               int16_t *colorsPos);
+int16_t Layout(int16_t *result, int16_t *coordsPos, int16_t *siPos, int16_t *colorsPos);
 
 // Submenus; current is the entry to start on, the result the entry chosen
 // last before ESC.

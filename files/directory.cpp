@@ -24,8 +24,7 @@ struct Entry {
 };
 
 bool same_letter(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) ==
-         std::toupper(static_cast<unsigned char>(b));
+  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
 }
 
 // Wildcard match of '*' and '?', letters compared without case.
@@ -61,12 +60,12 @@ bool name_matches(const std::string &pattern, const std::string &name) {
 
 bool name_less(const Entry &a, const Entry &b) {
   const auto fold = [](unsigned char c) { return std::toupper(c); };
-  const bool less = std::lexicographical_compare(
-      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-      [&](char x, char y) { return fold(x) < fold(y); });
-  const bool greater = std::lexicographical_compare(
-      b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
-      [&](char x, char y) { return fold(x) < fold(y); });
+  const bool less =
+      std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                   [&](char x, char y) { return fold(x) < fold(y); });
+  const bool greater =
+      std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+                                   [&](char x, char y) { return fold(x) < fold(y); });
   return less || (!greater && a.name < b.name);
 }
 

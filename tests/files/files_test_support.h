@@ -1,0 +1,95 @@
+// Shared helpers of the file tests: a fresh machine, a backend that hands
+// out scripted keys and records the text screen at every wait, scratch
+// directories and whole-file reads.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/backend.h"
+#include "platform/pc.h"
+
+namespace filestest {
+
+inline void press(int code) {
+  if (code >= 256)
+    pc::push_key(0, static_cast<uint8_t>(code - 256));
+  else
+    pc::push_key(static_cast<uint8_t>(code), 0);
+}
+
+// Delivers one key at each wait, after recording the text screen.
+class ScriptedBackend : public pc::Backend {
+public:
+  std::deque<int> keys;
+  std::vector<std::vector<std::string>> screens;
+
+  void wait() override {
+    screens.push_back(pc::text_lines());
+    if (keys.empty())
+      throw std::runtime_error("the program waits for a key the test did not script");
+    press(keys.front());
+    keys.pop_front();
+  }
+  void poll() override {}
+  void tone(unsigned) override {}
+  void sleep_ms(unsigned) override {}
+  uint32_t now_ms() override { return 0; }
+  bool has_mouse() override { return false; }
+  bool has_window() override { return false; }
+};
+
+class MachineTest : public ::testing::Test {
+protected:
+  ScriptedBackend backend;
+  void SetUp() override {
+    pc::reset_machine();
+    pc::set_backend(&backend);
+  }
+  void TearDown() override { pc::set_backend(nullptr); }
+};
+
+// A directory of its own, made the current directory while it lives.
+class ScratchDir {
+public:
+  ScratchDir() {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::temp_directory_path() /
+            ("quirnel-files-" + std::string(info->test_suite_name()) + "-" + info->name());
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path &path() const { return path_; }
+  void touch(const std::string &name) const { std::ofstream(path_ / name) << "x"; }
+
+private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+inline std::string ReadFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether a command-line tool can be run (for the checks with gs and
+// ImageMagick, skipped without them).
+inline bool HaveTool(const std::string &name) {
+  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace filestest
