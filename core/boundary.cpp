@@ -21,8 +21,7 @@ double BaseValue(const ParamBlock &b, const ParamRecord &r, double cLo, double c
     // The larger fixed point of x^2 + cLo; above c = 1/4 there is none.
     return cLo > 0.25 ? 0.5 : (1 + std::sqrt(1 - 4 * cLo)) / 2;
   case kFunCos:
-    return b.RealDiagram == kOrbitOverC ? std::max(std::fabs(cLo), std::fabs(cHi))
-                                          : std::fabs(c);
+    return b.RealDiagram == kOrbitOverC ? std::max(std::fabs(cLo), std::fabs(cHi)) : std::fabs(c);
   case kFunLogistic:
     if (cLo >= 0)
       return 1;
@@ -44,7 +43,9 @@ double BaseValue(const ParamBlock &b, const ParamRecord &r, double cLo, double c
 
 } // namespace
 
-double CalcBoundary() { return CalcBoundaryFor(Par, Par.CurRecord); }
+double CalcBoundary() {
+  return CalcBoundaryFor(Par, Par.CurRecord);
+}
 
 double CalcBoundaryFor(const ParamBlock &b, int rec) {
   const ParamRecord &r = b.Rec[rec >= 0 && rec < kRecordCount ? rec : 0];

@@ -233,14 +233,12 @@ bool RepairDoubles(ParamBlock &block, int16_t rec) {
 void RepairParamBlock(ParamBlock &b) {
   ToZeroUnless(b.ComplexMode, b.ComplexMode == kRealMode || b.ComplexMode == kComplexMode);
   ToZeroUnless(b.RealDiagram, b.RealDiagram >= kWebDiagram && b.RealDiagram <= kOrbitOverC);
-  ToZeroUnless(b.ComplexDiagram, b.ComplexDiagram == kComplexStepwise ||
-                                     b.ComplexDiagram == kComplexInverse ||
-                                     b.ComplexDiagram == kJuliaSet ||
-                                     b.ComplexDiagram == kMandelbrotSet);
+  ToZeroUnless(b.ComplexDiagram,
+               b.ComplexDiagram == kComplexStepwise || b.ComplexDiagram == kComplexInverse ||
+                   b.ComplexDiagram == kJuliaSet || b.ComplexDiagram == kMandelbrotSet);
   ToZeroUnless(b.StartFigure, b.StartFigure >= kFigPoint && b.StartFigure <= kFigCircle);
   ToZeroUnless(b.ColorMethod, b.ColorMethod >= kColorByStart && b.ColorMethod <= kColorSingle);
-  ToZeroUnless(b.JuliaMethod,
-               b.JuliaMethod >= kJuliaFilled && b.JuliaMethod <= kJuliaInverseIter);
+  ToZeroUnless(b.JuliaMethod, b.JuliaMethod >= kJuliaFilled && b.JuliaMethod <= kJuliaInverseIter);
   ToZeroUnless(b.RealFunction, b.RealFunction >= kFunSquare && b.RealFunction <= kFunFormula);
   ToZeroUnless(b.ComplexFunction, b.ComplexFunction == kFunSquare);
   if (b.CurRecord < 0 || b.CurRecord >= kRecordCount)

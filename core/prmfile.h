@@ -18,12 +18,12 @@ constexpr std::size_t kPrmFileBytes = kParamBlockBytes + kPaletteBytes + kSettin
 
 // Section bits of ReadData and WriteData.
 enum : int16_t {
-  kSectionParams = 1,        // the parameter block (Par)
-  kSectionPalette = 2,       // the palette (Pal)
-  kSectionSettings = 4,      // the settings (Sets)
-  kSectionAll = 7,           // a whole .PRM file
-  kSectionPCX = 0x10,        // WriteData only: PCX picture of the screen
-  kSectionEPSPortrait = 0x20, // WriteData only: EPS drawing, portrait
+  kSectionParams = 1,          // the parameter block (Par)
+  kSectionPalette = 2,         // the palette (Pal)
+  kSectionSettings = 4,        // the settings (Sets)
+  kSectionAll = 7,             // a whole .PRM file
+  kSectionPCX = 0x10,          // WriteData only: PCX picture of the screen
+  kSectionEPSPortrait = 0x20,  // WriteData only: EPS drawing, portrait
   kSectionEPSLandscape = 0x40, // WriteData only: EPS drawing, landscape
 };
 

@@ -55,8 +55,7 @@ int16_t RecordFor(const ParamBlock &block) {
 namespace {
 
 // The hardware colours of colour numbers 0..15 at start-up.
-constexpr signed char kStartPalette[16] = {0, 4, 60, 5, 61, 20, 62, 2,
-                                           58, 3, 57, 59, 1, 7, 56, 63};
+constexpr signed char kStartPalette[16] = {0, 4, 60, 5, 61, 20, 62, 2, 58, 3, 57, 59, 1, 7, 56, 63};
 
 void SetText(char (&field)[kFormulaSize], const char *text) {
   std::memset(field, 0, sizeof field);
@@ -150,14 +149,10 @@ struct DefaultRow {
 };
 
 constexpr DefaultRow kSquareDefaults[] = {
-    {0, -0.7, 1.4, 1.4, -2, 2, -2, 2, 250, 0},
-    {1, -1.41, -2.5, 0, -2.5, 2.5, -2, 2, 250, 0},
-    {2, -2.5, 0, 0, -2.5, 0.5, -2, 2, 250, 50},
-    {3, 0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
-    {4, 0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
-    {5, 0, -1, 0, -2, 2, -1.4375, 1.4375, 50, 0},
-    {6, 0, 0, 0, -2, 2, -1.4375, 1.4375, 50, 0},
-    {7, 0, -1, 0, -2, 2, -1.4375, 1.4375, 50000, 0},
+    {0, -0.7, 1.4, 1.4, -2, 2, -2, 2, 250, 0},   {1, -1.41, -2.5, 0, -2.5, 2.5, -2, 2, 250, 0},
+    {2, -2.5, 0, 0, -2.5, 0.5, -2, 2, 250, 50},  {3, 0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
+    {4, 0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},  {5, 0, -1, 0, -2, 2, -1.4375, 1.4375, 50, 0},
+    {6, 0, 0, 0, -2, 2, -1.4375, 1.4375, 50, 0}, {7, 0, -1, 0, -2, 2, -1.4375, 1.4375, 50000, 0},
 };
 
 constexpr DefaultRow kFracDefaults[] = {
@@ -265,7 +260,7 @@ bool DefaultRecord(int16_t function, int16_t rec, ParamRecord &out) {
     const DefaultRow &row = table.rows[i];
     if (row.rec != rec)
       continue;
-    out = ParamRecord{row.C,    row.Start1, row.Start2, row.XMin,       row.XMax, row.YMin,
+    out = ParamRecord{row.C,    row.Start1, row.Start2,     row.XMin,    row.XMax, row.YMin,
                       row.YMax, 0,          row.Iterations, row.Skipped, 1,        1};
     return true;
   }

@@ -13,16 +13,16 @@
 
 // Parameters of one kind of diagram.
 struct ParamRecord {
-  double C;             // parameter c of a real function (unused by complex records)
-  double Start1;        // real: first start value x0; complex: real part of c (or z0 for Mandelbrot)
-  double Start2;        // real stepwise: second start value; complex: imaginary part of c or z0
-  double XMin;          // low end of the horizontal range (orbit over c: lowest c)
-  double XMax;          // high end of the horizontal range
-  double YMin;          // low end of the vertical range (complex: lowest imaginary part)
-  double YMax;          // high end of the vertical range
-  double Boundary;      // escape boundary ("Grenswaarde"), see core/boundary.h
-  int32_t Iterations;   // number of iteration steps
-  int32_t Skipped;      // initial steps computed but not drawn
+  double C;           // parameter c of a real function (unused by complex records)
+  double Start1;      // real: first start value x0; complex: real part of c (or z0 for Mandelbrot)
+  double Start2;      // real stepwise: second start value; complex: imaginary part of c or z0
+  double XMin;        // low end of the horizontal range (orbit over c: lowest c)
+  double XMax;        // high end of the horizontal range
+  double YMin;        // low end of the vertical range (complex: lowest imaginary part)
+  double YMax;        // high end of the vertical range
+  double Boundary;    // escape boundary ("Grenswaarde"), see core/boundary.h
+  int32_t Iterations; // number of iteration steps
+  int32_t Skipped;    // initial steps computed but not drawn
   int32_t StepsPerIter; // steps per iteration of the stepwise diagrams (at least 1)
   int16_t NthIterate;   // stepwise real diagrams iterate the n-th iterate (at least 1)
 };
@@ -36,16 +36,16 @@ struct ParamBlock {
   int16_t ComplexMode;           // function type: 0 from R to R, 1 from C to C
   int16_t RealDiagram;           // kWebDiagram .. kOrbitOverC
   int16_t ComplexDiagram;        // kComplexStepwise, kComplexInverse, kJuliaSet, kMandelbrotSet
-  int16_t StartFigure;           // complex stepwise start figure: 0 point, 1 line, 2 rectangle, 3 circle
-  int16_t ColorMethod;           // complex stepwise colouring: 0 by start point, 1 by step, 2 one colour
-  int16_t JuliaMethod;           // 0 filled, 1 escape speed, 2 boundary scan, 3 inverse iteration
-  int16_t RealFunction;          // kFunSquare .. kFunFormula
-  int16_t ComplexFunction;       // 0 z^2 + c (the only complex function)
-  int16_t CurRecord;             // index of the record in use (see RecordFor)
-  int16_t Changed;               // 1 while the parameters differ from the picture drawn last
-  int16_t ManualBoundary;        // 1 when the current record's boundary is the user's own
-  char Formula[kFormulaSize];    // the user's formula, NUL-terminated
-  char Formula2[kFormulaSize];   // NUL-terminated; "0", otherwise unused
+  int16_t StartFigure;     // complex stepwise start figure: 0 point, 1 line, 2 rectangle, 3 circle
+  int16_t ColorMethod;     // complex stepwise colouring: 0 by start point, 1 by step, 2 one colour
+  int16_t JuliaMethod;     // 0 filled, 1 escape speed, 2 boundary scan, 3 inverse iteration
+  int16_t RealFunction;    // kFunSquare .. kFunFormula
+  int16_t ComplexFunction; // 0 z^2 + c (the only complex function)
+  int16_t CurRecord;       // index of the record in use (see RecordFor)
+  int16_t Changed;         // 1 while the parameters differ from the picture drawn last
+  int16_t ManualBoundary;  // 1 when the current record's boundary is the user's own
+  char Formula[kFormulaSize];  // the user's formula, NUL-terminated
+  char Formula2[kFormulaSize]; // NUL-terminated; "0", otherwise unused
 };
 
 // The settings changed in the settings menus; nineteen 16-bit fields.
@@ -119,19 +119,19 @@ enum : int16_t { kColorByStart = 0, kColorByStep = 1, kColorSingle = 2 };
 
 // Par.RealFunction (Par.ComplexFunction is always kFunSquare: z^2 + c)
 enum : int16_t {
-  kFunSquare = 0,  // x^2 + c
-  kFunFrac = 1,    // frac(cx)
-  kFunCos = 2,     // c cos(x)
-  kFunLogistic = 3,// cx(1 - x)
-  kFunCubic = 4,   // -cx^3 + (c + 1)x^2
-  kFunTent = 5,    // c(1 - |2x - 1|)
-  kFunFormula = 6, // the user's formula
+  kFunSquare = 0,   // x^2 + c
+  kFunFrac = 1,     // frac(cx)
+  kFunCos = 2,      // c cos(x)
+  kFunLogistic = 3, // cx(1 - x)
+  kFunCubic = 4,    // -cx^3 + (c + 1)x^2
+  kFunTent = 5,     // c(1 - |2x - 1|)
+  kFunFormula = 6,  // the user's formula
 };
 
 // The global records, alive for the whole run.
-extern ParamBlock Par;       // the current parameter block
-extern SettingsRecord Sets;  // the settings
-extern PaletteRecord Pal;    // the palette
+extern ParamBlock Par;      // the current parameter block
+extern SettingsRecord Sets; // the settings
+extern PaletteRecord Pal;   // the palette
 constexpr int kHistorySize = 20;
 extern ParamBlock HPar[kHistorySize]; // history of drawn blocks, entry 0 the newest
 

@@ -1,0 +1,66 @@
+// Writing through a temporary file: the old file survives every failure.
+#include <cstring>
+#include <filesystem>
+
+#include "core/safefile.h"
+#include "core_test_support.h"
+
+namespace {
+
+using coretest::ReadBytes;
+using coretest::ScratchDir;
+using coretest::WriteBytes;
+
+int EntriesIn(const std::filesystem::path &dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir))
+    ++n;
+  return n;
+}
+
+bool WriteText(std::FILE *file, const char *text) {
+  return std::fputs(text, file) >= 0;
+}
+
+TEST(SafeFile, ReplacesTheFileOnlyWhenEverythingWasWritten) {
+  ScratchDir dir;
+  const std::string path = dir.file("PIC.PCX");
+  WriteBytes(path, {1, 2, 3});
+
+  // The writer reports a failure halfway: old contents stay, no leftovers.
+  EXPECT_FALSE(WriteFileSafely(path.c_str(), [](std::FILE *f) {
+    WriteText(f, "half");
+    return false;
+  }));
+  EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+
+  EXPECT_TRUE(WriteFileSafely(path.c_str(), [](std::FILE *f) { return WriteText(f, "new"); }));
+  EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+}
+
+TEST(SafeFile, CreatesANewFileAndKeepsPermissionsOfAnOldOne) {
+  ScratchDir dir;
+  const std::string path = dir.file("NEW.EPS");
+  EXPECT_TRUE(WriteFileSafely(
+      path.c_str(), [](std::FILE *f) { return WriteText(f, "%!PS\n"); }, true));
+  EXPECT_EQ(ReadBytes(path).size(), 5u);
+
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(WriteFileSafely(path.c_str(), [](std::FILE *f) { return WriteText(f, "x"); }));
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SafeFile, RefusesPathsThatCannotBeAFile) {
+  ScratchDir dir;
+  auto writer = [](std::FILE *f) { return WriteText(f, "x"); };
+  EXPECT_FALSE(WriteFileSafely("", writer));
+  EXPECT_FALSE(WriteFileSafely(dir.path().c_str(), writer));
+  EXPECT_FALSE(WriteFileSafely(dir.file("missing/A.PRM").c_str(), writer));
+  EXPECT_EQ(EntriesIn(dir.path()), 0);
+}
+
+} // namespace
