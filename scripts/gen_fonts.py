@@ -3,10 +3,13 @@
 
 Inputs (see platform/FONTS.md for origin and licence):
   - the VGA console fonts of Debian's console-setup-linux package
-    (Uni2-VGA16, Uni2-VGA8 and siblings, PSF with a Unicode table)
+    (Uni2-VGA16 and siblings, PSF with a Unicode table): the 8x16 font
+  - cp865-8x8 of Debian's console-data package, laid out as CP437 but for
+    three code points (9Bh, 9Dh, AFh), which come from Uni2-VGA8: the 8x8 font
   - the Hershey simplex Roman font (rowmans.jhf, Debian hershey-fonts-data)
 
-Usage: scripts/gen_fonts.py CONSOLEFONTS_DIR HERSHEY_DIR OUT_DIR
+Usage: scripts/gen_fonts.py CONSOLE_SETUP_FONTS CONSOLE_DATA_FONTS HERSHEY_DIR OUT_DIR
+(the first two are the packages' /usr/share/consolefonts directories)
 Writes font_vga8.cpp, font_vga16.cpp, font_cp437.cpp and font_stroke.cpp.
 """
 import gzip
@@ -51,7 +54,7 @@ def read_psf(path):
         count = 512 if mode & 1 else 256
         glyphs = [data[4 + i * size: 4 + (i + 1) * size] for i in range(count)]
         pos = 4 + count * size
-        umap = {}
+        umap, primary = {}, {}
         if mode & 2:
             for i in range(count):
                 while True:
@@ -62,62 +65,78 @@ def read_psf(path):
                     if u == 0xFFFE:
                         continue
                     umap.setdefault(u, i)
-        return size, glyphs, umap
+                    primary.setdefault(i, u)
+        return size, glyphs, umap, primary
     if data[:4] == b"\x72\xb5\x4a\x86":  # PSF2
         hdr = [int.from_bytes(data[4 * k: 4 * k + 4], "little") for k in range(8)]
         _, _, hsize, flags, count, size, height, width = hdr
         glyphs = [data[hsize + i * size: hsize + (i + 1) * size] for i in range(count)]
         pos = hsize + count * size
-        umap = {}
+        umap, primary = {}, {}
         if flags & 1:
             for i in range(count):
                 while data[pos] != 0xFF:
                     b = data[pos]
                     n = 1 if b < 0x80 else 2 if b < 0xE0 else 3 if b < 0xF0 else 4
                     if b != 0xFE:
-                        u = data[pos: pos + n].decode("utf-8")
-                        umap.setdefault(ord(u[0]), i)
+                        u = ord(data[pos: pos + n].decode("utf-8")[0])
+                        umap.setdefault(u, i)
+                        primary.setdefault(i, u)
                     pos += n if b != 0xFE else 1
                 pos += 1
-        return height, glyphs, umap
+        return height, glyphs, umap, primary
     raise SystemExit(f"{path}: not a PSF font")
 
 
-def bitmap_font(fontdir, height, fallback=None):
-    """The 256 CP437 glyphs; fallback (a taller font) fills missing ones."""
+def bitmap_font(fontdir, height):
+    """The 256 CP437 glyphs from the fonts' Unicode tables."""
     sets = ["Uni2", "Uni1", "Uni3", "Lat15", "Lat2", "Lat38", "Lat7", "Greek", "FullGreek",
-            "CyrSlav", "CyrKoi", "Hebrew", "Arabic"]
+            "FullCyrSlav", "CyrSlav", "CyrKoi", "Hebrew", "Arabic"]
     suffix = {16: "VGA16", 8: "VGA8"}[height]
     fonts = []
     for s in sets:
         p = os.path.join(fontdir, f"{s}-{suffix}.psf.gz")
         if os.path.exists(p):
-            h, glyphs, umap = read_psf(p)
+            h, glyphs, umap, primary = read_psf(p)
             assert h == height, (p, h)
-            fonts.append((glyphs, umap))
+            fonts.append((glyphs, umap, primary))
     result, missing = [], []
     for b, u in enumerate(cp437_unicode()):
         if u == 0:
             result.append(bytes(height))
             continue
         glyph = None
+        # A glyph drawn for the code point itself (double box lines, say) wins
+        # over one a font only borrows for it.
+        for glyphs, umap, primary in fonts:
+            if u in umap and primary.get(umap[u]) == u:
+                glyph = glyphs[umap[u]][:height]
+                break
         for cand in [u] + ALTERNATIVES.get(u, []):
-            for glyphs, umap in fonts:
+            if glyph is not None:
+                break
+            for glyphs, umap, _ in fonts:
                 if cand in umap:
                     glyph = glyphs[umap[cand]][:height]
                     break
-            if glyph is not None:
-                break
-        if glyph is None and fallback is not None:
-            # Halve the taller glyph: each row is the OR of two rows.
-            tall = fallback[b]
-            glyph = bytes(tall[2 * r] | tall[2 * r + 1] for r in range(height))
         if glyph is None:
             missing.append(b)
             glyph = bytes(height)
         result.append(glyph)
     if missing:
         print(f"8x{height}: no glyph for CP437 bytes {missing}", file=sys.stderr)
+    return result
+
+
+def font_8x8(setupdir, datadir):
+    """cp865-8x8 with the three CP437 code points in which CP865 differs."""
+    height, glyphs, _, _ = read_psf(os.path.join(datadir, "cp865-8x8.psf.gz"))
+    assert height == 8
+    result = [glyphs[b][:8] for b in range(256)]
+    _, uni, umap, _ = read_psf(os.path.join(setupdir, "Uni2-VGA8.psf.gz"))
+    table = cp437_unicode()
+    for b in (0x9B, 0x9D, 0xAF):
+        result[b] = uni[umap[table[b]]][:8]
     return result
 
 
@@ -174,23 +193,24 @@ def read_jhf(path):
 
 
 def dot(cx, cy):
-    return [(cx - 1, cy), (cx, cy + 1), (cx + 1, cy), (cx, cy - 1), (cx - 1, cy)]
+    """A dot as a short upright stroke: one pixel wide at every scale."""
+    return [(cx, cy - 1), (cx, cy + 1)]
 
 
 def accent(kind, cx, top):
     """Accent strokes above a letter whose top is at y = top."""
-    y = top - 2
+    y = top - 3
     if kind == "diaeresis":
-        return [dot(cx - 3, y), dot(cx + 3, y)]
+        return [dot(cx - 5, y - 2), dot(cx + 5, y - 2)]
     if kind == "acute":
-        return [[(cx - 1, y), (cx + 2, y - 3)]]
+        return [[(cx - 2, y), (cx + 3, y - 4)]]
     if kind == "grave":
-        return [[(cx + 1, y), (cx - 2, y - 3)]]
+        return [[(cx + 2, y), (cx - 3, y - 4)]]
     if kind == "circumflex":
-        return [[(cx - 3, y), (cx, y - 3), (cx + 3, y)]]
+        return [[(cx - 4, y), (cx, y - 4), (cx + 4, y)]]
     if kind == "ring":
-        return [[(cx - 1, y - 3), (cx + 1, y - 3), (cx + 2, y - 2), (cx + 2, y - 1),
-                 (cx + 1, y), (cx - 1, y), (cx - 2, y - 1), (cx - 2, y - 2), (cx - 1, y - 3)]]
+        return [[(cx - 1, y - 4), (cx + 1, y - 4), (cx + 2, y - 3), (cx + 2, y - 1),
+                 (cx + 1, y), (cx - 1, y), (cx - 2, y - 1), (cx - 2, y - 3), (cx - 1, y - 4)]]
     raise ValueError(kind)
 
 
@@ -248,14 +268,13 @@ def write_stroke(out, glyphs):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         raise SystemExit(__doc__)
-    fontdir, hersheydir, outdir = sys.argv[1:]
-    font16 = bitmap_font(fontdir, 16)
-    write_bitmap(os.path.join(outdir, "font_vga16.cpp"), "kFont8x16", font16, 16,
-                 "the console-setup VGA16 fonts")
-    write_bitmap(os.path.join(outdir, "font_vga8.cpp"), "kFont8x8",
-                 bitmap_font(fontdir, 8, font16), 8, "the console-setup VGA8 fonts")
+    setupdir, datadir, hersheydir, outdir = sys.argv[1:]
+    write_bitmap(os.path.join(outdir, "font_vga16.cpp"), "kFont8x16", bitmap_font(setupdir, 16),
+                 16, "the console-setup VGA16 fonts")
+    write_bitmap(os.path.join(outdir, "font_vga8.cpp"), "kFont8x8", font_8x8(setupdir, datadir),
+                 8, "console-data's cp865-8x8 font")
     write_cp437(os.path.join(outdir, "font_cp437.cpp"))
     write_stroke(os.path.join(outdir, "font_stroke.cpp"), stroke_font(hersheydir))
 
