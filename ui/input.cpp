@@ -100,6 +100,12 @@ void print_text(const Field &field, int masked, int cells) {
 int input(const char *text, int x, int y, int width, int back, int fore, int charClass, int masked,
           char *result) {
   width = std::clamp(width, 0, 255);
+  // The field at the cursor means where the caller left it, before the help
+  // line below moves it.
+  if (x == -1 && y == -1) {
+    x = wherex();
+    y = wherey();
+  }
 
   set_colours(BLACK, WHITE);
   gotoxy(1, 24);
@@ -107,11 +113,6 @@ int input(const char *text, int x, int y, int width, int back, int fore, int cha
   gotoxy(48, 24);
   cputs("  DEL  |  INS  |   BS   |        ");
   set_colours(WHITE, BLACK);
-
-  if (x == -1 && y == -1) {
-    x = wherex();
-    y = wherey();
-  }
 
   Field field(text, width);
   set_colours(fore, back);

@@ -71,14 +71,16 @@ TEST_F(MouseTest, ButtonPriority) {
 }
 
 TEST_F(MouseTest, MotionIsClearedByReading) {
-  pc::mouse_moved_to(100, 50);
   GetMouseStatus(&status);
-  EXPECT_EQ(status.MouseX, 100);
-  EXPECT_EQ(status.MouseY, 50);
-  EXPECT_GT(status.MotionX, 0);
-  EXPECT_GT(status.MotionY, 0);
+  const int x = status.MouseX + 40, y = status.MouseY + 25;
+  pc::mouse_moved_to(x, y);
   GetMouseStatus(&status);
-  EXPECT_EQ(status.MouseX, 100);
+  EXPECT_EQ(status.MouseX, x);
+  EXPECT_EQ(status.MouseY, y);
+  EXPECT_GT(status.MotionX, 0) << "moved right";
+  EXPECT_GT(status.MotionY, 0) << "moved down";
+  GetMouseStatus(&status);
+  EXPECT_EQ(status.MouseX, x);
   EXPECT_EQ(status.MotionX, 0);
   EXPECT_EQ(status.MotionY, 0);
   EXPECT_EQ(status.Present, 1) << "a reading keeps the presence";
