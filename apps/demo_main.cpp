@@ -21,6 +21,13 @@
 #include "platform/sdl/sdl_backend.h"
 #endif
 
+// The fault the replay backend's spin guard is there for: a loop that checks
+// the keyboard without the idle wait and without drawing.
+[[gnu::noinline]] void spin_until_key() {
+  while (!kbhit()) {
+  }
+}
+
 namespace {
 
 struct DemoOptions {
@@ -216,10 +223,8 @@ int demo_main(int argc, char **argv) {
     return 0;
   }
   text_screen();
-  if (options.spin) {
-    while (!kbhit()) {
-    }
-  }
+  if (options.spin)
+    spin_until_key();
   read_key();
   if (options.exit_code >= 0)
     dos_exit(options.exit_code);

@@ -4,6 +4,9 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <link.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -43,8 +46,23 @@ std::string describe_caller() {
   std::string check; // the platform call the program made
   for (int i = 1; i < count && named < 3; ++i) {
     Dl_info info{};
-    if (!dladdr(frames[i], &info) || !info.dli_sname)
+    ElfW(Sym) *symbol = nullptr;
+    // A return address may lie just past its function's end: look one byte back.
+    void *inside = static_cast<char *>(frames[i]) - 1;
+    if (!dladdr1(inside, &info, reinterpret_cast<void **>(&symbol), RTLD_DL_SYMENT) ||
+        !info.dli_sname || !symbol)
+      symbol = nullptr;
+    // Functions of internal linkage have no exported name; the nearest one
+    // before them is not theirs.
+    auto address = reinterpret_cast<uintptr_t>(inside);
+    auto start = symbol ? reinterpret_cast<uintptr_t>(info.dli_saddr) : 0;
+    if (!symbol || address < start || address >= start + symbol->st_size) {
+      if (named > 0) { // inside the program's code: a function without a name
+        chain += " <- ?";
+        ++named;
+      }
       continue;
+    }
     std::string name = demangled(info.dli_sname);
     if (name == "main" || name.rfind("__libc", 0) == 0)
       break;
@@ -56,6 +74,8 @@ std::string describe_caller() {
     chain += (named ? " <- " : "") + name;
     ++named;
   }
+  while (chain.size() >= 5 && chain.compare(chain.size() - 5, 5, " <- ?") == 0)
+    chain.erase(chain.size() - 5);
   if (chain.empty())
     return "an unnamed function";
   if (!check.empty() && check.rfind("pc::", 0) != 0)
