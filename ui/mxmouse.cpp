@@ -71,12 +71,21 @@ void SetMouseRange(int xMin, int xMax, int yMin, int yMax) {
   mouse_driver_set_range(xMin, xMax, yMin, yMax);
 }
 
-// The emulated driver draws one fixed arrow pointer and has no light pen or
-// adjustable speed; these set-up calls have nothing to change there.
-void DefineGraphCursor(const uint16_t *, int, int) {}
-void DefineTextCursor(int, int, int, int, int) {}
-void LightpenEmulation(int) {}
-void SetMickeyPixelRatio(int, int) {}
+void DefineGraphCursor(const uint16_t *masks, int hotX, int hotY) {
+  mouse_driver_set_graphics_cursor(masks, hotX, hotY);
+}
+
+void DefineTextCursor(int kind, int startLine, int endLine, int screenMask, int cursorMask) {
+  mouse_driver_set_text_cursor(kind, startLine, endLine, screenMask, cursorMask);
+}
+
+void LightpenEmulation(int on) {
+  mouse_driver_lightpen(on == 1);
+}
+
+void SetMickeyPixelRatio(int horizontal, int vertical) {
+  mouse_driver_set_mickey_ratio(horizontal, vertical);
+}
 
 uint16_t *ConvertMouseShape(uint16_t *result, const char *const *rows) {
   for (int r = 0; r < 32; ++r) {

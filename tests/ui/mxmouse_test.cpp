@@ -104,6 +104,15 @@ TEST_F(MouseTest, RangeLimitsPointer) {
   EXPECT_EQ(status.MouseY, 20);
 }
 
+TEST_F(MouseTest, MickeyRatioScalesMotion) {
+  SetMickeyPixelRatio(16, 4);
+  GetMouseStatus(&status);
+  pc::mouse_moved_to(status.MouseX + 10, status.MouseY + 10);
+  GetMouseStatus(&status);
+  EXPECT_EQ(status.MotionX, 20);
+  EXPECT_EQ(status.MotionY, 5);
+}
+
 TEST(MouseShape, ConvertSetsBitPerMarkedCharacter) {
   const char *rows[32];
   for (auto &row : rows)

@@ -104,4 +104,20 @@ TEST_F(InitScreenTest, UnknownModeNumberEnds) {
   }
 }
 
+TEST_F(InitScreenTest, GraphicsFailureReportsLibraryCode) {
+  struct Case {
+    int flag, mode;
+  };
+  for (Case c : {Case{1, -1}, Case{1, 7}}) {
+    SCOPED_TRACE(c.mode);
+    pc::reset_machine();
+    pc::set_graphics_adapter_present(false);
+    const int code = exit_code_of(c.flag, c.mode);
+    pc::set_graphics_adapter_present(true);
+    EXPECT_EQ(code, grNotDetected);
+    EXPECT_TRUE(screen_shows("BGI error.Program terminated with Errorlevel -2."));
+    EXPECT_TRUE(screen_shows(std::string("The error is: ") + grapherrormsg(grNotDetected)));
+  }
+}
+
 } // namespace
