@@ -15,8 +15,8 @@ PaletteRecord Pal;
 ParamBlock HPar[kHistorySize];
 
 ParamRecord &Cur() {
-  // CurRecord is kept in range by every writer and by the loader; the mask
-  // is only a last guard against reading outside the block.
+  // CurRecord is kept in range by every writer and by the loader; this
+  // check is only a last guard against reading outside the block.
   int16_t index = Par.CurRecord;
   if (index < 0 || index >= kRecordCount)
     index = 0;
