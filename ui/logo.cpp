@@ -65,11 +65,11 @@ constexpr int kMaxIterations = 120;
 unsigned char BandColour(int steps) {
   if (steps >= kMaxIterations)
     return 0; // the set itself: black
-  if (steps < 2)
+  if (steps < 3)
     return 0; // far outside: the black of the screen
   // Bands widen outward so the filaments near the set stay visible.
   int band = 0;
-  for (int limit = 3; steps >= limit && band < kBandCount - 1; limit += band / 3 + 1)
+  for (int limit = 4; steps >= limit && band < kBandCount - 1; limit += band / 3 + 1)
     ++band;
   return kBands[band];
 }

@@ -117,13 +117,16 @@ TEST_F(MainMenuTest, JuliaByInverseIterationComesBackWithItsRecord) {
 TEST_F(MainMenuTest, BarAfterTheDiagramTypeMenu) {
   int typeMenus = 0;
   backend.onWait = [&] { typeMenus += ScreenShows("TYPE GRAFIEK - MENU:") ? 1 : 0; };
-  ASSERT_EQ(Run({KEY_DOWN, KEY_ENTER, KEY_ESC,            // bar to item 2
-                 KEY_UP,   KEY_ENTER, KEY_ESC,            // from 2 to the type menu; bar to item 3
-                 KEY_UP,   KEY_UP,    KEY_ENTER, KEY_ESC, // from 3
-                 KEY_UP,   KEY_UP,    KEY_UP,    KEY_ENTER, 'n', // quit from 3; no: afresh
-                 KEY_DOWN, KEY_ENTER, KEY_ESC,                   // the first choice again
-                 KEY_UP,   KEY_ENTER, KEY_ESC,                   // so the bar is on item 2
-                 KEY_UP,   KEY_UP,    KEY_UP,    KEY_ENTER, 'J'}),
+  // clang-format off
+  ASSERT_EQ(Run({KEY_DOWN, KEY_ENTER, KEY_ESC,               // first choice: bar to item 2
+                 KEY_UP, KEY_ENTER, KEY_ESC,                 // from 2; later ones: bar to item 3
+                 KEY_UP, KEY_UP, KEY_ENTER, KEY_ESC,         // from 3, and it stays there
+                 KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_ENTER,  // from 3 up to the quit item
+                 'n',                                        // no: the menu starts afresh
+                 KEY_DOWN, KEY_ENTER, KEY_ESC,               // a first choice again: item 2
+                 KEY_UP, KEY_ENTER, KEY_ESC,                 // from 2; then item 3 again
+                 KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_ENTER, 'J'}),
+            // clang-format on
             0);
   EXPECT_EQ(typeMenus, 5);
 }
@@ -158,7 +161,7 @@ TEST_F(MainMenuTest, QuitScreens) {
   ASSERT_GE(question.size(), 12u);
   EXPECT_EQ(question[11], std::string(24, ' ') + "Stoppen met programma? (j/N):");
   EXPECT_TRUE(ScreenShows("Versie 1.0"));
-  EXPECT_EQ(pc::wherey(), 24);
+  EXPECT_EQ(wherey(), 24);
 }
 
 // A fault in anything started from the menu: the four lines and the key

@@ -2,6 +2,7 @@
 // and exit code.
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ struct EndingOption {
   int status;
   std::string output;
 };
+
+void PrintTo(const EndingOption &option, std::ostream *out) {
+  *out << option.name;
+}
 
 class EndingOptions : public ::testing::TestWithParam<EndingOption> {};
 
