@@ -98,7 +98,12 @@ void draw_data_bar(bool complex, int kind) {
   bar(maxx - 30 * cw, maxy - ch - 4, maxx, maxy);
   const char *title = title_of(complex, kind);
   setcolor(Sets.MaxColor);
-  outtextxy(maxx - static_cast<int>(std::strlen(title)) * cw, maxy - ch - 4, title);
+  // At L character widths from the right edge, further left when the
+  // letters of the title are wider than "A" and it would not fit.
+  int width = static_cast<int>(std::strlen(title)) * cw;
+  if (textwidth(title) + 2 > width)
+    width = textwidth(title) + 2;
+  outtextxy(maxx - width, maxy - ch - 4, title);
   if (Sets.MaxColor <= 1)
     return;
   for (int i = 0; i <= Sets.MaxColor; ++i) {
