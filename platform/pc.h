@@ -46,7 +46,7 @@ enum COLORS {
   BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
   DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
 };
-enum { BLINK = 128 };
+constexpr int BLINK = 128; // textcolor: blinking characters
 
 struct palettetype {
   unsigned char size;
