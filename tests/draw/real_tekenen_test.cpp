@@ -89,7 +89,7 @@ TEST_F(TekenenTest, OrbitDiagramOverCWithDataBar) {
     }
     const double tick = std::round(c * 2) / 2; // ticks every 0.5 share the row
     const bool nearTick = std::abs(k - (tick - w.XLow) * w.PixRight / w.XSpan) < 2;
-    if (c > -1.9 && c < 0.2 && !nearTick) {
+    if (c > -1.9 && c < -0.1 && !nearTick) { // clear of the numbers at 0
       ASSERT_NE(at(0, k, r0 - 2), 15u) << k;
     }
   }
