@@ -74,11 +74,10 @@ void leave_to_text_mode() {
 
 // Type box: returns the stepwise kind chosen, or -1 after ESC.
 int type_box() {
-  const char *lines[5] = {"<W>     - Webdiagram                ",
-                          "<I>     - Iteratiewaarden           ",
-                          "<S>     - Stappendiagram            ",
-                          "<C>     - Combinatie: web & stappen ",
-                          "ESCAPE  - Naar vorige menu          "};
+  const char *lines[5] = {
+      "<W>     - Webdiagram                ", "<I>     - Iteratiewaarden           ",
+      "<S>     - Stappendiagram            ", "<C>     - Combinatie: web & stappen ",
+      "ESCAPE  - Naar vorige menu          "};
   for (;;) {
     switch (key_box(lines, 36, 5)) {
     case 'W':

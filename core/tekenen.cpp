@@ -29,12 +29,9 @@ int16_t JuliaVisible = 0;
 
 namespace {
 
-const char *const kRealTitles[6] = {"Webdiagram",
-                                    "Iteratie waarden",
-                                    "Stappendiagram",
-                                    "Webdiagram & stappendiagram",
-                                    "Banendiagram var. x",
-                                    "Banendiagram var. c"};
+const char *const kRealTitles[6] = {"Webdiagram",          "Iteratie waarden",
+                                    "Stappendiagram",      "Webdiagram & stappendiagram",
+                                    "Banendiagram var. x", "Banendiagram var. c"};
 
 const char *title_of(bool complex, int kind) {
   if (!complex)
@@ -119,7 +116,9 @@ void draw_data_bar(bool complex, int kind) {
   }
 }
 
-bool in_graphics_mode() { return bios_get_mode() >= 0x0D; }
+bool in_graphics_mode() {
+  return bios_get_mode() >= 0x0D;
+}
 
 void upper_case_formula() {
   for (char &ch : Par.Formula) {
@@ -136,11 +135,11 @@ int16_t dispatch(bool complex, int kind, CoordRecord &w) {
     if (kind >= 0 && kind <= 3) {
       StepColors colors{Sets.DiagonalColor, Sets.GraphColor, Sets.Start1Color, Sets.Start2Color,
                         Sets.MaxColor};
-      StepStyle style{static_cast<int16_t>(kind), 0, Sets.TextSize, Sets.IterCoords, 7,
-                      Sets.LineWidth};
+      StepStyle style{
+          static_cast<int16_t>(kind), 0, Sets.TextSize, Sets.IterCoords, 7, Sets.LineWidth};
       const int16_t starts = r.Start1 == r.Start2 ? 1 : 2;
-      GA(r.C, &r.Start1, &r.Start2, w, r.Skipped, r.StepsPerIter, r.Boundary, style, starts,
-         colors, Par.RealFunction, Par.Formula, r.NthIterate, Screen);
+      GA(r.C, &r.Start1, &r.Start2, w, r.Skipped, r.StepsPerIter, r.Boundary, style, starts, colors,
+         Par.RealFunction, Par.Formula, r.NthIterate, Screen);
       return 0;
     }
     if (kind == 4 || kind == 5)
@@ -164,23 +163,22 @@ int16_t dispatch(bool complex, int kind, CoordRecord &w) {
   case 4: {
     int16_t result;
     if (Par.JuliaMethod == kJuliaInverseIter)
-      result = JuliaInv(r.Start1, r.Start2, 1.0, 0.0, w, r.Iterations, r.Skipped,
-                        Sets.GraphColor);
+      result = JuliaInv(r.Start1, r.Start2, 1.0, 0.0, w, r.Iterations, r.Skipped, Sets.GraphColor);
     else if (Sets.UseInteger)
-      result = IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2,
-                         Par.JuliaMethod, 0, Sets.MaxColor, Sets.GraphColor);
+      result = IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod,
+                         0, Sets.MaxColor, Sets.GraphColor);
     else
-      result = FJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2,
-                         Par.JuliaMethod, 0, Sets.MaxColor, Sets.GraphColor);
+      result = FJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod,
+                         0, Sets.MaxColor, Sets.GraphColor);
     JuliaVisible = 1;
     return result;
   }
   case 5:
     if (Sets.UseInteger)
-      return IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2,
-                       Par.JuliaMethod, 1, Sets.MaxColor, Sets.GraphColor);
-    return FJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod,
-                     1, Sets.MaxColor, Sets.GraphColor);
+      return IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod,
+                       1, Sets.MaxColor, Sets.GraphColor);
+    return FJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod, 1,
+                     Sets.MaxColor, Sets.GraphColor);
   default:
     return 0; // the iteration process diagram draws nothing of its own
   }
@@ -219,9 +217,9 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
   setallpalette(&Pal);
 
   const bool realStep = !complex && kind >= 0 && kind <= 3;
-  CoordRecord w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, realStep,
-                                   !complex && kind == kWebAndStep, getmaxx(), getmaxy(),
-                                   barHeight);
+  CoordRecord w =
+      BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, realStep, !complex && kind == kWebAndStep,
+                       getmaxx(), getmaxy(), barHeight);
 
   if (redraw == 1 && Par.Changed == 0) {
     setallpalette(&Pal);
@@ -235,10 +233,9 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
 
   if (Sets.ShowAxes) {
     const bool stepDiagram = !complex && kind == kStepDiagram;
-    w.AxisFlags = static_cast<int16_t>((Sets.AxisNumbers ? AXIS_NUMBERS : 0) +
-                                       (Sets.ShowGrid ? AXIS_GRID : 0) +
-                                       (stepDiagram ? AXIS_VERTICAL
-                                                    : AXIS_VERTICAL + AXIS_HORIZONTAL));
+    w.AxisFlags = static_cast<int16_t>(
+        (Sets.AxisNumbers ? AXIS_NUMBERS : 0) + (Sets.ShowGrid ? AXIS_GRID : 0) +
+        (stepDiagram ? AXIS_VERTICAL : AXIS_VERTICAL + AXIS_HORIZONTAL));
     if (stepDiagram)
       w.XLow = 0.02;
     Stelsel(&w);

@@ -19,4 +19,6 @@ int16_t CA(double, double, CoordRecord *, int32_t, int32_t, double, IpdStyle, in
            uint8_t *, int16_t) {
   return 0;
 }
-int16_t ExitCT(CoordRecord &) { return 0; }
+int16_t ExitCT(CoordRecord &) {
+  return 0;
+}

@@ -21,7 +21,9 @@ constexpr int kMaxDigits = 15;
 // against steps too small to change the value.
 constexpr int kMaxTicks = 200;
 
-bool usable_span(double span) { return std::isfinite(span) && span > 0; }
+bool usable_span(double span) {
+  return std::isfinite(span) && span > 0;
+}
 
 // trunc(numerator / denominator + offset), clamped to just off the screen.
 int pixel_of(double numerator, double denominator, int offset) {
@@ -92,7 +94,9 @@ namespace {
 
 // Tick value as printed: the accumulated sum can miss 0 by a rounding
 // error, which would print as "-0.0".
-double tidy(double v, double step) { return std::fabs(v) < step * 1e-6 ? 0.0 : v; }
+double tidy(double v, double step) {
+  return std::fabs(v) < step * 1e-6 ? 0.0 : v;
+}
 
 } // namespace
 

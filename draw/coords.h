@@ -9,13 +9,13 @@ int16_t Stelsel(CoordRecord *window);
 
 // The tick rule of one axis for the window low..high.
 struct TickRule {
-  bool valid = false;   // false for a zero or non-finite span: no ticks
-  double mantissa = 0;  // span ~ mantissa * 10^-exponent, in [1, 10)
+  bool valid = false;  // false for a zero or non-finite span: no ticks
+  double mantissa = 0; // span ~ mantissa * 10^-exponent, in [1, 10)
   int exponent = 0;
-  double step = 0;      // 0.2, 0.5 or 1 times 10^-exponent
-  int decimals = 0;     // decimals of the numbers
-  double first = 0;     // first tick candidate
-  double last = 0;      // last tick candidate
+  double step = 0;  // 0.2, 0.5 or 1 times 10^-exponent
+  int decimals = 0; // decimals of the numbers
+  double first = 0; // first tick candidate
+  double last = 0;  // last tick candidate
 };
 
 TickRule AxisTickRule(double low, double high);

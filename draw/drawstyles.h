@@ -25,11 +25,11 @@ struct StepStyle {
 // Look of the stepwise complex iteration: seven int16 entries, of which
 // entries 0, 2, 3 and 6 are read.
 struct IpdStyle {
-  int16_t ColorMethod = 0; // entry 0: 0 by start figure, 1 by step, 2 one colour
-  int16_t Entry1 = 0;      // not read
-  int16_t TextSize = 2;    // entry 2
-  int16_t IterCoords = 1;  // entry 3
-  int16_t Entry4 = 0;      // not read
-  int16_t Entry5 = 0;      // not read
+  int16_t ColorMethod = 0;  // entry 0: 0 by start figure, 1 by step, 2 one colour
+  int16_t Entry1 = 0;       // not read
+  int16_t TextSize = 2;     // entry 2
+  int16_t IterCoords = 1;   // entry 3
+  int16_t Entry4 = 0;       // not read
+  int16_t Entry5 = 0;       // not read
   int16_t ConnectLines = 1; // entry 6
 };

@@ -113,8 +113,8 @@ void draw_column(const OrbitSetup &s, int k, const OrbitColumn &col, int r0, int
 int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, int32_t skipped,
                double boundary, int16_t useFixed, int16_t mode, int16_t colorCount,
                int16_t pointColor, int16_t function, const char *formula, int16_t iterateCount) {
-  OrbitSetup s{c,        start,      window,     iterations, skipped,  boundary, useFixed,
-               mode,     colorCount, 0,          function,   formula,  iterateCount};
+  OrbitSetup s{c,    start,      window, iterations, skipped, boundary,    useFixed,
+               mode, colorCount, 0,      function,   formula, iterateCount};
   if (s.colorCount < 1)
     s.colorCount = 1; // a colour count below 1 would divide by zero
   s.maxColor = static_cast<int16_t>(getmaxcolor());

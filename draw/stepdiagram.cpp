@@ -45,8 +45,8 @@ class StepDiagram {
 public:
   StepDiagram(double c, double *start1, double *start2, const CoordRecord &w, int32_t skipped,
               int32_t stepsPerKey, double boundary, const StepStyle &style, int16_t startCount,
-              const StepColors &colors, int16_t function, const char *formula,
-              int16_t iterateCount, uint8_t *screen)
+              const StepColors &colors, int16_t function, const char *formula, int16_t iterateCount,
+              uint8_t *screen)
       : c_(c), start1_(start1), start2_(start2), w_(w), skipped_(skipped),
         stepsPerKey_(stepsPerKey < 1 ? 1 : stepsPerKey), boundary_(boundary), style_(style),
         colors_(colors), function_(function), formula_(formula), iterateCount_(iterateCount),
@@ -358,7 +358,7 @@ int16_t GA(double c, double *start1, double *start2, CoordRecord window, int32_t
            int32_t stepsPerIter, double boundary, StepStyle style, int16_t startCount,
            StepColors colors, int16_t function, const char *formula, int16_t iterateCount,
            uint8_t *screen) {
-  StepDiagram diagram(c, start1, start2, window, skipped, stepsPerIter, boundary, style,
-                      startCount, colors, function, formula, iterateCount, screen);
+  StepDiagram diagram(c, start1, start2, window, skipped, stepsPerIter, boundary, style, startCount,
+                      colors, function, formula, iterateCount, screen);
   return diagram.run();
 }

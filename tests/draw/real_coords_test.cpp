@@ -17,10 +17,10 @@ TEST(AxisTickRule, StepAndDecimalsFollowTheSpan) {
     int decimals;
   };
   const Case cases[] = {
-      {-2.16, 2.16, 0, 0.5, 1},  // span 4.32: mantissa 4.32, factor 2
-      {0.0, 250.0, -2, 50.0, 0}, // mantissa 2.5
-      {1.0, 1.5, 1, 0.05, 2},    // mantissa 5
-      {0.0, 1.0, 0, 0.2, 1},     // mantissa 1: factor 5
+      {-2.16, 2.16, 0, 0.5, 1},   // span 4.32: mantissa 4.32, factor 2
+      {0.0, 250.0, -2, 50.0, 0},  // mantissa 2.5
+      {1.0, 1.5, 1, 0.05, 2},     // mantissa 5
+      {0.0, 1.0, 0, 0.2, 1},      // mantissa 1: factor 5
       {-40.0, 40.0, -1, 10.0, 0}, // mantissa 8: factor 1
   };
   for (const Case &c : cases) {

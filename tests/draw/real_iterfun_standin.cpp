@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-double IterFun(int16_t, const char *, int16_t function, int16_t n, double x, double c,
-               int16_t *) {
+double IterFun(int16_t, const char *, int16_t function, int16_t n, double x, double c, int16_t *) {
   for (int i = 0; i < n; ++i) {
     switch (function) {
     case 0:

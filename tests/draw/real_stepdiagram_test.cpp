@@ -31,8 +31,8 @@ protected:
     style.Kind = static_cast<int16_t>(kind);
     for (int k : keys)
       backend.key(k);
-    return GA(c, &start1, &start2, w, skipped, stepsPerIter, 2.0, style,
-              start1 == start2 ? 1 : 2, colors, 0, "", 1, screen.data());
+    return GA(c, &start1, &start2, w, skipped, stepsPerIter, 2.0, style, start1 == start2 ? 1 : 2,
+              colors, 0, "", 1, screen.data());
   }
   int col(double v) const { return static_cast<int>(w.PixRight * (v - w.XLow) / w.XSpan); }
   int row(double v) const {
@@ -84,8 +84,7 @@ TEST_F(StepDiagramTest, StepsPerKeyDrawSeveralStepsAfterTheFirst) {
     realtest::press(KEY_ESC);
   });
   style.Kind = kStepKind;
-  GA(c, &start1, &start2, w, skipped, stepsPerIter, 2.0, style, 1, colors, 0, "", 1,
-     screen.data());
+  GA(c, &start1, &start2, w, skipped, stepsPerIter, 2.0, style, 1, colors, 0, "", 1, screen.data());
   // The first press draws step 0, the next one steps 1 to 3; ESC, pressed in
   // the middle of a run, is read at the next multiple of 3.
   ASSERT_EQ(seen.size(), 2u);

@@ -74,6 +74,8 @@ protected:
 };
 
 // Truncation toward zero as the diagrams convert plane values to pixels.
-inline int trunc_px(double v) { return static_cast<int>(v); }
+inline int trunc_px(double v) {
+  return static_cast<int>(v);
+}
 
 } // namespace realtest

@@ -174,7 +174,10 @@ TEST_F(TekenenTest, PointingAtCSwitchesToTheOrbitDiagramOverX) {
   backend.move(column, 200);
   backend.button(true);
   shot_then(KEY_ESC, "orbit_x_from_c");
-  backend.actions.push_back([] { pc::mouse_button(0, false); realtest::press(KEY_ESC); });
+  backend.actions.push_back([] {
+    pc::mouse_button(0, false);
+    realtest::press(KEY_ESC);
+  });
   keys({KEY_ESC});
   Tekenen(0, kOrbitOverC);
   ASSERT_EQ(shots.size(), 1u);
