@@ -129,7 +129,8 @@ void ShowFormulaHelpText() {
   dos_printf("    sin  cos  tan  asn (arcsin)  atn (arctan)\n\n");
   dos_printf("    exp  log (de natuurlijke logaritmen)  sqr (de vierkantswortel)\n\n");
   dos_printf("    abs (absolute waarde)  entier  en  frac, waarbij gedefinieerd is:\n\n");
-  dos_printf("\tentier(x) = [x] = het grootste getal kleiner ");
+  // The tabs of these two lines, expanded to the console's tab stop.
+  dos_printf("        entier(x) = [x] = het grootste getal kleiner ");
   dos_printf("dan of gelijk aan x\n");
-  dos_printf("\tfrac(x) = x - [x]");
+  dos_printf("        frac(x) = x - [x]");
 }

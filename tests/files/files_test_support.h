@@ -30,9 +30,11 @@ class ScriptedBackend : public pc::Backend {
 public:
   std::deque<int> keys;
   std::vector<std::vector<std::string>> screens;
+  std::vector<int> cursorRows; // text cursor row (from 1) at each wait
 
   void wait() override {
     screens.push_back(pc::text_lines());
+    cursorRows.push_back(wherey());
     if (keys.empty())
       throw std::runtime_error("the program waits for a key the test did not script");
     press(keys.front());
