@@ -150,6 +150,36 @@ TEST_F(MainMenuTest, QuitAnswers) {
   }
 }
 
+// "Laatst getekende grafiek" is offered only while nothing has changed since
+// the last drawing; switching the function type counts as a change.
+TEST_F(MainMenuTest, LastPictureOfferedOnlyWhileNothingChanged) {
+  std::vector<std::string> rows;
+  backend.onWait = [&] {
+    const auto lines = pc::text_lines();
+    if (lines.size() > 14 && lines[7].find("HOOFD MENU:") != std::string::npos)
+      rows.push_back(lines[14]);
+  };
+  Par.Changed = 0;
+  ASSERT_EQ(Run({KEY_ENTER, KEY_ENTER, QUIT}), 0);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], std::string(22, ' ') + "Laatst getekende grafiek  >");
+  EXPECT_EQ(rows[1], "");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(Par.Changed, 1);
+}
+
+// With the item shown, the bar stops on it between "Grafiek tekenen" and
+// "Menu's: Standaard".
+TEST_F(MainMenuTest, BarStopsOnTheLastPictureItem) {
+  Par.Changed = 0;
+  // From item 0: four CRSR-DN reach "Grafiek tekenen", the sixth reaches the
+  // menu style; with the item blank the fifth would already.
+  ASSERT_EQ(Run({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN,
+                 KEY_ENTER, 'j'}),
+            0);
+  EXPECT_EQ(Sets.StandardMenus, 0) << "ENTER landed on the menu style";
+}
+
 // The quit question and what the screen shows after leaving: the text logo.
 TEST_F(MainMenuTest, QuitScreens) {
   std::vector<std::string> question;
