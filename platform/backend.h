@@ -40,6 +40,8 @@ Backend *backend();
 
 // Input from the backend.
 void push_key(uint8_t ch, uint8_t scan); // one key press into the BIOS buffer
+// Mouse positions are the driver's: screen pixels in graphics, 0..639 by
+// 0..199 in text mode (8 by 8 per cell).
 void mouse_moved_to(int x, int y);       // the user moved the pointer: counts motion
 void mouse_button(int button, bool down); // 0 left, 1 right, 2 middle
 bool mouse_shown();                       // the driver's pointer is visible

@@ -63,7 +63,9 @@ bool clip_far_segment(int &x1, int &y1, int &x2, int &y2) {
   return true;
 }
 
-bool is_far(int v) { return v < -kFar || v > kFar; }
+bool is_far(int v) {
+  return v < -kFar || v > kFar;
+}
 
 void put(int x, int y, int color, bool xorMode) {
   if (xorMode)
@@ -156,7 +158,9 @@ void fill_span(int x1, int x2, int y) {
 
 } // namespace
 
-void putpixel(int x, int y, int color) { plot(x, y, color); }
+void putpixel(int x, int y, int color) {
+  plot(x, y, color);
+}
 
 unsigned getpixel(int x, int y) {
   if (!g.graphics || static_cast<unsigned>(x) >= static_cast<unsigned>(kScreenWidth) ||
@@ -165,7 +169,9 @@ unsigned getpixel(int x, int y) {
   return g.fb[y * kScreenWidth + x];
 }
 
-void line(int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2); }
+void line(int x1, int y1, int x2, int y2) {
+  draw_line(x1, y1, x2, y2);
+}
 
 void rectangle(int left, int top, int right, int bottom) {
   if (left > right)
@@ -235,8 +241,12 @@ void fillellipse(int x, int y, int xradius, int yradius) {
   }
 }
 
-void setcolor(int color) { g.color = color; }
-int getcolor() { return g.color; }
+void setcolor(int color) {
+  g.color = color;
+}
+int getcolor() {
+  return g.color;
+}
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
   static const unsigned kPatterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
@@ -256,7 +266,9 @@ void getlinesettings(linesettingstype *lineinfo) {
   lineinfo->thickness = g.thickness;
 }
 
-void setwritemode(int mode) { g.writeMode = mode == XOR_PUT ? XOR_PUT : COPY_PUT; }
+void setwritemode(int mode) {
+  g.writeMode = mode == XOR_PUT ? XOR_PUT : COPY_PUT;
+}
 
 void setfillstyle(int pattern, int color) {
   g.fillPattern = pattern;

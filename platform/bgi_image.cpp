@@ -10,7 +10,9 @@ using pc::detail::g;
 using pc::detail::kScreenWidth;
 
 namespace {
-unsigned bytes_per_plane_row(int width) { return static_cast<unsigned>(width + 7) / 8; }
+unsigned bytes_per_plane_row(int width) {
+  return static_cast<unsigned>(width + 7) / 8;
+}
 
 void order(int &a, int &b) {
   if (a > b)

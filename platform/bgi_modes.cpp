@@ -53,7 +53,9 @@ void enter_mode(uint8_t biosMode) {
 using pc::detail::g;
 
 namespace pc {
-void set_graphics_adapter_present(bool present) { g.adapterPresent = present; }
+void set_graphics_adapter_present(bool present) {
+  g.adapterPresent = present;
+}
 } // namespace pc
 
 void detectgraph(int *graphdriver, int *graphmode) {
@@ -159,7 +161,9 @@ void setgraphmode(int mode) {
   pc::detail::enter_mode(bios);
 }
 
-int getgraphmode() { return g.graphMode; }
+int getgraphmode() {
+  return g.graphMode;
+}
 
 void restorecrtmode() {
   if (g.graphInit)
@@ -180,14 +184,24 @@ void cleardevice() {
   }
 }
 
-int registerbgidriver(void (*)()) { return VGA; }
-int registerbgifont(void (*)()) { return SMALL_FONT; }
+int registerbgidriver(void (*)()) {
+  return VGA;
+}
+int registerbgifont(void (*)()) {
+  return SMALL_FONT;
+}
 void EGAVGA_driver() {}
 void small_font() {}
 
-int getmaxx() { return pc::detail::kScreenWidth - 1; }
-int getmaxy() { return (g.graphics ? g.height : 200) - 1; }
-int getmaxcolor() { return 15; }
+int getmaxx() {
+  return pc::detail::kScreenWidth - 1;
+}
+int getmaxy() {
+  return (g.graphics ? g.height : 200) - 1;
+}
+int getmaxcolor() {
+  return 15;
+}
 
 void setallpalette(const palettetype *palette) {
   int n = std::min<int>(palette->size, 16);

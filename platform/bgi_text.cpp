@@ -22,12 +22,16 @@ constexpr double kCellUnits = 36.0;     // font units in the 8 rows at 1:1
 constexpr int kCellPixels = 8;
 
 // Scale factors of the stroked font for sizes 1..10 (size 4 is 1:1).
-constexpr double kStrokeSizes[11] = {1.0, 0.6, 2.0 / 3, 0.75, 1.0, 4.0 / 3,
-                                     5.0 / 3, 2.0, 2.5, 3.0, 4.0};
+constexpr double kStrokeSizes[11] = {1.0,     0.6, 2.0 / 3, 0.75, 1.0, 4.0 / 3,
+                                     5.0 / 3, 2.0, 2.5,     3.0,  4.0};
 
-bool stroked() { return g.font != DEFAULT_FONT; }
+bool stroked() {
+  return g.font != DEFAULT_FONT;
+}
 
-int bitmap_scale() { return std::clamp(g.charSize, 1, 10); }
+int bitmap_scale() {
+  return std::clamp(g.charSize, 1, 10);
+}
 
 double stroke_factor_x() {
   if (g.charSize == 0)
@@ -41,7 +45,9 @@ double stroke_factor_y() {
   return kStrokeSizes[std::clamp(g.charSize, 1, 10)];
 }
 
-int to_int(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
+int to_int(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
+}
 
 int stroke_advance(uint8_t ch, double fx) {
   const auto &glyph = pc::detail::kStrokeGlyphs[ch];
@@ -68,8 +74,8 @@ void draw_stroke_glyph(int x, int y, uint8_t ch, double fx, double fy, bool vert
     const int py = vertical ? y - along : y + across;
     if (penDown)
       line(lastX, lastY, px, py);
-    else if (i + 1 == glyph.count || pc::detail::kStrokePoints[glyph.first + i + 1][0] ==
-                                         pc::detail::kPenUp)
+    else if (i + 1 == glyph.count ||
+             pc::detail::kStrokePoints[glyph.first + i + 1][0] == pc::detail::kPenUp)
       line(px, py, px, py); // a single point
     lastX = px;
     lastY = py;
@@ -162,8 +168,9 @@ void outtextxy(int x, int y, const char *textstring) {
   } else {
     // Turned text runs upwards from the bottom of a box h wide and w high.
     left = g.horizJustify == CENTER_TEXT ? x - h / 2 : g.horizJustify == RIGHT_TEXT ? x - h : x;
-    const int boxTop =
-        g.vertJustify == CENTER_TEXT ? y - w / 2 : g.vertJustify == BOTTOM_TEXT ? y - w : y;
+    const int boxTop = g.vertJustify == CENTER_TEXT   ? y - w / 2
+                       : g.vertJustify == BOTTOM_TEXT ? y - w
+                                                      : y;
     top = boxTop + w; // the baseline end where the text starts
   }
   const int color = g.color & 15;

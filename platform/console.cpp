@@ -17,7 +17,9 @@ int directvideo = 1;
 
 namespace {
 
-uint8_t *cell(int x, int y) { return g.text + 2 * (y * kTextColumns + x); }
+uint8_t *cell(int x, int y) {
+  return g.text + 2 * (y * kTextColumns + x);
+}
 
 void blank_row(int y, uint8_t attr) {
   for (int x = 0; x < kTextColumns; ++x) {
@@ -176,8 +178,12 @@ void gotoxy(int x, int y) {
   pc::detail::touch();
 }
 
-int wherex() { return g.cursorX + 1; }
-int wherey() { return g.cursorY + 1; }
+int wherex() {
+  return g.cursorX + 1;
+}
+int wherey() {
+  return g.cursorY + 1;
+}
 
 int cputs(const char *str) {
   int last = 0;
@@ -228,11 +234,14 @@ void textbackground(int newcolor) {
   g.textAttr = static_cast<uint8_t>((g.textAttr & 0x8F) | ((newcolor & 7) << 4));
 }
 
-void textattr(int newattr) { g.textAttr = static_cast<uint8_t>(newattr); }
+void textattr(int newattr) {
+  g.textAttr = static_cast<uint8_t>(newattr);
+}
 
 void _setcursortype(int cur_t) {
-  g.cursorType = cur_t == _NOCURSOR ? _NOCURSOR : cur_t == _SOLIDCURSOR ? _SOLIDCURSOR
-                                                                         : _NORMALCURSOR;
+  g.cursorType = cur_t == _NOCURSOR      ? _NOCURSOR
+                 : cur_t == _SOLIDCURSOR ? _SOLIDCURSOR
+                                         : _NORMALCURSOR;
   pc::detail::touch();
 }
 
@@ -251,5 +260,7 @@ std::vector<std::string> text_lines() {
   return lines;
 }
 
-int text_attribute() { return g.textAttr; }
+int text_attribute() {
+  return g.textAttr;
+}
 } // namespace pc

@@ -61,4 +61,6 @@ int dos_puts(const char *str) {
   return 0;
 }
 
-void dos_exit(int code) { throw pc::ProgramExit{code}; }
+void dos_exit(int code) {
+  throw pc::ProgramExit{code};
+}

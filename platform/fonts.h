@@ -17,10 +17,10 @@ extern const uint16_t kCp437Unicode[256];
 // A point with x == kPenUp lifts the pen.
 constexpr int8_t kPenUp = -128;
 struct StrokeGlyph {
-  int8_t left;     // left edge of the glyph's cell
-  int8_t right;    // right edge; advance = right - left
-  uint16_t first;  // index of the first point in kStrokePoints
-  uint16_t count;  // number of points
+  int8_t left;    // left edge of the glyph's cell
+  int8_t right;   // right edge; advance = right - left
+  uint16_t first; // index of the first point in kStrokePoints
+  uint16_t count; // number of points
 };
 extern const StrokeGlyph kStrokeGlyphs[256];
 extern const int8_t kStrokePoints[][2];

@@ -8,7 +8,9 @@ namespace {
 
 constexpr size_t kBufferKeys = 64;
 
-bool key_available() { return g.pendingScan >= 0 || g.ungotChar >= 0 || !g.keys.empty(); }
+bool key_available() {
+  return g.pendingScan >= 0 || g.ungotChar >= 0 || !g.keys.empty();
+}
 
 // Waits until a key is available. Without a backend no key can arrive, so the
 // program is ended as a replay run ends when its script is used up.
@@ -59,12 +61,18 @@ void push_key(uint8_t ch, uint8_t scan) {
     g.keys.push_back({ch, scan});
 }
 
-void clear_keyboard() { detail::reset_keyboard(); }
+void clear_keyboard() {
+  detail::reset_keyboard();
+}
 } // namespace pc
 
-int getch() { return read_key(); }
+int getch() {
+  return read_key();
+}
 
-int dos_read_char() { return read_key(); }
+int dos_read_char() {
+  return read_key();
+}
 
 int kbhit() {
   pc::detail::poll_backend();

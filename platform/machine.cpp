@@ -22,10 +22,16 @@ struct PowerOn {
 
 namespace pc {
 
-void set_backend(Backend *backend) { g.backend = backend; }
-Backend *backend() { return g.backend; }
+void set_backend(Backend *backend) {
+  g.backend = backend;
+}
+Backend *backend() {
+  return g.backend;
+}
 
-uint64_t screen_generation() { return g.generation; }
+uint64_t screen_generation() {
+  return g.generation;
+}
 
 void reset_machine() {
   Backend *keep = g.backend;
@@ -51,4 +57,6 @@ void delay(unsigned milliseconds) {
     g.virtualMs += milliseconds;
 }
 
-uint32_t clock_ms() { return g.backend ? g.backend->now_ms() : g.virtualMs; }
+uint32_t clock_ms() {
+  return g.backend ? g.backend->now_ms() : g.virtualMs;
+}

@@ -82,9 +82,13 @@ struct Machine {
 
 extern Machine g;
 
-inline int screen_height() { return g.graphics ? g.height : 0; }
+inline int screen_height() {
+  return g.graphics ? g.height : 0;
+}
 
-inline void touch() { ++g.generation; }
+inline void touch() {
+  ++g.generation;
+}
 
 // One pixel of the framebuffer, with clipping; colour numbers use 4 bits.
 inline void plot(int x, int y, int color) {

@@ -13,13 +13,14 @@ namespace {
 // The driver's default graphics pointer: an arrow (screen mask, then cursor
 // mask), hot spot at its tip.
 constexpr uint16_t kArrow[32] = {
-    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F,
-    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
-    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000,
+    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF,
+    0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F, 0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00,
+    0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000,
 };
 
-bool attached() { return g.backend ? g.backend->has_mouse() : g.mouseAttached; }
+bool attached() {
+  return g.backend ? g.backend->has_mouse() : g.mouseAttached;
+}
 
 void clamp_position() {
   g.mouseX = std::clamp(g.mouseX, g.rangeXMin, g.rangeXMax);
@@ -112,7 +113,9 @@ void mouse_driver_set_mickey_ratio(int horizontal, int vertical) {
 
 namespace pc {
 
-void set_mouse_attached(bool attachedWithoutBackend) { g.mouseAttached = attachedWithoutBackend; }
+void set_mouse_attached(bool attachedWithoutBackend) {
+  g.mouseAttached = attachedWithoutBackend;
+}
 
 void mouse_moved_to(int x, int y) {
   const int dx = x - g.mouseX, dy = y - g.mouseY;
@@ -134,7 +137,9 @@ void mouse_button(int button, bool down) {
     g.mouseButtons &= ~(1 << button);
 }
 
-bool mouse_shown() { return g.mouseShowCounter == 0; }
+bool mouse_shown() {
+  return g.mouseShowCounter == 0;
+}
 
 void mouse_position(int *x, int *y) {
   *x = g.mouseX;

@@ -35,8 +35,8 @@ void render(Frame &frame, bool blink_on) {
       uint8_t fg = attr & 15;
       if ((attr & 0x80) && !blink_on)
         fg = bg; // blinking characters vanish in the off phase
-      const bool cursorHere = blink_on && g.cursorType != _NOCURSOR && row == g.cursorY &&
-                              col == g.cursorX;
+      const bool cursorHere =
+          blink_on && g.cursorType != _NOCURSOR && row == g.cursorY && col == g.cursorX;
       const int firstCursorLine = g.cursorType == _SOLIDCURSOR ? 0 : 14;
       for (int line = 0; line < 16; ++line) {
         uint8_t bits = detail::kFont8x16[ch][line];
@@ -59,8 +59,8 @@ void draw_mouse_pointer(Frame &frame) {
     const int col = std::clamp(g.mouseX / 8, 0, kTextColumns - 1);
     const int row = std::clamp(g.mouseY / 8, 0, kTextRows - 1);
     for (int line = 0; line < 16; ++line) {
-      uint8_t *out = frame.pixels.data() +
-                     static_cast<size_t>(row * 16 + line) * frame.width + static_cast<size_t>(col) * 8;
+      uint8_t *out = frame.pixels.data() + static_cast<size_t>(row * 16 + line) * frame.width +
+                     static_cast<size_t>(col) * 8;
       for (int bit = 0; bit < 8; ++bit)
         out[bit] = static_cast<uint8_t>(out[bit] ^ 0x07);
     }

@@ -16,5 +16,7 @@ void nosound() {
 }
 
 namespace pc {
-unsigned speaker_frequency() { return g.toneHz; }
+unsigned speaker_frequency() {
+  return g.toneHz;
+}
 } // namespace pc

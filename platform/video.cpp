@@ -76,9 +76,13 @@ void set_video_mode(uint8_t mode) {
 using pc::detail::g;
 using pc::detail::kScreenWidth;
 
-void bios_set_mode(uint8_t mode) { pc::detail::set_video_mode(mode); }
+void bios_set_mode(uint8_t mode) {
+  pc::detail::set_video_mode(mode);
+}
 
-uint8_t bios_get_mode() { return g.biosMode; }
+uint8_t bios_get_mode() {
+  return g.biosMode;
+}
 
 void bios_read_dac(int reg, uint8_t *red, uint8_t *green, uint8_t *blue) {
   uint8_t r = 0, gr = 0, b = 0;
@@ -114,8 +118,8 @@ void vga_write_planes(const uint8_t *buffer, unsigned planeSize) {
     for (int bit = 0; bit < 8; ++bit) {
       uint8_t color = 0;
       for (int p = 0; p < 4; ++p)
-        color = static_cast<uint8_t>(color | ((buffer[static_cast<size_t>(p) * planeSize + i] >>
-                                               (7 - bit)) & 1) << p);
+        color = static_cast<uint8_t>(
+            color | ((buffer[static_cast<size_t>(p) * planeSize + i] >> (7 - bit)) & 1) << p);
       px[bit] = color;
     }
   }
@@ -129,5 +133,7 @@ uint8_t *text_memory() {
 }
 
 namespace pc {
-uint8_t video_mode() { return g.biosMode; }
+uint8_t video_mode() {
+  return g.biosMode;
+}
 } // namespace pc

@@ -7,8 +7,12 @@ namespace {
 
 using ConsoleTest = MachineTest;
 
-uint8_t char_at(int x, int y) { return text_memory()[2 * ((y - 1) * 80 + (x - 1))]; }
-uint8_t attr_at(int x, int y) { return text_memory()[2 * ((y - 1) * 80 + (x - 1)) + 1]; }
+uint8_t char_at(int x, int y) {
+  return text_memory()[2 * ((y - 1) * 80 + (x - 1))];
+}
+uint8_t attr_at(int x, int y) {
+  return text_memory()[2 * ((y - 1) * 80 + (x - 1)) + 1];
+}
 
 TEST_F(ConsoleTest, LineFeedKeepsTheColumnAndBackspaceGoesOneLeft) {
   gotoxy(5, 3);
@@ -79,9 +83,13 @@ TEST_F(ConsoleTest, DellineMovesTheRowsBelowUp) {
 }
 
 TEST_F(ConsoleTest, TextLinesAreUtf8OfTheCells) {
-  cprintf("Co\x89" "ffici\x89" "nt %d  ", 3);
+  cprintf("Co\x89"
+          "ffici\x89"
+          "nt %d  ",
+          3);
   gotoxy(1, 2);
-  cputs("\xc9\xcd\xbb na\x8b" "ef");
+  cputs("\xc9\xcd\xbb na\x8b"
+        "ef");
   const auto lines = pc::text_lines();
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[0], "Coëfficiënt 3");

@@ -9,8 +9,8 @@ using VideoTest = MachineTest;
 
 TEST_F(VideoTest, PlanesHoldOneBitOfEachColourMostSignificantBitLeftmost) {
   enter_graphics();
-  putpixel(0, 0, 5);   // planes 0 and 2
-  putpixel(9, 1, 8);   // plane 3, byte 81, bit 6
+  putpixel(0, 0, 5); // planes 0 and 2
+  putpixel(9, 1, 8); // plane 3, byte 81, bit 6
   putpixel(639, 479, 15);
   const unsigned planeSize = 38400;
   std::vector<uint8_t> planes(4 * planeSize);
