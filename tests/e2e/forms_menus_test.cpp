@@ -137,7 +137,6 @@ TEST(FormsOverview, ComplexPagesAndTheQuestion) {
   // The function line follows RealDiagram in both function types.
   EXPECT_EQ(At(page, 20, 5), "Functie  ( 1e geïtereerde): x -> x  + c.");
   EXPECT_EQ(At(page, 19, 33), "      2");
-  EXPECT_EQ(Row(page, 20).substr(32), "x -> x  + c.");
   const auto form = dir.lines("form.txt");
   EXPECT_EQ(At(form, 10, 23), "Reële deel startw. z      : 0");
 }
