@@ -12,6 +12,7 @@
 #include "core/bestanden.h"
 #include "core/boundary.h"
 #include "core/histlist.h"
+#include "core/prmfile.h"
 #include "core/records.h"
 #include "core/tekenen.h"
 #include "platform/pc.h"
@@ -404,26 +405,30 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
     if (current == KEY_ESC || key == KEY_ESC)
       break;
 
+    // Only a real change marks the parameters as changed, so that leaving the form
+    // untouched still offers the last picture in the main menu.
+    const ParamBlockImage unchanged = ToImage(*block);
     const std::string before = value_text(record, current, layout);
     const FieldFormat format = format_of(current, layout);
     char edited[128];
     key = input(before.c_str(), kValueX, kFormY + current, format.width, 15, 0, format.charClass, 0,
                 edited);
     GegevensStore(*block, recordIndex, diagram, current, before.c_str(), edited);
-    block->Changed = 1;
-
-    if (key == KEY_F2) {
-      int16_t formRow = static_cast<int16_t>(current);
-      HistList(formRow);
-      return Gegevens(formRow, block,
-                      block->ComplexMode ? block->ComplexDiagram : block->RealDiagram);
-    }
     if (key == KEY_F3) {
       const int16_t function = block->ComplexMode ? block->ComplexFunction : block->RealFunction;
       const int16_t target = block->CurRecord;
       on_block(*block, [&] { SetDefaultCoords(function, target); });
       if (!block->ManualBoundary)
         record.Boundary = boundary_of(*block);
+    }
+    if (ToImage(*block) != unchanged)
+      block->Changed = 1;
+
+    if (key == KEY_F2) {
+      int16_t formRow = static_cast<int16_t>(current);
+      HistList(formRow);
+      return Gegevens(formRow, block,
+                      block->ComplexMode ? block->ComplexDiagram : block->RealDiagram);
     }
     if (key == KEY_F4) {
       Laden();
