@@ -246,6 +246,12 @@ int demo_main(int argc, char **argv) {
   }
   status_line(stopped_at < 0 ? "Klaar. Toetsen tellen, ESC: terug naar tekst"
                              : "Onderbroken. Toetsen tellen, ESC: terug naar tekst");
+  // The mouse pointer over the picture, put in the middle by the program.
+  bool mouse = mouse_driver_reset();
+  if (mouse) {
+    mouse_driver_set_position(getmaxx() / 2, getmaxy() / 2);
+    mouse_driver_show();
+  }
   int keys = 0;
   char text[80];
   for (int key; (key = read_key()) != 27;) {
@@ -253,6 +259,8 @@ int demo_main(int argc, char **argv) {
     std::snprintf(text, sizeof text, "Toets %d (%d toetsen). ESC: terug naar tekst", key, keys);
     status_line(text);
   }
+  if (mouse)
+    mouse_driver_hide();
   restorecrtmode();
   clrscr();
   if (stopped_at < 0)

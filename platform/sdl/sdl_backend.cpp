@@ -126,6 +126,14 @@ private:
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         no_window();
       video_ = true;
+      // Without a display SDL falls back to drivers that show nothing; a
+      // window nobody sees would wait for keys forever.
+      std::string_view driver = SDL_GetCurrentVideoDriver();
+      const char *chosen = SDL_getenv("SDL_VIDEODRIVER");
+      if ((driver == "offscreen" || driver == "dummy") && !(chosen && driver == chosen)) {
+        SDL_SetError("no display (DISPLAY or WAYLAND_DISPLAY is not set)");
+        no_window();
+      }
     }
     // Twice the 640x480 monitor when the desktop has room for it.
     int scale = 1;
@@ -260,11 +268,15 @@ private:
     return sdl::view_rect(out_w, out_h);
   }
 
+  // The mouse driver counts in pixels in graphics, and in a 640x200 grid
+  // (8x8 per character cell) in text mode.
+  int pointer_height() const { return frame_.text ? 200 : frame_.height; }
+
   void pointer_moved(int window_x, int window_y) {
     double sx, sy;
     output_scale(&sx, &sy);
     int x, y;
-    sdl::output_to_screen(view(), window_x * sx, window_y * sy, frame_.width, frame_.height, &x,
+    sdl::output_to_screen(view(), window_x * sx, window_y * sy, frame_.width, pointer_height(), &x,
                           &y);
     mouse_moved_to(x, y);
     mouse_position(&last_pointer_x_, &last_pointer_y_);
@@ -284,7 +296,7 @@ private:
       return;
     double sx, sy, out_x, out_y;
     output_scale(&sx, &sy);
-    sdl::screen_to_output(view(), x, y, frame_.width, frame_.height, &out_x, &out_y);
+    sdl::screen_to_output(view(), x, y, frame_.width, pointer_height(), &out_x, &out_y);
     SDL_WarpMouseInWindow(window_, static_cast<int>(out_x / sx), static_cast<int>(out_y / sy));
   }
 
@@ -333,8 +345,8 @@ private:
       // The hot spot is the arrow's tip, at the pixel's top left corner; the
       // arrow keeps its shape in every mode (a pixel is as wide as in 640x480).
       int size = std::max(1, v.w / 640);
-      SDL_Rect arrow{v.x + mx * v.w / frame_.width, v.y + my * v.h / frame_.height, kArrowW * size,
-                     kArrowH * size};
+      SDL_Rect arrow{v.x + mx * v.w / frame_.width, v.y + my * v.h / pointer_height(),
+                     kArrowW * size, kArrowH * size};
       SDL_RenderSetClipRect(renderer_, &dest);
       SDL_RenderCopy(renderer_, arrow_, nullptr, &arrow);
       SDL_RenderSetClipRect(renderer_, nullptr);

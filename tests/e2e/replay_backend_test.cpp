@@ -29,19 +29,22 @@ int count_of(const std::string &text, const std::string &part) {
 // until ESC), text summary, key.
 TEST(ReplayBackend, SnapshotsShowTheScreenAtEachWait) {
   Scratch dir;
-  RunResult run = dir.run(kDemo,
-                    "snap text.txt snap text.png\n"
-                    "key ENTER\n"
-                    "snap graphics.png snap graphics.txt\n"
-                    "key ESC\n"
-                    "snap summary.txt\n"
-                    "key ENTER\n");
+  RunResult run = dir.run(kDemo, "snap text.txt snap text.png\n"
+                                 "key ENTER\n"
+                                 "snap graphics.png snap graphics.txt\n"
+                                 "key ESC\n"
+                                 "snap summary.txt\n"
+                                 "key ENTER\n");
   ASSERT_EQ(run.status, 0) << run.err;
 
   std::vector<std::string> text = dir.lines("text.txt");
   ASSERT_EQ(text.size(), 25u);
-  EXPECT_EQ(text[0], " Quirnel - demonstratie van de ge\xC3\xAB" "muleerde PC"); // UTF-8
-  EXPECT_EQ(text[6], "  Co\xC3\xAB" "ffici\xC3\xAB" "nt, na\xC3\xAF" "ef: letters uit codetabel 437.");
+  EXPECT_EQ(text[0], " Quirnel - demonstratie van de ge\xC3\xAB"
+                     "muleerde PC"); // UTF-8
+  EXPECT_EQ(text[6], "  Co\xC3\xAB"
+                     "ffici\xC3\xAB"
+                     "nt, na\xC3\xAF"
+                     "ef: letters uit codetabel 437.");
   EXPECT_EQ(text[11], "  Druk op een toets...");
   for (const std::string &line : text)
     EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
@@ -53,7 +56,7 @@ TEST(ReplayBackend, SnapshotsShowTheScreenAtEachWait) {
   ASSERT_TRUE(screen.ok);
   EXPECT_TRUE(screen.indexed);
   EXPECT_EQ(screen.width, 640u);
-  EXPECT_EQ(screen.height, 400u); // 25 rows of 16 pixels
+  EXPECT_EQ(screen.height, 400u);          // 25 rows of 16 pixels
   EXPECT_EQ(screen.at(639, 8), 0xAAAAAAu); // the title bar: light grey to the right edge
   EXPECT_EQ(screen.at(320, 200), 0x000000u);
 
@@ -71,10 +74,10 @@ TEST(ReplayBackend, DeliversOneActionPerWaitInScriptOrder) {
   Scratch dir;
   // -k logs every key press and mouse change as a line.
   RunResult run = dir.run(kDemo,
-                    "key j key UP type \"a\\\"\" key F10\n"
-                    "mouse 100 50 down left up left down right\n"
-                    "key ESC snap log.txt key ENTER\n",
-                    {}, {"-k"});
+                          "key j key UP type \"a\\\"\" key F10\n"
+                          "mouse 100 50 down left up left down right\n"
+                          "key ESC snap log.txt key ENTER\n",
+                          {}, {"-k"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> log = dir.lines("log.txt");
   ASSERT_GE(log.size(), 10u);
@@ -124,7 +127,7 @@ TEST(ReplayBackend, NowBeforeASnapshotCatchesTheDrawingUnderWay) {
   ASSERT_EQ(run.status, 0) << run.err;
   replay_e2e::Image busy = dir.png("busy.png");
   ASSERT_TRUE(busy.ok);
-  EXPECT_NE(busy.at(5, 20), 0x000000u); // the first row is drawn
+  EXPECT_NE(busy.at(5, 20), 0x000000u);  // the first row is drawn
   EXPECT_EQ(busy.at(5, 130), 0x000000u); // the last is not yet
 }
 
@@ -161,12 +164,12 @@ TEST(ReplayBackend, BadScriptsAndCommandLinesGiveStatus2BeforeAnythingRuns) {
 
   dir.write("script.txt", "key ESC\n");
   const std::vector<std::vector<std::string>> bad_lines = {
-      {},                                   // no script
-      {"--speed", "2", "script.txt"},       // unknown option
-      {"--timeout", "soon", "script.txt"},  // not a number
-      {"--timeout"},                        // no value
-      {"script.txt", "-k"},                 // program options without --
-      {"missing.txt"},                      // unreadable script
+      {},                                  // no script
+      {"--speed", "2", "script.txt"},      // unknown option
+      {"--timeout", "soon", "script.txt"}, // not a number
+      {"--timeout"},                       // no value
+      {"script.txt", "-k"},                // program options without --
+      {"missing.txt"},                     // unreadable script
       {"--sound-log", "no/such/dir/s.log", "script.txt"},
   };
   for (const auto &args : bad_lines) {

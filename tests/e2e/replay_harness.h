@@ -17,9 +17,9 @@
 namespace replay_e2e {
 
 struct RunResult {
-  int status = -1;     // exit status; -1 when killed by a signal
-  std::string out;     // standard output
-  std::string err;     // standard error
+  int status = -1; // exit status; -1 when killed by a signal
+  std::string out; // standard output
+  std::string err; // standard error
 };
 
 // A decoded PNG snapshot: size, whether it has a colour table, RGB pixels.
@@ -86,8 +86,8 @@ public:
 
   // Runs `binary replay_args script.txt [-- program_args]` here.
   RunResult run(const std::string &binary, const std::string &script,
-          const std::vector<std::string> &replay_args = {},
-          const std::vector<std::string> &program_args = {}) const {
+                const std::vector<std::string> &replay_args = {},
+                const std::vector<std::string> &program_args = {}) const {
     write("script.txt", script);
     std::vector<std::string> args = replay_args;
     args.push_back("script.txt");
