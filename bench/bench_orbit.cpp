@@ -9,15 +9,7 @@
 #include "draw/orbit.h"
 #include "platform/pc.h"
 
-#if !__has_include("eval/iterfun.h")
-// Until the function catalogue is in the build: x^2 + c only.
-double IterFun(int16_t, const char *, int16_t, int16_t n, double x, double c, int16_t *) {
-  for (int i = 0; i < n; ++i)
-    x = x * x + c;
-  return x;
-}
-void PrintError(int16_t) {}
-#endif
+#include "eval/iterfun.h"
 
 namespace {
 

@@ -11,15 +11,7 @@
 #include "core/prmfile.h"
 #include "core/program.h"
 #include "core/records.h"
-#if __has_include("eval/fixed.h")
 #include "eval/fixed.h"
-#else
-// The processor test of the fixed-point module: on this platform the
-// fixed-point routines always run.
-static int WhatCpu() {
-  return 1;
-}
-#endif
 #include "eval/fpfault.h"
 #include "platform/pc.h"
 #include "ui/bgiext.h"

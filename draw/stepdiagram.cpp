@@ -9,14 +9,7 @@
 
 #include "draw/coords.h"
 #include "eval/fpfault.h"
-#if __has_include("eval/iterfun.h")
 #include "eval/iterfun.h"
-#else
-// One iteration step of the real function catalogue, and its error box.
-double IterFun(int16_t useFixed, const char *formula, int16_t function, int16_t n, double x,
-               double c, int16_t *error);
-void PrintError(int16_t code);
-#endif
 #include "platform/pc.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"

@@ -30,7 +30,8 @@ protected:
           if (t > -1 && t < B + 1)
             img[static_cast<int>(t) * (R + 1) + k] = 4;
         }
-        x = x * x + c;
+        // One step in extended precision, rounded to a double.
+        x = static_cast<double>(static_cast<long double>(x) * x + c);
         if (std::fabs(x) > kBoundary) {
           int m = n == 0 ? 15 : n == iterations - 1 ? 0 : colors - n % colors;
           if (n != 0 && n != iterations - 1 && m == colors)
