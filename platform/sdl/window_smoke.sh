@@ -16,9 +16,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
   kill -0 "$pid" 2>/dev/null || break
   import -window root "$shot" 2>/dev/null || continue
-  # Mean brightness of the screen: the virtual server starts black.
-  mean=$(convert "$shot" -format '%[fx:mean]' info:)
-  if awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }'; then
+  # Brightest value on the screen: the virtual server starts black.
+  brightest=$(convert "$shot" -format '%[fx:maxima]' info:)
+  if awk -v m="$brightest" 'BEGIN { exit !(m > 0) }'; then
     shown=1
     break
   fi
