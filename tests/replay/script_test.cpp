@@ -15,8 +15,8 @@ TEST(ReplayScript, ReadsEveryActionInOrderAcrossBlanksLinesAndComments) {
                                "\tmouse 10 479 down left up right # click\n"
                                "now key ESC snap out/screen.png snap t.TXT\n");
   ASSERT_FALSE(script.error);
-  const std::vector<Kind> kinds = {Kind::Key,  Kind::Key, Kind::Type, Kind::Mouse, Kind::Down,
-                                   Kind::Up,   Kind::Now, Kind::Key,  Kind::Snap,  Kind::Snap};
+  const std::vector<Kind> kinds = {Kind::Key, Kind::Key, Kind::Type, Kind::Mouse, Kind::Down,
+                                   Kind::Up,  Kind::Now, Kind::Key,  Kind::Snap,  Kind::Snap};
   ASSERT_EQ(script.actions.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i)
     EXPECT_EQ(script.actions[i].kind, kinds[i]) << "action " << i;
@@ -37,13 +37,13 @@ TEST(ReplayScript, KeyNamesGiveDosCodes) {
     int ch, scan;
   };
   const Case cases[] = {
-      {"ENTER", 13, 28},       {"ESC", 27, 1},          {"BS", 8, 14},
-      {"TAB", 9, 15},          {"SPACE", 32, 57},       {"DEL", 0, SCAN_DEL},
-      {"INS", 0, SCAN_INS},    {"HOME", 0, SCAN_HOME},  {"END", 0, SCAN_END},
-      {"PGUP", 0, SCAN_PGUP},  {"PGDN", 0, SCAN_PGDN},  {"UP", 0, SCAN_UP},
-      {"DOWN", 0, SCAN_DOWN},  {"LEFT", 0, SCAN_LEFT},  {"RIGHT", 0, SCAN_RIGHT},
-      {"F1", 0, SCAN_F1},      {"F10", 0, SCAN_F10},    {"j", 'j', 36},
-      {"J", 'J', 36},          {"5", '5', 6},           {"?", '?', 53},
+      {"ENTER", 13, 28},      {"ESC", 27, 1},         {"BS", 8, 14},
+      {"TAB", 9, 15},         {"SPACE", 32, 57},      {"DEL", 0, SCAN_DEL},
+      {"INS", 0, SCAN_INS},   {"HOME", 0, SCAN_HOME}, {"END", 0, SCAN_END},
+      {"PGUP", 0, SCAN_PGUP}, {"PGDN", 0, SCAN_PGDN}, {"UP", 0, SCAN_UP},
+      {"DOWN", 0, SCAN_DOWN}, {"LEFT", 0, SCAN_LEFT}, {"RIGHT", 0, SCAN_RIGHT},
+      {"F1", 0, SCAN_F1},     {"F10", 0, SCAN_F10},   {"j", 'j', 36},
+      {"J", 'J', 36},         {"5", '5', 6},          {"?", '?', 53},
       {"enter", 13, 28},
   };
   for (const Case &c : cases) {
@@ -58,12 +58,14 @@ TEST(ReplayScript, KeyNamesGiveDosCodes) {
 
 TEST(ReplayScript, TypedTextKeepsEscapesAndBecomesCodePageBytes) {
   Script script = parse_script(R"(type "say \"hi\" \\ x#y" type "")"
-                               "\n type \"na\xC3\xAF" "ef\"");
+                               "\n type \"na\xC3\xAF"
+                               "ef\"");
   ASSERT_FALSE(script.error) << script.error->message;
   ASSERT_EQ(script.actions.size(), 3u);
   EXPECT_EQ(script.actions[0].text, R"(say "hi" \ x#y)");
   EXPECT_EQ(script.actions[1].text, "");
-  EXPECT_EQ(script.actions[2].text, "na\x8b" "ef"); // UTF-8 i-diaeresis typed as CP437 8Bh
+  EXPECT_EQ(script.actions[2].text, "na\x8b"
+                                    "ef"); // UTF-8 i-diaeresis typed as CP437 8Bh
 }
 
 TEST(ReplayScript, ErrorsNameTheLine) {
