@@ -8,6 +8,7 @@
 #include "platform/replay/replay.h"
 
 #include "platform/backend.h"
+#include "platform/backend_support.h"
 #include "platform/pc.h"
 #include "platform/replay/png_writer.h"
 #include "platform/replay/script.h"
@@ -193,7 +194,7 @@ private:
     case replay::Action::Type: {
       if (typed_ < action.text.size()) {
         auto ch = static_cast<uint8_t>(action.text[typed_++]);
-        push_key(ch, scan_code_for_typed(ch));
+        push_key(ch, scan_code_for_char(ch));
       }
       if (typed_ < action.text.size())
         return; // the rest of the text at the following waits
@@ -213,8 +214,6 @@ private:
     }
     ++next_;
   }
-
-  static uint8_t scan_code_for_typed(uint8_t ch);
 
   void snap(const replay::Action &action) {
     Frame frame;
@@ -265,10 +264,6 @@ private:
   uint64_t last_generation_ = 0;
   bool spin_warned_ = false;
 };
-
-uint8_t ReplayBackend::scan_code_for_typed(uint8_t ch) {
-  return replay::key_named(std::string(1, static_cast<char>(ch))).value_or(replay::Action{}).scan;
-}
 
 // Reads the command line; returns false (with a message printed) when it is
 // not usable.
