@@ -195,23 +195,11 @@ int cputs(const char *str) {
 }
 
 int cprintf(const char *format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  const std::string text = pc::detail::vformat(format, args);
   va_end(args);
-  if (n < 0)
-    return n;
-  std::string text;
-  if (static_cast<size_t>(n) < sizeof buffer) {
-    text = buffer;
-  } else {
-    text.resize(static_cast<size_t>(n) + 1);
-    va_start(args, format);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
-    text.resize(static_cast<size_t>(n));
-  }
+  const int n = static_cast<int>(text.size());
   cputs(text.c_str());
   return n;
 }

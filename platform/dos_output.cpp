@@ -16,6 +16,13 @@ void write_out(const std::string &text) {
     const auto ch = static_cast<uint8_t>(c);
     if (ch == '\n')
       pc::detail::teletype('\r'); // text-mode streams end a line with CR LF
+    if (ch == '\t') {
+      // The console expands a tab to the next multiple of eight columns.
+      do
+        pc::detail::teletype(' ');
+      while ((wherex() - 1) % 8 != 0);
+      continue;
+    }
     pc::detail::teletype(ch);
   }
   if (g.backend == nullptr || !g.backend->has_window()) {
@@ -34,24 +41,31 @@ void write_out(const std::string &text) {
 
 } // namespace
 
-int dos_printf(const char *format, ...) {
+namespace pc::detail {
+std::string vformat(const char *format, va_list args) {
   char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n < 0)
-    return n;
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   std::string text;
-  if (static_cast<size_t>(n) < sizeof buffer) {
-    text = buffer;
-  } else {
+  if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+    text.assign(buffer, static_cast<size_t>(n));
+  } else if (n > 0) {
     text.resize(static_cast<size_t>(n) + 1);
-    va_start(args, format);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
+    std::vsnprintf(text.data(), text.size(), format, again);
     text.resize(static_cast<size_t>(n));
   }
+  va_end(again);
+  return text;
+}
+} // namespace pc::detail
+
+int dos_printf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = pc::detail::vformat(format, args);
+  va_end(args);
+  const int n = static_cast<int>(text.size());
   write_out(text);
   return n;
 }

@@ -2,6 +2,9 @@
 // Modules above the platform use pc.h and backend.h.
 #pragma once
 
+#include <cstdarg>
+#include <string>
+
 #include "platform/backend.h"
 #include "platform/pc.h"
 
@@ -117,6 +120,9 @@ void poll_backend();
 uint32_t rgb_of_hardware_color(int value);
 // The BIOS teletype: one character at the cursor of the current screen.
 void teletype(uint8_t ch);
+
+// printf-style formatting into a string of any length.
+std::string vformat(const char *format, va_list args);
 // Draws one 8x8 glyph of the bitmap font scaled by `scale` at (x, y).
 void draw_bitmap_glyph(int x, int y, uint8_t ch, int scale, int color, bool vertical);
 // Converts CP437 text to UTF-8.
