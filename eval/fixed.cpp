@@ -12,8 +12,8 @@ Fixed ToFixed(double value) {
   // the value is clamped first so that the conversion is defined.
   const double limit = 9.2e18;
   const double clamped = scaled > limit ? limit : (scaled < -limit ? -limit : scaled);
-  return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint64_t>(
-      static_cast<int64_t>(clamped))));
+  return static_cast<Fixed>(
+      static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(clamped))));
 }
 
 Fixed longdiv(Fixed a, Fixed b) {
@@ -26,6 +26,9 @@ Fixed longdiv(Fixed a, Fixed b) {
 }
 
 uint32_t do_iter(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, uint32_t count) {
+  // No steps asked: nothing is left (the count must not wrap around).
+  if (count == 0)
+    return 0;
   for (;;) {
     const Fixed xx = longmul(x, x);
     const Fixed yy = longmul(y, y);
@@ -41,4 +44,6 @@ uint32_t do_iter(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, uint32_t 
   }
 }
 
-int16_t WhatCpu() { return 1; }
+int16_t WhatCpu() {
+  return 1;
+}

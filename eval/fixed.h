@@ -21,7 +21,9 @@ constexpr Fixed fixed_sub(Fixed a, Fixed b) {
 // The double times 65536, truncated toward zero; values beyond 32 bits wrap
 // (a non-finite value gives 0).
 Fixed ToFixed(double value);
-inline double FromFixed(Fixed value) { return value / 65536.0; }
+inline double FromFixed(Fixed value) {
+  return value / 65536.0;
+}
 
 // Bits 16..47 of the 64-bit product: rounds toward minus infinity, wraps.
 constexpr Fixed longmul(Fixed a, Fixed b) {
@@ -34,7 +36,8 @@ constexpr Fixed longmul(Fixed a, Fixed b) {
 Fixed longdiv(Fixed a, Fixed b);
 
 // Iterates z -> z^2 + c from z0 = x + iy, at most count steps; returns the
-// steps left when |z|^2 first exceeded limit (unsigned compare), or 0.
+// steps left when |z|^2 first exceeded limit (unsigned compare), or 0
+// (also for a count of 0).
 uint32_t do_iter(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, uint32_t count);
 
 // 1 when the fixed-point routines can run: always, on this platform.

@@ -12,7 +12,9 @@ struct FloatFault {};
 constexpr int kFaultFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
 // Clears the sticky flags; call before a computation step.
-inline void fp_clear() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline void fp_clear() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 // Throws FloatFault when a fault flag has been raised since fp_clear.
 inline void fp_check() {
@@ -20,4 +22,6 @@ inline void fp_check() {
     throw FloatFault{};
 }
 
-[[noreturn]] inline void raise_float_fault() { throw FloatFault{}; }
+[[noreturn]] inline void raise_float_fault() {
+  throw FloatFault{};
+}

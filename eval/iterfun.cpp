@@ -30,8 +30,9 @@ inline double apply(int16_t function, long double x, long double c) {
 }
 
 const char *const kMessages[] = {
-    "",         "Syntaxis",          "Buiten bereik",   "Ongeldig teken  ", "Geen getal",
-    "Teveel variabelen", "+ of - verwacht", "* of / verwacht", "^ verwacht",
+    "",           "Syntaxis",          "Buiten bereik",   "Ongeldig teken  ",
+    "Geen getal", "Teveel variabelen", "+ of - verwacht", "* of / verwacht",
+    "^ verwacht",
 };
 
 } // namespace

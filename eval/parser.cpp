@@ -7,10 +7,12 @@ int16_t errorflag = 0;
 
 namespace {
 
-// Room for the 99 characters of the formula field and then some; longer
-// texts are cut, and the copy always ends in a NUL, so the scan never reads
-// past it.
-constexpr int kWorkSize = 256;
+// A formula is read from a field of 100 bytes (99 characters and the NUL):
+// at most that many bytes are read from the text, even when no NUL ends it
+// within the field, and the copy always ends in a NUL, so the scan never
+// reads past it.
+constexpr int kFieldSize = 100;
+constexpr int kWorkSize = kFieldSize + 1;
 constexpr int kVarSlots = 6;
 
 char work[kWorkSize];
@@ -18,15 +20,32 @@ int position = 0;
 FormulaVar table[kVarSlots];
 int tableCount = 0;
 
-char current() { return work[position]; }
+char current() {
+  return work[position];
+}
 
-bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+bool is_letter(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+bool is_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 long double power_of_ten(long long exponent) {
-  // powl is exact for the small exponents and overflows (a fault) or gives 0
-  // for huge ones, as the number really is.
   return std::pow(10.0L, static_cast<long double>(exponent));
+}
+
+// value * 10^exponent as the number really is: the power is applied in steps
+// that stay inside the extended range, so only a result beyond it overflows
+// (a fault) or comes out as 0.
+long double scale_by_ten(long double value, long long exponent) {
+  constexpr long long kStep = 4000;
+  while (exponent != 0 && value != 0 && std::isfinite(value)) {
+    const long long step = exponent > kStep ? kStep : (exponent < -kStep ? -kStep : exponent);
+    value *= power_of_ten(step);
+    exponent -= step;
+  }
+  return value;
 }
 
 struct NamedFunction {
@@ -41,8 +60,12 @@ long double sqr_checked(long double v) {
   }
   return std::sqrt(v);
 }
-long double entier(long double v) { return std::floor(v); }
-long double frac(long double v) { return v - std::floor(v); }
+long double entier(long double v) {
+  return std::floor(v);
+}
+long double frac(long double v) {
+  return v - std::floor(v);
+}
 
 const NamedFunction kFunctions[] = {
     {"SIN", [](long double v) { return std::sin(v); }},
@@ -177,8 +200,7 @@ long double getnum() {
         exponent = exponent * 10 + (current() - '0');
       ++position;
     }
-    if (value != 0 && exponent != 0)
-      value *= power_of_ten(negativeExponent ? -exponent : exponent);
+    value = scale_by_ten(value, negativeExponent ? -exponent : exponent);
   }
   return value;
 }
@@ -193,7 +215,7 @@ long double evalx(const char *formula, int count, const FormulaVar *vars) {
   position = 0;
   int length = 0;
   if (formula)
-    for (; length < kWorkSize - 1 && formula[length]; ++length)
+    for (; length < kFieldSize && formula[length]; ++length)
       work[length] = formula[length];
   work[length] = '\0';
   return addsub();

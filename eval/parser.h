@@ -7,10 +7,10 @@
 // Error codes of the evaluator (the messages are in iterfun.cpp).
 enum : int16_t {
   kFormulaOk = 0,
-  kFormulaSyntax = 1,       // "Syntaxis"
-  kFormulaBadChar = 3,      // "Ongeldig teken  "
-  kFormulaNotANumber = 4,   // "Geen getal"
-  kFormulaTooManyVars = 5,  // "Teveel variabelen"
+  kFormulaSyntax = 1,      // "Syntaxis"
+  kFormulaBadChar = 3,     // "Ongeldig teken  "
+  kFormulaNotANumber = 4,  // "Geen getal"
+  kFormulaTooManyVars = 5, // "Teveel variabelen"
 };
 
 // The code of the last error found by the last evaluation (0: none).
@@ -23,7 +23,8 @@ struct FormulaVar {
 };
 
 // Evaluates formula with the given variables (at most six are stored; five
-// or more set code 5). The value has no meaning when errorflag is not 0.
+// or more set code 5). At most the 100 bytes of a formula field are read,
+// up to the first NUL. The value has no meaning when errorflag is not 0.
 long double evalx(const char *formula, int count, const FormulaVar *vars);
 
 // The usual call: two variables, 'X' and 'C'.
