@@ -1,8 +1,6 @@
 // Placeholders for the complex diagrams until they are built: each draws
 // nothing and reports a complete picture.
-#include "core/exitct.h"
 #include "draw/fractal.h"
-#include "draw/ipd.h"
 
 int16_t FJuliBrot(double, double, CoordRecord, int32_t, int32_t, double, int16_t, int16_t, int16_t,
                   int16_t) {
@@ -13,12 +11,5 @@ int16_t IJuliBrot(double, double, CoordRecord, int32_t, int32_t, double, int16_t
   return 0;
 }
 int16_t JuliaInv(double, double, double, double, CoordRecord, int32_t, int32_t, int16_t) {
-  return 0;
-}
-int16_t CA(double, double, CoordRecord *, int32_t, int32_t, double, IpdStyle, int16_t, int16_t,
-           uint8_t *, int16_t) {
-  return 0;
-}
-int16_t ExitCT(CoordRecord &) {
   return 0;
 }

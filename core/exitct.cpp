@@ -1,0 +1,642 @@
+// The interaction on a finished complex diagram: the picture with and
+// without axes, then a box of keys: zoom, change the diagram or its method,
+// pass between stepwise iteration, Julia set and Mandelbrot set (picking c
+// with the mouse on a Mandelbrot picture, with a small live preview), earlier
+// parameter sets, the save menu, or back to the menus in text mode.
+#include "core/exitct.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "core/bestanden.h"
+#include "core/globals.h"
+#include "core/histlist.h"
+#include "core/prmfile.h"
+#include "core/records.h"
+#include "core/tekenen.h"
+#include "draw/coords.h"
+#include "draw/juliainv.h"
+#include "draw/zoombox.h"
+#include "eval/complex.h"
+#include "platform/pc.h"
+#include "ui/bgiext.h"
+#include "ui/input.h"
+#include "ui/message.h"
+#include "ui/mxmouse.h"
+
+namespace {
+
+// The main box, 37 characters wide, 9 lines.
+const char *const kZoomLine = "ENTER  - Uitvergroten               ";
+const char *const kTypeLine = "<T>    - Type diagram wijzigen      ";
+const char *const kHistoryLine = "<V>    - Vorige parameters          ";
+const char *const kSaveLine = "<S>    - Wegschrijven bestanden     ";
+const char *const kBackLine = "ESC    - Naar gegevens-menu         ";
+
+// Lines of the choice menus, 39 characters wide.
+const char *const kFilledLine = "<O> -  Opgevuld                        ";
+const char *const kEscapeSpeedLine = "<V> -  Verdwijnsnelheids algoritme     ";
+const char *const kEscapeSpeedHyphenLine = "<V> -  Verdwijnsnelheids-algoritme     ";
+const char *const kScanLine = "<R> -  Randaftasting algoritme         ";
+const char *const kScanHyphenLine = "<R> -  Randaftasting-algoritme         ";
+const char *const kInverseLine = "<I> -  Inverse algoritme               ";
+const char *const kPreviousMenuLine = "ESC -  Vorige menu                     ";
+
+// Plane window of the Julia and Mandelbrot sets after a passage.
+constexpr double kSetXMin = -2.0, kSetXMax = 2.0, kSetYMin = -1.4375, kSetYMax = 1.4375;
+
+void main_box_lines(int kind, const char *lines[9]) {
+  lines[0] = kZoomLine, lines[1] = kTypeLine, lines[2] = kHistoryLine, lines[3] = " ";
+  lines[4] = " ", lines[5] = "BkSp   - Julia verzameling          ", lines[6] = " ";
+  lines[7] = kSaveLine, lines[8] = kBackLine;
+  if (kind == kComplexStepwise || kind == kComplexInverse) {
+    if (JuliaVisible)
+      lines[0] = " ";
+    lines[5] = "Spatie - Julia verzameling         ";
+  } else if (kind == kJuliaSet) {
+    lines[4] = "Spatie - Mandelbrot verzameling    ";
+    lines[5] = "BkSp   - Stapsgewijze iteratie     ";
+  }
+}
+
+enum class Choice {
+  StartFigure,
+  Julia,           // T on a Julia picture, Space on a stepwise picture
+  MandelbrotSpace, // Space on a Julia picture
+  MandelbrotT,     // T on a Mandelbrot picture
+  JuliaAfterC,     // after choosing c on a Mandelbrot picture
+  OtherKinds,
+};
+
+// The lines of a choice menu; returns the number of lines shown.
+int choice_lines(Choice choice, const char *lines[6]) {
+  lines[5] = kPreviousMenuLine;
+  switch (choice) {
+  case Choice::StartFigure:
+    lines[0] = " ", lines[1] = "<P> -  Punt       <L> -  Lijn   ";
+    lines[2] = "<R> -  Rechthoek  <C> -  Cirkel ", lines[3] = " ", lines[4] = " ";
+    return 6;
+  case Choice::Julia:
+    lines[0] = "Julia:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedLine;
+    lines[3] = kScanLine, lines[4] = kInverseLine;
+    return 6;
+  case Choice::MandelbrotSpace:
+    lines[0] = "Mandelbrot:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedLine;
+    lines[3] = kScanLine, lines[4] = " ";
+    return 6;
+  case Choice::MandelbrotT:
+    lines[0] = "Mandelbrot:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedHyphenLine;
+    lines[3] = kScanHyphenLine, lines[4] = " ";
+    return 6;
+  case Choice::JuliaAfterC:
+    lines[0] = "Julia:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedHyphenLine;
+    lines[3] = kScanHyphenLine, lines[4] = " ";
+    return 5;
+  case Choice::OtherKinds:
+    break;
+  }
+  lines[0] = "Julia / Mandelbrot: ", lines[1] = kFilledLine, lines[2] = kEscapeSpeedLine;
+  lines[3] = "<R> -  Randaftast algoritme            ", lines[4] = kInverseLine;
+  return 6;
+}
+
+// A key box: the character as getch gives it. The scan code that follows the
+// 0 of an extended key is taken too, so that it cannot act as a letter.
+int key_box(const char *const *lines, int width, int count) {
+  int key = InfoBox(lines, width, count);
+  if (key == 0 && kbhit())
+    getch();
+  return key;
+}
+
+int choice_box(Choice choice) {
+  const char *lines[6];
+  const int count = choice_lines(choice, lines);
+  return key_box(lines, 39, count);
+}
+
+// The Julia method of a letter of the choice menus, or -1.
+int method_of(int key, bool inverseOffered) {
+  switch (key) {
+  case 'O':
+  case 'o':
+    return kJuliaFilled;
+  case 'V':
+  case 'v':
+    return kJuliaEscape;
+  case 'R':
+  case 'r':
+    return kJuliaScan;
+  case 'I':
+  case 'i':
+    return inverseOffered ? kJuliaInverseIter : -1;
+  default:
+    return -1;
+  }
+}
+
+void wait_for_escape() {
+  while (getkey() != KEY_ESC) {
+  }
+}
+
+void leave_to_text_mode() {
+  TextModeCrt();
+  textcolor(15);
+  textbackground(0);
+}
+
+// Decimals of the c read-out for a range: the number of times it must be
+// multiplied by 10 before its integer part is non-zero, plus 2. A range of
+// zero (or one too small to matter) stops at 12 decimals.
+int digits_for(double range) {
+  int k = 0;
+  while (k < 10 && std::trunc(range) == 0) {
+    range *= 10;
+    ++k;
+  }
+  return k + 2;
+}
+
+// The status box of the data bar with "[ F1 ] = Help".
+void help_status_box() {
+  const int maxx = getmaxx(), maxy = getmaxy();
+  setfillstyle(SOLID_FILL, getmaxcolor());
+  bar(maxx - 282, maxy - 17, maxx - 205, maxy);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+  setusercharsize(1, 1, 2, 1);
+  setcolor(0);
+  outtextxy(maxx - 280, maxy - 22, "[ F1 ] = Help");
+}
+
+// Whether the history shows a drawing since `before` was taken: a drawing
+// pushes the block as the newest entry, while taking an entry back without
+// drawing changes at most that one entry in place.
+bool history_pushed(const std::vector<ParamBlockImage> &before) {
+  int changed = 0, last = -1;
+  for (int k = 0; k < kHistorySize; ++k) {
+    if (ToImage(HPar[k]) != before[k]) {
+      ++changed;
+      last = k;
+    }
+  }
+  if (changed >= 2)
+    return true;
+  return changed == 1 && last >= 1 && ToImage(HPar[last]) == before[last - 1];
+}
+
+// The parameter form's row, kept between visits of the history browser.
+int16_t historyRow = 0;
+
+class Interaction {
+public:
+  explicit Interaction(CoordRecord &window) : w_(window) {}
+
+  int16_t run() {
+    if (!opening()) {
+      leave_to_text_mode(); // the menus expect text mode
+      return 0;
+    }
+    for (;;) {
+      const int kind = Par.ComplexDiagram;
+      const char *lines[9];
+      main_box_lines(kind, lines);
+      const int key = key_box(lines, 37, 9);
+      Outcome o;
+      switch (key) {
+      case KEY_ENTER:
+        o = zoom(kind);
+        break;
+      case 'S':
+      case 's':
+        save_menu();
+        break;
+      case 'V':
+      case 'v':
+        o = history();
+        break;
+      case 'T':
+      case 't':
+        o = change_type(kind);
+        break;
+      case KEY_BS:
+        o = backspace(kind);
+        break;
+      case ' ':
+        o = space(kind);
+        break;
+      case KEY_ESC:
+        o = leave();
+        break;
+      default:
+        break;
+      }
+      if (o.done)
+        return o.result;
+    }
+  }
+
+private:
+  struct Outcome {
+    bool done = false; // the loop ends with result
+    int16_t result = 0;
+  };
+
+  static Outcome leave() {
+    leave_to_text_mode();
+    return {true, 0};
+  }
+
+  static Outcome draw_next() {
+    Par.Changed = 1;
+    return {true, Tekenen(0, Par.ComplexDiagram)};
+  }
+
+  // The picture with the axes after the first ESC, then without them. False
+  // when there is no memory to save the corner.
+  bool opening() {
+    std::vector<uint8_t> corner;
+    try {
+      corner.resize(imagesize(0, 0, 140, 19));
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    getimage(0, 0, 140, 19, corner.data());
+    sound(1000);
+    delay(150);
+    nosound();
+
+    print_message(0, 0, "[ ESC ] = Coords.", Sets.MaxColor, 0);
+    wait_for_escape();
+    if (Sets.ShowAxes)
+      Stelsel(&w_);
+    putimage(0, 0, corner.data(), COPY_PUT);
+    print_message(0, 0, "[ ESC ] = Menu.", Sets.MaxColor, 0);
+    wait_for_escape();
+    putimage(0, 0, corner.data(), COPY_PUT);
+    if (Sets.ShowAxes)
+      Stelsel(&w_);
+
+    px_ = digits_for(Cur().XMax - Cur().XMin);
+    py_ = digits_for(Cur().YMax - Cur().YMin);
+    if (Sets.DataBar) {
+      setfillstyle(SOLID_FILL, 0);
+      bar(getmaxx() - 282, getmaxy() - 20, getmaxx() - 205, getmaxy());
+    }
+    return true;
+  }
+
+  // A stepwise picture over a Julia set offers no zoom: the Julia picture
+  // below would no longer match the new window.
+  Outcome zoom(int kind) {
+    if ((kind == kComplexStepwise || kind == kComplexInverse) && JuliaVisible)
+      return {};
+    print_message(0, getmaxy() - 21, "Uitvergroot-modus actief.", Sets.MaxColor, 25);
+    CoordRecord chosen;
+    ZoomBox(w_, chosen);
+    if (SameWindow(chosen, w_))
+      return {};
+    SetCoords(Par.CurRecord, chosen.XLow, chosen.XHigh, chosen.YLow, chosen.YHigh);
+    return draw_next();
+  }
+
+  void save_menu() {
+    GetScreen(PlaneSize, Screen);
+    const int mode = getgraphmode();
+    TextModeCrt();
+    Wegschrijven(3);
+    back_to_picture(mode);
+  }
+
+  static void back_to_picture(int mode) {
+    setgraphmode(mode);
+    setallpalette(&Pal);
+    PutScreen(PlaneSize, Screen);
+  }
+
+  // V: the history browser in text mode. A set taken back and drawn there
+  // has had its own picture; otherwise this picture and its menu come back,
+  // unless the block taken back is of another diagram.
+  Outcome history() {
+    std::vector<ParamBlockImage> before;
+    before.reserve(kHistorySize);
+    for (const ParamBlock &entry : HPar)
+      before.push_back(ToImage(entry));
+    const int16_t complexMode = Par.ComplexMode, kind = Par.ComplexDiagram;
+
+    GetScreen(PlaneSize, Screen);
+    const int mode = getgraphmode();
+    TextModeCrt();
+    HistList(historyRow);
+    if (history_pushed(before) || Par.ComplexMode != complexMode || Par.ComplexDiagram != kind)
+      return leave();
+    back_to_picture(mode);
+    return {};
+  }
+
+  // Start-figure menu until P, L, R or C (figure 0..3) or ESC (-1).
+  static int figure_choice() {
+    for (;;) {
+      switch (choice_box(Choice::StartFigure)) {
+      case 'P':
+      case 'p':
+        return kFigPoint;
+      case 'L':
+      case 'l':
+        return kFigLine;
+      case 'R':
+      case 'r':
+        return kFigRectangle;
+      case 'C':
+      case 'c':
+        return kFigCircle;
+      case KEY_ESC:
+        return -1;
+      default:
+        break;
+      }
+    }
+  }
+
+  // The c of the Julia picture goes to every record a stepwise picture over
+  // it may use.
+  static void copy_julia_start() {
+    const ParamRecord &julia = Par.Rec[kRecJuliaInverse];
+    for (int16_t rec : {kRecJulia, kRecComplexInv, kRecComplexStep}) {
+      Par.Rec[rec].Start1 = julia.Start1;
+      Par.Rec[rec].Start2 = julia.Start2;
+    }
+  }
+
+  // Iteration choice, then start-figure choice; ESC in the figure menu goes
+  // back to the iteration choice, ESC there to the main box.
+  static Outcome iteration_then_figure(bool copyStart) {
+    const char *lines[3] = {"<1>    - Iteratie               ", "<2>    - Inverse iteratie       ",
+                            "ESC    - Vorige menu"};
+    const int16_t saved = Par.ComplexDiagram;
+    for (;;) {
+      int key;
+      do {
+        key = key_box(lines, 32, 3);
+      } while (key != '1' && key != '2' && key != KEY_ESC);
+      if (key == KEY_ESC) {
+        Par.ComplexDiagram = saved;
+        return {};
+      }
+      Par.ComplexDiagram = key == '1' ? kComplexStepwise : kComplexInverse;
+      const int figure = figure_choice();
+      if (figure < 0) {
+        Par.ComplexDiagram = saved;
+        continue;
+      }
+      Par.StartFigure = static_cast<int16_t>(figure);
+      if (copyStart)
+        copy_julia_start();
+      return draw_next();
+    }
+  }
+
+  // The default choice menu of the other kinds, which only ESC leaves.
+  static Outcome other_kinds() {
+    while (choice_box(Choice::OtherKinds) != KEY_ESC) {
+    }
+    return {};
+  }
+
+  Outcome change_type(int kind) {
+    switch (kind) {
+    case kComplexStepwise:
+    case kComplexInverse:
+      return iteration_then_figure(false);
+    case kJuliaSet: {
+      const int key = choice_box(Choice::Julia);
+      if (key == KEY_ESC)
+        return {};
+      const int method = method_of(key, true);
+      if (method >= 0) {
+        Par.JuliaMethod = static_cast<int16_t>(method);
+        Par.CurRecord = method == kJuliaInverseIter ? kRecJuliaInverse : kRecJulia;
+      }
+      return draw_next();
+    }
+    case kMandelbrotSet: {
+      const int key = choice_box(Choice::MandelbrotT);
+      if (key == KEY_ESC)
+        return {};
+      const int method = method_of(key, false);
+      if (method >= 0)
+        Par.JuliaMethod = static_cast<int16_t>(method);
+      return draw_next();
+    }
+    default:
+      return other_kinds();
+    }
+  }
+
+  Outcome backspace(int kind) {
+    switch (kind) {
+    case kJuliaSet:
+      return iteration_then_figure(true);
+    case kComplexStepwise:
+    case kComplexInverse: {
+      int figure;
+      while ((figure = figure_choice()) < 0) {
+      }
+      Par.StartFigure = static_cast<int16_t>(figure);
+      copy_julia_start();
+      return draw_next();
+    }
+    case kMandelbrotSet:
+      return choose_c();
+    default:
+      return other_kinds();
+    }
+  }
+
+  Outcome space(int kind) {
+    switch (kind) {
+    case kComplexStepwise:
+    case kComplexInverse:
+      return to_julia(kind);
+    case kJuliaSet: {
+      const int key = choice_box(Choice::MandelbrotSpace);
+      if (key == KEY_ESC)
+        return {};
+      const int method = method_of(key, true);
+      if (method >= 0)
+        Par.JuliaMethod = static_cast<int16_t>(method);
+      return to_mandelbrot();
+    }
+    case kMandelbrotSet:
+      return leave();
+    default:
+      return other_kinds();
+    }
+  }
+
+  // Space on a stepwise picture: the Julia set of its c.
+  static Outcome to_julia(int kind) {
+    const int16_t saved = Par.ComplexDiagram;
+    Par.ComplexDiagram = kJuliaSet;
+    const int key = choice_box(Choice::Julia);
+    if (key == KEY_ESC) {
+      Par.ComplexDiagram = saved;
+      return {};
+    }
+    const int method = method_of(key, true);
+    if (method >= 0)
+      Par.JuliaMethod = static_cast<int16_t>(method);
+    const ParamRecord &from = Par.Rec[kind == kComplexStepwise ? kRecComplexStep : kRecComplexInv];
+    for (int16_t rec : {kRecJulia, kRecJuliaInverse}) {
+      Par.Rec[rec].Start1 = from.Start1;
+      Par.Rec[rec].Start2 = from.Start2;
+    }
+    Par.ComplexDiagram = kJuliaSet;
+    Par.CurRecord = method == kJuliaInverseIter ? kRecJuliaInverse : kRecJulia;
+    return draw_next();
+  }
+
+  // Space on a Julia picture, after the method: the whole Mandelbrot set
+  // with start value 0.
+  static Outcome to_mandelbrot() {
+    Par.ComplexDiagram = kMandelbrotSet;
+    Par.CurRecord = kRecMandelbrot;
+    SetCoords(kRecMandelbrot, kSetXMin, kSetXMax, kSetYMin, kSetYMax);
+    if (Par.JuliaMethod == kJuliaInverseIter)
+      Par.JuliaMethod = kJuliaScan;
+    Par.Rec[kRecMandelbrot].Start1 = 0;
+    Par.Rec[kRecMandelbrot].Start2 = 0;
+    return draw_next();
+  }
+
+  Complex c_at(int x, int y) const {
+    return complex(w_.XLow + x * w_.XSpan / w_.PixRight, w_.YHigh - y * w_.YSpan / w_.PixBottom);
+  }
+
+  // The preview window: -2..2 in both directions in a 100-pixel box at the
+  // lower left corner of the picture.
+  CoordRecord preview_window() const {
+    CoordRecord p;
+    p.XLow = p.YLow = -2;
+    p.XHigh = p.YHigh = 2;
+    p.XSpan = p.YSpan = 4;
+    p.PixLeft = 0;
+    p.PixBottom = w_.PixBottom;
+    p.PixTop = static_cast<int16_t>(w_.PixBottom - 100);
+    p.PixRight = 99;
+    return p;
+  }
+
+  // Clears the preview box and draws the Julia set of c in it; false when
+  // the drawing was stopped with ESC.
+  bool draw_preview(Complex c, int32_t points) const {
+    const CoordRecord p = preview_window();
+    fillsettingstype fill{};
+    getfillsettings(&fill);
+    setfillstyle(SOLID_FILL, 0);
+    bar(0, p.PixTop, p.PixRight, p.PixBottom);
+    setfillstyle(fill.pattern, fill.color);
+    return JuliaInv(c.re, c.im, -1.0, 0.0, p, points, 0, static_cast<int16_t>(getmaxcolor())) == 0;
+  }
+
+  // BkSp on a Mandelbrot picture: c under the pointer, with the Julia set of
+  // c previewed in the corner on P, then its Julia set.
+  Outcome choose_c() {
+    const int bottom = w_.PixBottom;
+    std::vector<uint8_t> previewArea;
+    try {
+      previewArea.resize(imagesize(0, bottom - 100, 99, bottom));
+      getimage(0, bottom - 100, 99, bottom, previewArea.data());
+    } catch (const std::bad_alloc &) {
+      previewArea.clear(); // the preview then stays on the screen when switched off
+    }
+    const char *help[8] = {"L-knop                      ",
+                           "ENTER   - Julia             ",
+                           "R-knop                      ",
+                           "I       - Inverse Julia     ",
+                           " ",
+                           "<P>     - Preview Julia     ",
+                           "ENTER   - Begin keuze v. c  ",
+                           "ESCAPE  - Naar Gegevens-menu"};
+    key_box(help, 28, 8);
+    if (Sets.DataBar)
+      help_status_box();
+
+    MouseStatus ms{};
+    ShowMouse();
+    GetMouseStatus(&ms);
+    int lastX = ms.MouseX, lastY = ms.MouseY;
+    bool preview = false;
+    int key = 0;
+    for (;;) {
+      GetMouseStatus(&ms);
+      const Complex c = c_at(ms.MouseX, ms.MouseY);
+      const bool moved = ms.MotionX != 0 || ms.MotionY != 0;
+      if (moved) {
+        lastX = ms.MouseX;
+        lastY = ms.MouseY;
+        char text[400];
+        std::snprintf(text, sizeof text, "c = (%2.*f + %2.*fi)", px_, c.re, py_, c.im);
+        print_message(0, getmaxy() - 20, text, Sets.MaxColor, 28);
+      }
+      bool stopped = false;
+      if (kbhit()) {
+        key = getkey();
+        if (key == KEY_F1) {
+          help[6] = "ENTER   - Verder met keuze c";
+          key_box(help, 28, 8);
+        } else if (key == 'P' || key == 'p') {
+          preview = !preview;
+          if (preview)
+            stopped = !draw_preview(c, 500);
+          else if (!previewArea.empty())
+            putimage(0, bottom - 100, previewArea.data(), COPY_PUT);
+        }
+      }
+      if (preview && moved && !stopped)
+        stopped = !draw_preview(c, 750);
+      if (stopped)
+        key = KEY_ESC;
+      if (ms.Button == MOUSE_LEFT || ms.Button == MOUSE_RIGHT || key == 'I' || key == 'i' ||
+          key == KEY_ENTER || key == KEY_ESC)
+        break;
+      idle_wait();
+    }
+    previewArea.clear();
+    HideMouse();
+    if (key == KEY_ESC)
+      return leave();
+
+    Par.ComplexDiagram = kJuliaSet;
+    Par.CurRecord = kRecJulia;
+    SetCoords(kRecJulia, kSetXMin, kSetXMax, kSetYMin, kSetYMax);
+    const bool inverse = key == 'I' || key == 'i' || (key != KEY_ENTER && ms.Button == MOUSE_RIGHT);
+    if (inverse) {
+      Par.JuliaMethod = kJuliaInverseIter;
+      Par.CurRecord = kRecJuliaInverse;
+    } else {
+      int method;
+      while ((method = method_of(choice_box(Choice::JuliaAfterC), false)) < 0) {
+      }
+      Par.JuliaMethod = static_cast<int16_t>(method);
+    }
+    const Complex c = c_at(lastX, lastY);
+    for (int16_t rec : {kRecJuliaInverse, kRecJulia}) {
+      Par.Rec[rec].Start1 = c.re;
+      Par.Rec[rec].Start2 = c.im;
+    }
+    return draw_next();
+  }
+
+  CoordRecord &w_;
+  int px_ = 2, py_ = 2;
+};
+
+} // namespace
+
+int16_t ExitCT(CoordRecord &window) {
+  return Interaction(window).run();
+}
