@@ -1,0 +1,72 @@
+// An orbit diagram's worth of function values (640 columns of 250 steps,
+// c from -2 to 0.25, where every orbit stays bounded) of x^2 + c: through
+// the user's formula "X*X+C" (function 6, scanned afresh for every value)
+// and through the built-in function 0, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "eval/iterfun.h"
+
+namespace {
+
+constexpr int kColumns = 640;
+constexpr int kSteps = 250;
+constexpr char kFormula[] = "X*X+C";
+
+// All values of the diagram; returns their sum so that nothing is left out.
+double orbit_diagram(int16_t function) {
+  double sum = 0;
+  for (int column = 0; column < kColumns; ++column) {
+    const double c = -2.0 + column * 2.25 / kColumns;
+    double x = 0;
+    int16_t error = 0;
+    for (int step = 0; step < kSteps; ++step)
+      x = IterFun(0, kFormula, function, 1, x, c, &error);
+    sum += x + error;
+  }
+  return sum;
+}
+
+void set_values_per_second(benchmark::State &state) {
+  state.counters["values"] = benchmark::Counter(static_cast<double>(kColumns) * kSteps,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_BuiltInSquare(benchmark::State &state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(orbit_diagram(kIterSquare));
+  set_values_per_second(state);
+}
+BENCHMARK(BM_BuiltInSquare)->Unit(benchmark::kMillisecond);
+
+void BM_FormulaSquare(benchmark::State &state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(orbit_diagram(kIterFormula));
+  set_values_per_second(state);
+}
+BENCHMARK(BM_FormulaSquare)->Unit(benchmark::kMillisecond);
+
+// Both diagrams in every iteration; the counter "formula/built-in" is the
+// time of the formula's diagram over that of the built-in function's.
+void BM_FormulaAgainstBuiltIn(benchmark::State &state) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration builtIn{}, formula{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(orbit_diagram(kIterSquare));
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(orbit_diagram(kIterFormula));
+    const auto end = Clock::now();
+    builtIn += middle - start;
+    formula += end - middle;
+  }
+  state.counters["formula/built-in"] = std::chrono::duration<double>(formula).count() /
+                                       std::chrono::duration<double>(builtIn).count();
+}
+BENCHMARK(BM_FormulaAgainstBuiltIn)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
