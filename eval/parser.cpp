@@ -209,7 +209,7 @@ long double evalx(const char *formula, int count, const FormulaVar *vars) {
   errorflag = kFormulaOk;
   if (count >= 5)
     errorflag = kFormulaTooManyVars;
-  tableCount = count < 0 ? 0 : (count > kVarSlots ? kVarSlots : count);
+  tableCount = (count < 0 || vars == nullptr) ? 0 : (count > kVarSlots ? kVarSlots : count);
   for (int v = 0; v < tableCount; ++v)
     table[v] = vars[v];
   position = 0;
