@@ -222,7 +222,7 @@ inline void ExpectSameRegion(const Picture &p, const Canvas &canvas, int left, i
 
 // The data bar of a diagram: the title right-aligned by its letter count
 // (further left if its letters are wider), the sixteen swatches with the
-// crossed ones, and the status box with its text.
+// crossed ones, and the status box with its text (none for nullptr).
 inline void DrawDataBar(const char *title, const std::vector<int> &crossed, const char *status) {
   settextstyle(SMALL_FONT, HORIZ_DIR, 0);
   setusercharsize(1, 1, 2, 1);
@@ -245,6 +245,8 @@ inline void DrawDataBar(const char *title, const std::vector<int> &crossed, cons
         line(left, kMaxY, right, top);
       }
   }
+  if (status == nullptr)
+    return;
   setfillstyle(SOLID_FILL, 15);
   bar(kMaxX - 282, kMaxY - 17, kMaxX - 205, kMaxY);
   setcolor(0);
