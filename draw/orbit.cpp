@@ -62,7 +62,7 @@ int escape_color(const OrbitSetup &s, int32_t n) {
   return m;
 }
 
-void compute_column(const OrbitSetup &s, int k, OrbitColumn &col) {
+void compute_column_steps(const OrbitSetup &s, int k, OrbitColumn &col) {
   const CoordRecord &w = s.w;
   std::fill(col.hit.begin(), col.hit.end(), 0);
   col.escapeColor = -1;
@@ -79,7 +79,6 @@ void compute_column(const OrbitSetup &s, int k, OrbitColumn &col) {
     }
     int16_t error = 0;
     x = IterFun(s.useFixed, s.formula, s.function, s.iterateCount, x, c, &error);
-    fp_check();
     if (error != 0) {
       col.error = error;
       return;
@@ -89,6 +88,13 @@ void compute_column(const OrbitSetup &s, int k, OrbitColumn &col) {
       return;
     }
   }
+}
+
+// The floating-point flags are sticky, so one check after the column still
+// catches a fault at any step of it, before any of its points is drawn.
+void compute_column(const OrbitSetup &s, int k, OrbitColumn &col) {
+  compute_column_steps(s, k, col);
+  fp_check();
 }
 
 void draw_column(const OrbitSetup &s, int k, const OrbitColumn &col, int r0, int pointColor) {
