@@ -1,0 +1,184 @@
+// The 16.16 iteration of the fixed-point Julia and Mandelbrot pictures: a
+// portable kernel and an AVX2 kernel that iterates eight pixels side by side,
+// both giving exactly the escape index of do_iter.
+#include <immintrin.h>
+
+#include <atomic>
+
+#include "draw/escape_kernels.h"
+
+namespace {
+
+inline Fixed High32(int64_t product, int shift) {
+  return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint64_t>(product) >> shift));
+}
+
+// Steps of do_iter from step k on, with the Brent checkpoint (savedX,
+// savedY) taken at step `checkpoint` / 2.
+int32_t ContinueOrbit(Fixed x, Fixed y, Fixed cx, Fixed cy, Fixed savedX, Fixed savedY, int32_t k,
+                      uint32_t limit, int32_t n) {
+  for (; k < n; ++k) {
+    const Fixed xx = High32(int64_t{x} * x, 16);
+    const Fixed yy = High32(int64_t{y} * y, 16);
+    const Fixed xy2 = High32(int64_t{x} * y, 15);
+    if (static_cast<uint32_t>(xx) + static_cast<uint32_t>(yy) > limit)
+      return k;
+    x = fixed_add(fixed_sub(xx, yy), cx);
+    y = fixed_add(xy2, cy);
+    if (x == savedX && y == savedY)
+      return n;
+    const uint32_t steps = static_cast<uint32_t>(k) + 1;
+    if ((steps & (steps - 1)) == 0) {
+      savedX = x;
+      savedY = y;
+    }
+  }
+  return n;
+}
+
+void PortableRow(const FixedRowSetup &row, int32_t *out) {
+  for (int k = 0; k < row.count; ++k) {
+    const Fixed px = row.xs[k];
+    out[k] = row.mandelbrot
+                 ? FixedEscape(row.fixedRe, row.fixedIm, px, row.y, row.limit, row.iterations)
+                 : FixedEscape(px, row.y, row.fixedRe, row.fixedIm, row.limit, row.iterations);
+  }
+}
+
+// Eight orbits in the 32-bit lanes of a vector. A lane whose orbit ends is
+// given the next pixel of the row at once; lanes left without a pixel are
+// parked on an orbit that never ends and is never reported.
+__attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *out) {
+  constexpr int kLanes = 8;
+  const int32_t n = row.iterations;
+  alignas(32) int32_t lx[kLanes], ly[kLanes], lcx[kLanes], lcy[kLanes], lsx[kLanes], lsy[kLanes],
+      lk[kLanes];
+  int pixel[kLanes];
+  int next = 0, active = 0;
+
+  auto load = [&](int lane) {
+    if (next < row.count) {
+      const int k = next++;
+      const Fixed px = row.xs[k];
+      if (row.mandelbrot) {
+        lx[lane] = row.fixedRe;
+        ly[lane] = row.fixedIm;
+        lcx[lane] = px;
+        lcy[lane] = row.y;
+      } else {
+        lx[lane] = px;
+        ly[lane] = row.y;
+        lcx[lane] = row.fixedRe;
+        lcy[lane] = row.fixedIm;
+      }
+      lsx[lane] = lx[lane];
+      lsy[lane] = ly[lane];
+      lk[lane] = 0;
+      pixel[lane] = k;
+      ++active;
+    } else {
+      // z = 0, c = 0 stays 0 and never passes the limit; the checkpoint 1
+      // differs from it, and the step count starts past any limit.
+      lx[lane] = ly[lane] = lcx[lane] = lcy[lane] = 0;
+      lsx[lane] = lsy[lane] = 1;
+      lk[lane] = INT32_MIN;
+      pixel[lane] = -1;
+    }
+  };
+  for (int lane = 0; lane < kLanes; ++lane)
+    load(lane);
+
+  const __m256i bias = _mm256_set1_epi32(INT32_MIN);
+  const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(row.limit)), bias);
+  const __m256i limitN = _mm256_set1_epi32(n);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i zero = _mm256_setzero_si256();
+
+  while (active > 0) {
+    __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i *>(lx));
+    __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i *>(ly));
+    const __m256i cx = _mm256_load_si256(reinterpret_cast<const __m256i *>(lcx));
+    const __m256i cy = _mm256_load_si256(reinterpret_cast<const __m256i *>(lcy));
+    __m256i sx = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsx));
+    __m256i sy = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsy));
+    __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i *>(lk));
+    __m256i escaped, ended;
+    for (;;) {
+      // The squares and 2xy: bits 16..47 (15..46) of the 64-bit products,
+      // even lanes from the low halves, odd lanes from the high halves.
+      const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
+      const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
+      const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
+      const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
+      const __m256i xx =
+          _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
+      const __m256i yy =
+          _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
+      const __m256i xy2 =
+          _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+      // Unsigned xx + yy > limit.
+      escaped = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
+      x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
+      y = _mm256_add_epi32(xy2, cy);
+      k = _mm256_add_epi32(k, one);
+      const __m256i cycle = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
+      ended = _mm256_or_si256(_mm256_cmpeq_epi32(k, limitN), cycle);
+      const __m256i checkpoint =
+          _mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_sub_epi32(k, one)), zero);
+      sx = _mm256_blendv_epi8(sx, x, checkpoint);
+      sy = _mm256_blendv_epi8(sy, y, checkpoint);
+      if (!_mm256_testz_si256(_mm256_or_si256(escaped, ended), _mm256_or_si256(escaped, ended)))
+        break;
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lx), x);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(ly), y);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lsx), sx);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lsy), sy);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lk), k);
+    const unsigned escapedLanes =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(escaped)));
+    const unsigned endedLanes =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ended)));
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const unsigned bit = 1u << lane;
+      if (!((escapedLanes | endedLanes) & bit))
+        continue;
+      if (pixel[lane] < 0) {
+        load(lane); // a parked lane reached its checkpoint: park it again
+        continue;
+      }
+      // An escape counts at the step it was tested, before the count grew.
+      out[pixel[lane]] = (escapedLanes & bit) ? lk[lane] - 1 : n;
+      --active;
+      load(lane);
+    }
+  }
+}
+
+std::atomic<FixedKernel> chosenKernel{FixedKernel::Auto};
+
+} // namespace
+
+int32_t FixedEscape(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, int32_t iterations) {
+  if (iterations <= 0)
+    return iterations;
+  return ContinueOrbit(x, y, cx, cy, x, y, 0, limit, iterations);
+}
+
+bool Avx2Available() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+void SetFixedKernel(FixedKernel kernel) {
+  chosenKernel.store(kernel);
+}
+
+void FixedRowEscapes(const FixedRowSetup &row, int32_t *out) {
+  const FixedKernel kernel = chosenKernel.load();
+  const bool avx2 = kernel != FixedKernel::Portable && Avx2Available();
+  if (avx2 && row.iterations > 0)
+    Avx2Row(row, out);
+  else
+    PortableRow(row, out);
+}

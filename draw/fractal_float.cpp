@@ -1,0 +1,146 @@
+// Julia and Mandelbrot sets in extended-precision floating point.
+#include <atomic>
+#include <cfenv>
+
+#include "draw/escape_kernels.h"
+#include "draw/fractal.h"
+#include "draw/fractal_rows.h"
+#include "eval/fpfault.h"
+#include "platform/pc.h"
+
+namespace {
+
+std::atomic<FractalEngine> engine{FractalEngine::Parallel};
+
+FloatSetup SetupOf(int16_t setType, double start1, double start2, const CoordRecord &window,
+                   int32_t iterations, double boundary2) {
+  FloatSetup s;
+  s.setType = setType;
+  s.start1 = start1;
+  s.start2 = start2;
+  s.window = window;
+  s.iterations = iterations;
+  s.boundary2 = boundary2;
+  return s;
+}
+
+// One row with cycle detection; a row that raised a fault is computed again
+// pixel by pixel to find the first pixel that did.
+int FastRow(const FloatSetup &s, int j, int width, int32_t *out) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (int c = 0; c < width; ++c)
+    out[c] = FloatEscape(s, c - 1, j, true);
+  if (!std::fetestexcept(kFaultFlags))
+    return -1;
+  for (int c = 0; c < width; ++c) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    out[c] = FloatEscape(s, c - 1, j, true);
+    if (std::fetestexcept(kFaultFlags))
+      return c;
+  }
+  return -1;
+}
+
+// The plain iteration, checked pixel by pixel.
+int PlainRow(const FloatSetup &s, int j, int width, int32_t *out) {
+  for (int c = 0; c < width; ++c) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    out[c] = FJB_Iterate(s.setType, s.start1, s.start2, static_cast<int16_t>(c - 1),
+                         static_cast<int16_t>(j), s.window, s.iterations, s.boundary2);
+    if (std::fetestexcept(kFaultFlags))
+      return c;
+  }
+  return -1;
+}
+
+} // namespace
+
+void SetFractalEngine(FractalEngine e) {
+  engine.store(e);
+}
+FractalEngine CurrentFractalEngine() {
+  return engine.load();
+}
+
+bool FractalEscapePressed() {
+  if (!kbhit())
+    return false;
+  const int ch = getch();
+  if (ch == 0) {
+    getch();
+    return false;
+  }
+  return ch == 27;
+}
+
+int32_t FJB_Iterate(int16_t setType, double start1, double start2, int16_t i, int16_t j,
+                    const CoordRecord &window, int32_t iterations, double boundary2) {
+  return FloatEscape(SetupOf(setType, start1, start2, window, iterations, boundary2), i, j, false);
+}
+
+int16_t FJuliBrot(double start1, double start2, CoordRecord window, int32_t iterations,
+                  int32_t skipped, double boundary2, int16_t juliaMethod, int16_t setType,
+                  int16_t maxColor, int16_t graphColor) {
+  const FloatSetup s = SetupOf(setType, start1, start2, window, iterations, boundary2);
+  const std::vector<FractalPass> passes = FloatRowPlan(window, setType, start2);
+
+  // Rows in drawing order, with the pass each belongs to.
+  std::vector<int> rows, passOf;
+  for (std::size_t p = 0; p < passes.size(); ++p)
+    for (int j = passes[p].first; j <= passes[p].last; ++j) {
+      rows.push_back(j);
+      passOf.push_back(static_cast<int>(p));
+    }
+
+  // Columns -1 .. PixRight; the row buffer holds the index last computed in
+  // each, which is that of the row above (kept across passes).
+  const int width = window.PixRight >= -1 ? window.PixRight + 2 : 0;
+  std::vector<int32_t> above;
+  bool haveBuffer = true;
+  try {
+    above.assign(static_cast<std::size_t>(width), 0);
+  } catch (const std::bad_alloc &) {
+    haveBuffer = false; // the index above is then computed afresh
+  }
+
+  FractalRows source(
+      static_cast<int>(rows.size()), width,
+      [s, rows, width](int k, int32_t *out) { return FastRow(s, rows[k], width, out); },
+      [s, rows, width](int k, int32_t *out) { return PlainRow(s, rows[k], width, out); });
+
+  const int colorCount = EscapeColorCount(maxColor);
+  const bool julia = setType == kSetJulia;
+  int32_t left = 0;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int j = rows[k];
+    const FractalPass &pass = passes[passOf[k]];
+    int faultAt = -1;
+    const int32_t *indices = source.Row(static_cast<int>(k), &faultAt);
+    for (int c = 0; c < width; ++c) {
+      if (c == faultAt)
+        raise_float_fault();
+      const int i = c - 1;
+      const int32_t n = indices[c];
+      int32_t a;
+      if (haveBuffer) {
+        a = above[c];
+      } else {
+        fp_clear();
+        a = FloatEscape(s, i, j - 1, true);
+        fp_check();
+      }
+      const int color = FractalColor(juliaMethod, n, iterations, left, a, colorCount, graphColor);
+      if (color >= 0 && n >= skipped && 0 <= i && i < window.PixRight) {
+        putpixel(i, j, color);
+        if (pass.mirror)
+          putpixel(julia ? window.PixRight - i : i, pass.mirrorRow - j, color);
+      }
+      left = n;
+      if (haveBuffer)
+        above[c] = n;
+    }
+    if (FractalEscapePressed())
+      return 1;
+  }
+  return 0;
+}

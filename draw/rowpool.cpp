@@ -1,0 +1,144 @@
+#include "draw/rowpool.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// The rows of one picture: claimed by the workers one at a time in drawing
+// order, each published with its own flag.
+class RowJob {
+public:
+  RowJob(int rows, int width, RowKernel kernel)
+      : rows_(rows), width_(width), kernel_(std::move(kernel)),
+        data_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width)),
+        fault_(static_cast<std::size_t>(rows), -1), done_(new std::atomic<int>[rows]) {
+    for (int k = 0; k < rows; ++k)
+      done_[k].store(0, std::memory_order_relaxed);
+  }
+
+  // Computes rows until none is left or the picture is abandoned.
+  void Work() {
+    for (;;) {
+      if (cancelled_.load(std::memory_order_relaxed))
+        return;
+      const int k = next_.fetch_add(1, std::memory_order_relaxed);
+      if (k >= rows_)
+        return;
+      fault_[k] = kernel_(k, Slot(k));
+      done_[k].store(1, std::memory_order_release);
+      done_[k].notify_one();
+    }
+  }
+  bool HasWork() const {
+    return !cancelled_.load(std::memory_order_relaxed) &&
+           next_.load(std::memory_order_relaxed) < rows_;
+  }
+  void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+
+  const int32_t *Wait(int k, int *faultAt) {
+    while (done_[k].load(std::memory_order_acquire) == 0)
+      done_[k].wait(0, std::memory_order_acquire);
+    *faultAt = fault_[k];
+    return Slot(k);
+  }
+
+private:
+  int32_t *Slot(int k) { return data_.data() + static_cast<std::size_t>(k) * width_; }
+
+  const int rows_, width_;
+  RowKernel kernel_;
+  std::vector<int32_t> data_;
+  std::vector<int> fault_;
+  std::unique_ptr<std::atomic<int>[]> done_;
+  std::atomic<int> next_{0};
+  std::atomic<bool> cancelled_{false};
+};
+
+namespace {
+
+class RowPool {
+public:
+  RowPool() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int count = cores == 0 ? 1 : static_cast<int>(cores);
+    for (int t = 0; t < count; ++t)
+      threads_.emplace_back([this] { Serve(); });
+  }
+  ~RowPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      if (current_)
+        current_->Cancel();
+    }
+    wake_.notify_all();
+    for (std::thread &t : threads_)
+      t.join();
+  }
+
+  void Post(std::shared_ptr<RowJob> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      current_ = std::move(job);
+      ++generation_;
+    }
+    wake_.notify_all();
+  }
+  // Lets go of a finished or abandoned picture.
+  void Release(const std::shared_ptr<RowJob> &job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (current_ == job)
+      current_.reset();
+  }
+  int Threads() const { return static_cast<int>(threads_.size()); }
+
+private:
+  void Serve() {
+    uint64_t seen = 0;
+    for (;;) {
+      std::shared_ptr<RowJob> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && current_); });
+        if (stopping_)
+          return;
+        seen = generation_;
+        job = current_;
+      }
+      if (job->HasWork())
+        job->Work();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::shared_ptr<RowJob> current_;
+  uint64_t generation_ = 0;
+  bool stopping_ = false;
+};
+
+RowPool &Pool() {
+  static RowPool pool;
+  return pool;
+}
+
+} // namespace
+
+RowStream::RowStream(int rows, int width, RowKernel kernel)
+    : job_(std::make_shared<RowJob>(rows, width, std::move(kernel))) {
+  Pool().Post(job_);
+}
+
+RowStream::~RowStream() {
+  job_->Cancel();
+  Pool().Release(job_);
+}
+
+const int32_t *RowStream::Row(int row, int *faultAt) {
+  return job_->Wait(row, faultAt);
+}
+
+int RowPoolThreads() {
+  return Pool().Threads();
+}

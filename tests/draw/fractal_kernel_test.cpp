@@ -1,0 +1,183 @@
+// Escape indices of the Julia and Mandelbrot iterations: the plain
+// iterations on points whose orbits are known, and the fast kernels (cycle
+// detection, eight lanes) against them.
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "draw/escape_kernels.h"
+#include "draw/fractal.h"
+#include "eval/fixed.h"
+
+namespace {
+
+// Pixel i, j of this window is the point (i - 2, 2 - j).
+CoordRecord UnitGrid() {
+  CoordRecord w;
+  w.XLow = -2;
+  w.XHigh = 2;
+  w.YLow = -2;
+  w.YHigh = 2;
+  w.XSpan = w.YSpan = 4;
+  w.PixRight = 4;
+  w.PixBottom = 4;
+  return w;
+}
+
+struct PointCase {
+  int16_t setType;
+  double start1, start2;
+  int i, j; // the pixel
+  double g;
+  int32_t expected;
+};
+
+TEST(FractalIterate, EscapeIndicesOfKnownOrbits) {
+  const PointCase cases[] = {
+      // Mandelbrot set from 0: c = 1 runs 0, 1, 2, 5: |2|^2 = 4 is not beyond 4.
+      {kSetMandelbrot, 0, 0, 3, 2, 4.0, 3},
+      {kSetMandelbrot, 0, 0, 4, 2, 4.0, 2},  // c = 2: 0, 2, 6
+      {kSetMandelbrot, 0, 0, 0, 2, 4.0, 50}, // c = -2: 0, -2, 2, 2, ... on the circle
+      {kSetMandelbrot, 0, 0, 3, 1, 4.0, 2},  // c = 1 + i: 0, 1 + i, 1 + 3i
+      {kSetMandelbrot, 0, 0, 2, 2, 4.0, 50}, // c = 0
+      {kSetMandelbrot, 3, 0, 2, 2, 4.0, 0},  // the start value itself outside
+      // Julia set of c = 0: z0 = 1 + i runs 1 + i, 2i, -4.
+      {kSetJulia, 0, 0, 3, 1, 4.0, 2},
+      {kSetJulia, 0, 0, 4, 2, 4.0, 1}, // z0 = 2: 2, 4
+      {kSetJulia, 0, 0, 2, 2, 4.0, 50},
+      {kSetJulia, -1, 0, 2, 2, 4.0, 50}, // 0, -1, 0, -1, ...
+      {kSetJulia, 0, 0, 4, 0, 4.0, 0},   // z0 = 2 + 2i
+  };
+  const CoordRecord w = UnitGrid();
+  for (const PointCase &p : cases) {
+    FloatSetup s;
+    s.setType = p.setType;
+    s.start1 = p.start1;
+    s.start2 = p.start2;
+    s.window = w;
+    s.iterations = 50;
+    s.boundary2 = p.g;
+    SCOPED_TRACE(testing::Message() << "set " << p.setType << " pixel " << p.i << "," << p.j);
+    EXPECT_EQ(FJB_Iterate(p.setType, p.start1, p.start2, p.i, p.j, w, 50, p.g), p.expected);
+    EXPECT_EQ(FloatEscape(s, p.i, p.j, true), p.expected);
+
+    // The same orbit in fixed point, through do_iter and the kernels.
+    const Fixed x = ToFixed(p.i - 2.0), y = ToFixed(2.0 - p.j);
+    const Fixed s1 = ToFixed(p.start1), s2 = ToFixed(p.start2);
+    const bool m = p.setType == kSetMandelbrot;
+    const uint32_t limit = static_cast<uint32_t>(ToFixed(p.g));
+    const Fixed zx = m ? s1 : x, zy = m ? s2 : y, cx = m ? x : s1, cy = m ? y : s2;
+    EXPECT_EQ(50 - static_cast<int32_t>(do_iter(zx, zy, cx, cy, limit, 50)), p.expected);
+    EXPECT_EQ(FixedEscape(zx, zy, cx, cy, limit, 50), p.expected);
+  }
+}
+
+TEST(FractalIterate, InteriorShortcutOnlyWithBoundaryOfRootTwo) {
+  const CoordRecord w = UnitGrid();
+  // Pixel 1, 2 of the shifted grid is c = -0.99, inside the period-2 disc,
+  // whose orbit starts with |c|^2 = 0.9801.
+  CoordRecord shifted = w;
+  shifted.XLow = -1.99;
+  shifted.XHigh = 2.01;
+  // Boundary >= sqrt 2: c = 0 and c = -1 are inside without iterating.
+  EXPECT_EQ(FJB_Iterate(kSetMandelbrot, 0, 0, 2, 2, w, 1000, 2.0), 1000);
+  EXPECT_EQ(FJB_Iterate(kSetMandelbrot, 0, 0, 1, 2, w, 1000, 2.0), 1000);
+  // Below it every pixel is iterated: c = -1 passes beyond 0.9 at once.
+  EXPECT_EQ(FJB_Iterate(kSetMandelbrot, 0, 0, 1, 2, w, 1000, 0.9), 1);
+  EXPECT_EQ(FJB_Iterate(kSetMandelbrot, 0, 0, 1, 2, shifted, 1000, 1.99), 1000);
+  EXPECT_EQ(FJB_Iterate(kSetMandelbrot, 0, 0, 1, 2, shifted, 1000, 0.97), 1);
+  // No shortcut for another start value, nor for a Julia set.
+  EXPECT_EQ(FJB_Iterate(kSetMandelbrot, 1.5, 0, 1, 2, w, 1000, 2.0), 0);
+}
+
+// The cycle-detecting floating-point kernel against the plain iteration on
+// a grid over the Mandelbrot set and two Julia sets.
+TEST(FractalIterate, CycleDetectionKeepsEveryFloatingPointIndex) {
+  CoordRecord w;
+  w.XLow = -2.16;
+  w.XHigh = 1.2;
+  w.YLow = -1.3;
+  w.YHigh = 1.3;
+  w.XSpan = w.XHigh - w.XLow;
+  w.YSpan = w.YHigh - w.YLow;
+  w.PixRight = 120;
+  w.PixBottom = 90;
+  struct Set {
+    int16_t type;
+    double s1, s2;
+  } sets[] = {{kSetMandelbrot, 0, 0},
+              {kSetMandelbrot, 0.1, 0.05},
+              {kSetJulia, -0.75, 0.1},
+              {kSetJulia, -1, 0}};
+  for (const Set &set : sets) {
+    FloatSetup s;
+    s.setType = set.type;
+    s.start1 = set.s1;
+    s.start2 = set.s2;
+    s.window = w;
+    s.iterations = 3000;
+    s.boundary2 = 4;
+    int differ = 0;
+    for (int j = -1; j <= w.PixBottom; ++j)
+      for (int i = -1; i <= w.PixRight; ++i)
+        if (FloatEscape(s, i, j, true) != FJB_Iterate(set.type, set.s1, set.s2,
+                                                      static_cast<int16_t>(i),
+                                                      static_cast<int16_t>(j), w, 3000, 4) &&
+            ++differ < 5)
+          ADD_FAILURE() << "set " << set.type << " pixel " << i << "," << j;
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// The fixed-point kernels, portable and eight-lane, against do_iter: random
+// orbits of every kind, limits up to N above 16 bits.
+TEST(FractalIterate, FixedKernelsGiveTheIndicesOfDoIter) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> coordinate(-2 * 65536, 2 * 65536);
+  const int32_t limits[] = {1, 2, 7, 50, 1000, 40000};
+  for (int32_t n : limits) {
+    for (bool mandelbrot : {true, false}) {
+      std::vector<Fixed> xs(203);
+      for (Fixed &x : xs)
+        x = coordinate(random);
+      FixedRowSetup row;
+      row.xs = xs.data();
+      row.count = static_cast<int>(xs.size());
+      row.y = coordinate(random) / 2;
+      row.mandelbrot = mandelbrot;
+      row.fixedRe = mandelbrot ? 0 : -49152; // Julia set of c = -0.75 + 0.1i
+      row.fixedIm = mandelbrot ? 0 : 6554;
+      row.limit = 4 * 65536;
+      row.iterations = n;
+      std::vector<int32_t> expected(xs.size());
+      for (std::size_t k = 0; k < xs.size(); ++k) {
+        const Fixed zx = mandelbrot ? 0 : xs[k], zy = mandelbrot ? 0 : row.y;
+        const Fixed cx = mandelbrot ? xs[k] : row.fixedRe, cy = mandelbrot ? row.y : row.fixedIm;
+        expected[k] =
+            n - static_cast<int32_t>(do_iter(zx, zy, cx, cy, row.limit, static_cast<uint32_t>(n)));
+        ASSERT_EQ(FixedEscape(zx, zy, cx, cy, row.limit, n), expected[k]) << "N " << n;
+      }
+      for (FixedKernel kernel : {FixedKernel::Portable, FixedKernel::Avx2}) {
+        SetFixedKernel(kernel);
+        std::vector<int32_t> got(xs.size(), -7);
+        FixedRowEscapes(row, got.data());
+        EXPECT_EQ(got, expected) << "N " << n << (kernel == FixedKernel::Avx2 ? " AVX2" : "");
+      }
+      SetFixedKernel(FixedKernel::Auto);
+    }
+  }
+}
+
+TEST(FractalIterate, FixedKernelsOnTheExampleOrbits) {
+  // z0 = 0, c = 2, limit 4: z1 = 2 passes, z2 = 6 is out: index 2 of 10.
+  EXPECT_EQ(FixedEscape(0, 0, 2 * 65536, 0, 4 * 65536, 10), 2);
+  EXPECT_EQ(FixedEscape(0, 0, 0, 0, 4 * 65536, 10), 10);
+  EXPECT_EQ(FixedEscape(3 * 65536, 0, 0, 0, 4 * 65536, 10), 0);
+  // N above 32767 counts in 32 bits.
+  EXPECT_EQ(FixedEscape(0, 0, 0, 0, 4 * 65536, 100000), 100000);
+  EXPECT_EQ(FixedEscape(0, 0, 0, 0, 4 * 65536, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// Helpers of the Julia and Mandelbrot picture tests: windows, whole-screen
+// captures, and the plain and parallel engines.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/fractal.h"
+#include "platform/pc.h"
+#include "real_support.h"
+
+namespace fractaltest {
+
+// The window the dispatcher builds from a range on the 640x480 screen with
+// the data bar.
+inline CoordRecord Window(double xMin, double xMax, double yMin, double yMax) {
+  return BuildCoordRecord(xMin, xMax, yMin, yMax, false, false, 639, 479, 20);
+}
+
+// A small window on the screen: pixel steps of plane units over tiny grids.
+inline CoordRecord SmallWindow(double xLow, double xHigh, double yLow, double yHigh, int right,
+                               int bottom) {
+  CoordRecord w;
+  w.XLow = xLow;
+  w.XHigh = xHigh;
+  w.YLow = yLow;
+  w.YHigh = yHigh;
+  w.XSpan = xHigh - xLow;
+  w.YSpan = yHigh - yLow;
+  w.PixRight = static_cast<int16_t>(right);
+  w.PixBottom = static_cast<int16_t>(bottom);
+  return w;
+}
+
+inline std::vector<uint8_t> Screen() {
+  std::vector<uint8_t> pixels;
+  pixels.reserve(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      pixels.push_back(static_cast<uint8_t>(getpixel(x, y)));
+  return pixels;
+}
+
+// Positions where two screens differ, the first few spelled out.
+inline int Differences(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+  int count = 0;
+  for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+    if (a[k] != b[k] && ++count <= 3)
+      ADD_FAILURE() << "pixel " << k % 640 << "," << k / 640 << ": " << int(a[k]) << " vs "
+                    << int(b[k]);
+  return count;
+}
+
+// Runs a drawing with one engine from a cleared screen; the result code
+// and the screen.
+template <class Draw> std::vector<uint8_t> DrawWith(FractalEngine engine, Draw draw, int *result) {
+  cleardevice();
+  SetFractalEngine(engine);
+  *result = draw();
+  SetFractalEngine(FractalEngine::Parallel);
+  return Screen();
+}
+
+} // namespace fractaltest
