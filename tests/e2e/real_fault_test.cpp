@@ -19,7 +19,8 @@ using namespace real_e2e;
 std::string DrawFormulaOverC(const std::string &formula) {
   return kStart + "key DOWN\nkey DOWN\nkey ENTER\n" +
          "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n" + "type \"" +
-         formula + "\"\nkey ENTER\n" + "key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n" +
+         formula + "\"\nkey ENTER\n" +
+         "key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n" +
          "key DOWN\nkey DOWN\nkey ENTER\nkey j\n";
 }
 

@@ -21,8 +21,8 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
-#include "ui/message.h"
 #include "startup_replay.h"
+#include "ui/message.h"
 
 namespace real_e2e {
 
@@ -103,9 +103,12 @@ struct Window {
 };
 
 inline Window WindowOf(double xMin, double xMax, double yMin, double yMax, bool dataBar = true) {
-  return Window{xMin - 0.04 * (xMax - xMin), yMin - 0.04 * (yMax - yMin),
-                xMax + 0.04 * (xMax - xMin), yMax + 0.04 * (yMax - yMin),
-                kMaxX,                       kMaxY - (dataBar ? kBar : 0)};
+  return Window{xMin - 0.04 * (xMax - xMin),
+                yMin - 0.04 * (yMax - yMin),
+                xMax + 0.04 * (xMax - xMin),
+                yMax + 0.04 * (yMax - yMin),
+                kMaxX,
+                kMaxY - (dataBar ? kBar : 0)};
 }
 
 // x*x + c: in floating point with the widest precision inside one step, or
