@@ -192,6 +192,8 @@ int DefineShape(int figure, const CoordRecord &coord, int &x1, int &y1, int &x2,
       x2 = r;
       y2 = 0;
     }
+    if (now.Button == MOUSE_RIGHT)
+      break;
     // Drawn once before the wait and once after it, so that the figure is
     // seen while the program waits and the screen is unchanged afterwards.
     HideMouse();
@@ -216,8 +218,6 @@ int DefineShape(int figure, const CoordRecord &coord, int &x1, int &y1, int &x2,
     }
     idle_wait();
     remove_band();
-    if (now.Button == MOUSE_RIGHT)
-      break;
     previous = now;
   }
   HideMouse();
