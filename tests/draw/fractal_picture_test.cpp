@@ -24,23 +24,23 @@ class FractalPictureTest : public realtest::GraphicsTest {};
 // is the plain one, pixel for pixel.
 TEST_F(FractalPictureTest, ParallelPicturesEqualThePlainOnes) {
   const PictureCase cases[] = {
-      {"Mandelbrot, axis in the middle", kSetMandelbrot, 0, 0, Window(-2, 2, -1.4375, 1.4375)},
-      {"Mandelbrot, axis high", kSetMandelbrot, 0, 0, Window(-2, 1, -1.3, 0.6)},
-      {"Mandelbrot, axis low", kSetMandelbrot, 0, 0, Window(-1.8, 0.6, -0.5, 1.2)},
-      {"Mandelbrot, no axis", kSetMandelbrot, 0, 0, Window(-0.9, -0.6, 0.1, 0.3)},
-      {"Mandelbrot, start off the axis", kSetMandelbrot, 0.1, 0.2, Window(-2, 2, -1.5, 1.5)},
-      {"Mandelbrot, start outside", kSetMandelbrot, 3, 0, Window(-2, 2, -1.5, 1.5)},
-      {"Julia, real c, centred", kSetJulia, -1, 0, Window(-2, 2, -1.4375, 1.4375)},
-      {"Julia, complex c, centred", kSetJulia, -0.75, 0.12, Window(-2, 2, -1.4375, 1.4375)},
-      {"Julia, only y centred", kSetJulia, -0.12, 0.75, Window(-1.5, 2, -1.4375, 1.4375)},
-      {"Julia, off centre", kSetJulia, 0.285, 0.01, Window(-1, 1.5, -0.5, 1.4)},
+      {"Mandelbrot, axis in the middle", kSetMandelbrot, 0, 0, QuickWindow(-2, 2, -1.4375, 1.4375)},
+      {"Mandelbrot, axis high", kSetMandelbrot, 0, 0, QuickWindow(-2, 1, -1.3, 0.6)},
+      {"Mandelbrot, axis low", kSetMandelbrot, 0, 0, QuickWindow(-1.8, 0.6, -0.5, 1.2)},
+      {"Mandelbrot, no axis", kSetMandelbrot, 0, 0, QuickWindow(-0.9, -0.6, 0.1, 0.3)},
+      {"Mandelbrot, start off the axis", kSetMandelbrot, 0.1, 0.2, QuickWindow(-2, 2, -1.5, 1.5)},
+      {"Mandelbrot, start outside", kSetMandelbrot, 3, 0, QuickWindow(-2, 2, -1.5, 1.5)},
+      {"Julia, real c, centred", kSetJulia, -1, 0, QuickWindow(-2, 2, -1.4375, 1.4375)},
+      {"Julia, complex c, centred", kSetJulia, -0.75, 0.12, QuickWindow(-2, 2, -1.4375, 1.4375)},
+      {"Julia, only y centred", kSetJulia, -0.12, 0.75, QuickWindow(-1.5, 2, -1.4375, 1.4375)},
+      {"Julia, off centre", kSetJulia, 0.285, 0.01, QuickWindow(-1, 1.5, -0.5, 1.4)},
   };
   for (const PictureCase &c : cases) {
     for (int16_t method = 0; method <= 2; ++method) {
       for (bool fixedPoint : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + ", method " + std::to_string(method) +
                      (fixedPoint ? ", fixed point" : ", floating point"));
-        const int32_t n = fixedPoint ? 300 : 60;
+        const int32_t n = fixedPoint ? 300 : 100;
         const int32_t skipped = method == 1 ? 2 : 0;
         auto draw = [&] {
           return (fixedPoint ? IJuliBrot : FJuliBrot)(c.start1, c.start2, c.window, n, skipped, 4.0,

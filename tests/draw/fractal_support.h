@@ -17,6 +17,11 @@ inline CoordRecord Window(double xMin, double xMax, double yMin, double yMax) {
   return BuildCoordRecord(xMin, xMax, yMin, yMax, false, false, 639, 479, 20);
 }
 
+// The same on a screen of 200 x 170 pixels (bar included): quick pictures.
+inline CoordRecord QuickWindow(double xMin, double xMax, double yMin, double yMax) {
+  return BuildCoordRecord(xMin, xMax, yMin, yMax, false, false, 199, 169, 20);
+}
+
 // A small window on the screen: pixel steps of plane units over tiny grids.
 inline CoordRecord SmallWindow(double xLow, double xHigh, double yLow, double yHigh, int right,
                                int bottom) {
