@@ -405,14 +405,18 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
     if (current == KEY_ESC || key == KEY_ESC)
       break;
 
-    // Only a real change marks the parameters as changed, so that leaving the form
-    // untouched still offers the last picture in the main menu.
-    const ParamBlockImage unchanged = ToImage(*block);
     const std::string before = value_text(record, current, layout);
     const FieldFormat format = format_of(current, layout);
     char edited[128];
     key = input(before.c_str(), kValueX, kFormY + current, format.width, 15, 0, format.charClass, 0,
                 edited);
+    // Only a real change marks the parameters as changed, so that leaving the
+    // form untouched still offers the last picture in the main menu. A field
+    // passed over stores its value again as printed (rounded): that is no
+    // change of the user's, so compare with the block as the untouched text
+    // would leave it.
+    ParamBlock untouched = *block;
+    GegevensStore(untouched, recordIndex, diagram, current, before.c_str(), before.c_str());
     GegevensStore(*block, recordIndex, diagram, current, before.c_str(), edited);
     if (key == KEY_F3) {
       const int16_t function = block->ComplexMode ? block->ComplexFunction : block->RealFunction;
@@ -421,7 +425,7 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
       if (!block->ManualBoundary)
         record.Boundary = boundary_of(*block);
     }
-    if (ToImage(*block) != unchanged)
+    if (ToImage(*block) != ToImage(untouched))
       block->Changed = 1;
 
     if (key == KEY_F2) {
