@@ -283,4 +283,84 @@ inline int CountColour(const Picture &p, int colour, int left, int top, int righ
   return count;
 }
 
+// A parameter file (.PRM, 1057 bytes) laid out field by field, so that a
+// test can load values the forms do not offer (such as the skipped steps of
+// a stepwise diagram) with -f. It starts as the start-up state of the
+// program with x*x + c: the records of that function, the start palette and
+// the start settings (fixed point as the processor test leaves it).
+class PrmImage {
+public:
+  static constexpr int kSize = 1057;
+  // Field offsets inside a parameter record.
+  enum RecordField : int {
+    kC = 0, kStart1 = 8, kStart2 = 16, kXMin = 24, kXMax = 32, kYMin = 40, kYMax = 48,
+    kBoundary = 56, kIterations = 64, kSkipped = 68, kStepsPerIter = 72, kNthIterate = 76
+  };
+  // Header fields of the parameter block and fields of the settings.
+  static constexpr int kRealDiagram = 782, kCurRecord = 796, kChanged = 798, kFormula = 802,
+                       kSettings = 1019, kDataBarSetting = kSettings + 6,
+                       kIterCoordsSetting = kSettings + 20;
+
+  PrmImage() : bytes_(kSize, '\0') {
+    struct Row {
+      double c, start1, start2, xMin, xMax, yMin, yMax;
+      int32_t iterations, skipped;
+    };
+    const Row rows[8] = {{-0.7, 1.4, 1.4, -2, 2, -2, 2, 250, 0},
+                         {-1.41, -2.5, 0, -2.5, 2.5, -2, 2, 250, 0},
+                         {-2.5, 0, 0, -2.5, 0.5, -2, 2, 250, 50},
+                         {0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
+                         {0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
+                         {0, -1, 0, -2, 2, -1.4375, 1.4375, 50, 0},
+                         {0, 0, 0, -2, 2, -1.4375, 1.4375, 50, 0},
+                         {0, -1, 0, -2, 2, -1.4375, 1.4375, 50000, 0}};
+    for (int rec = 0; rec < 8; ++rec) {
+      const Row &r = rows[rec];
+      setDouble(rec, kC, r.c);
+      setDouble(rec, kStart1, r.start1);
+      setDouble(rec, kStart2, r.start2);
+      setDouble(rec, kXMin, r.xMin);
+      setDouble(rec, kXMax, r.xMax);
+      setDouble(rec, kYMin, r.yMin);
+      setDouble(rec, kYMax, r.yMax);
+      setDouble(rec, kBoundary, 2); // recomputed by every drawing
+      setInt32(rec, kIterations, r.iterations);
+      setInt32(rec, kSkipped, r.skipped);
+      setInt32(rec, kStepsPerIter, 1);
+      setInt16(rec * 78 + kNthIterate, 1);
+    }
+    setInt16(kChanged, 1);
+    std::memcpy(&bytes_[kFormula], "x*x+c", 6);
+    std::memcpy(&bytes_[kFormula + 100], "0", 2);
+    const signed char palette[16] = {0, 4, 60, 5, 61, 20, 62, 2, 58, 3, 57, 59, 1, 7, 56, 63};
+    bytes_[1002] = 16;
+    for (int i = 0; i < 16; ++i)
+      bytes_[1003 + i] = static_cast<char>(palette[i]);
+    const int16_t settings[19] = {1, 1, 1, 1, 1, 0, 1, 0, 1, 4, 1, 2, 15, 4, 7, 6, 2, 15, 15};
+    for (int i = 0; i < 19; ++i)
+      setInt16(kSettings + 2 * i, settings[i]);
+  }
+
+  void setInt16(int offset, int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    bytes_[offset] = static_cast<char>(bits & 0xFF);
+    bytes_[offset + 1] = static_cast<char>(bits >> 8);
+  }
+  void setInt32(int rec, RecordField field, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+      bytes_[rec * 78 + field + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  }
+  void setDouble(int rec, RecordField field, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+      bytes_[rec * 78 + field + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  }
+  const std::string &bytes() const { return bytes_; }
+
+private:
+  std::string bytes_;
+};
+
 } // namespace real_e2e
