@@ -267,7 +267,11 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
   }
   if (result == -2)
     memory_message();
-  if (JuliaVisible && Par.ComplexDiagram >= 3 && Screen)
+  // The screen copy keeps the finished picture: a Julia picture for the stepwise
+  // diagrams drawn over it, and every orbit diagram and Julia or Mandelbrot set so
+  // that "Laatst getekende grafiek" shows it again. The stepwise real diagrams save
+  // their own background before their first step.
+  if (Screen && ((JuliaVisible && Par.ComplexDiagram >= 3) || kind >= 4))
     GetScreen(PlaneSize, Screen);
 
   Par.Changed = 0;

@@ -150,3 +150,20 @@ TEST(OrbitOverC, PointingAtCSwitchesToTheOrbitDiagramOverX) {
 }
 
 } // namespace
+
+// "Laatst getekende grafiek" after an orbit diagram shows the same picture
+// again, without drawing it anew.
+TEST(OrbitRedraw, LastPictureShowsTheOrbitDiagramAgain) {
+  e2e::ReplayDir dir;
+  const auto run = dir.run(kDrawOrbitOverC + "snap first.png\nkey ESC\nkey ESC\nkey ESC\n"
+                                             "key ESC\nsnap menu.txt\nkey DOWN\nkey ENTER\n"
+                                             "snap again.png\n");
+  EXPECT_EQ(run.status, 3);
+  const auto menu = dir.lines("menu.txt");
+  ASSERT_GT(menu.size(), 14u);
+  EXPECT_NE(menu[14].find("Laatst getekende grafiek"), std::string::npos);
+  const Picture first = Snap(dir, "first.png");
+  const Picture again = Snap(dir, "again.png");
+  ASSERT_EQ(first.width, 640);
+  EXPECT_TRUE(first == again);
+}
