@@ -293,8 +293,18 @@ public:
   static constexpr int kSize = 1057;
   // Field offsets inside a parameter record.
   enum RecordField : int {
-    kC = 0, kStart1 = 8, kStart2 = 16, kXMin = 24, kXMax = 32, kYMin = 40, kYMax = 48,
-    kBoundary = 56, kIterations = 64, kSkipped = 68, kStepsPerIter = 72, kNthIterate = 76
+    kC = 0,
+    kStart1 = 8,
+    kStart2 = 16,
+    kXMin = 24,
+    kXMax = 32,
+    kYMin = 40,
+    kYMax = 48,
+    kBoundary = 56,
+    kIterations = 64,
+    kSkipped = 68,
+    kStepsPerIter = 72,
+    kNthIterate = 76
   };
   // Header fields of the parameter block and fields of the settings.
   static constexpr int kRealDiagram = 782, kCurRecord = 796, kChanged = 798, kFormula = 802,
@@ -306,14 +316,11 @@ public:
       double c, start1, start2, xMin, xMax, yMin, yMax;
       int32_t iterations, skipped;
     };
-    const Row rows[8] = {{-0.7, 1.4, 1.4, -2, 2, -2, 2, 250, 0},
-                         {-1.41, -2.5, 0, -2.5, 2.5, -2, 2, 250, 0},
-                         {-2.5, 0, 0, -2.5, 0.5, -2, 2, 250, 50},
-                         {0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
-                         {0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
-                         {0, -1, 0, -2, 2, -1.4375, 1.4375, 50, 0},
-                         {0, 0, 0, -2, 2, -1.4375, 1.4375, 50, 0},
-                         {0, -1, 0, -2, 2, -1.4375, 1.4375, 50000, 0}};
+    const Row rows[8] = {
+        {-0.7, 1.4, 1.4, -2, 2, -2, 2, 250, 0},   {-1.41, -2.5, 0, -2.5, 2.5, -2, 2, 250, 0},
+        {-2.5, 0, 0, -2.5, 0.5, -2, 2, 250, 50},  {0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},
+        {0, 0, 0, -3, 3, -2.1875, 2.1875, 0, 0},  {0, -1, 0, -2, 2, -1.4375, 1.4375, 50, 0},
+        {0, 0, 0, -2, 2, -1.4375, 1.4375, 50, 0}, {0, -1, 0, -2, 2, -1.4375, 1.4375, 50000, 0}};
     for (int rec = 0; rec < 8; ++rec) {
       const Row &r = rows[rec];
       setDouble(rec, kC, r.c);
