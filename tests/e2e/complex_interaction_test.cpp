@@ -196,4 +196,25 @@ TEST(ComplexInteraction, EarlierParameterSetsFromAPicture) {
   EXPECT_TRUE(TextMode(dir.lines("after.txt")));
 }
 
+// The right button takes the Julia set of c by inverse iteration, record 7,
+// without the method box.
+TEST(ComplexInteraction, RightButtonGivesTheInverseIterationJuliaSet) {
+  Scratch dir;
+  dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
+                              "key BS\nkey ENTER\nmouse 260 200\ndown right\nup right\n"
+                              "snap inverse.png\n" +
+                              kToMenu + "key ESC\nsnap form.txt\nkey ESC\n");
+  const auto form = dir.lines("form.txt");
+  char text[32];
+  std::snprintf(text, sizeof text, "%f", PlaneX(260));
+  EXPECT_EQ(After(form, "deel van c          : "), text);
+  EXPECT_EQ(After(form, "Aant. iteratie-stappen    : "), "50000");
+  // Points of the inverse orbit in the graph colour; no filled region.
+  const Image shot = dir.png("inverse.png");
+  ASSERT_TRUE(shot.ok);
+  const int points = CountRgb(shot, PaletteRgb(4), 0, 20, 638, 440);
+  EXPECT_GT(points, 500);
+  EXPECT_LT(points, 20000);
+}
+
 } // namespace
