@@ -19,6 +19,7 @@
 #include "eval/fpfault.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "tests/support/test_backend.h"
 #include "ui/input.h"
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 // started from the menu would.
 constexpr int kFault = -1;
 
-class MenuBackend : public pc::Backend {
+class MenuBackend : public testsupport::QuietBackend {
 public:
   std::deque<int> keys;
   std::function<void()> onWait;
@@ -40,17 +41,8 @@ public:
     keys.pop_front();
     if (code == kFault)
       raise_float_fault();
-    if (code >= 256)
-      pc::push_key(0, static_cast<uint8_t>(code - 256));
-    else
-      pc::push_key(static_cast<uint8_t>(code), 0);
+    testsupport::press(code);
   }
-  void poll() override {}
-  void tone(unsigned) override {}
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return true; }
-  bool has_window() override { return false; }
 };
 
 bool ScreenShows(const std::string &text) {

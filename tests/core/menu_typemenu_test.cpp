@@ -12,12 +12,13 @@
 #include "core/records.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "tests/support/test_backend.h"
 #include "ui/input.h"
 
 namespace {
 
 // Hands out one key at each wait of the program.
-class KeyBackend : public pc::Backend {
+class KeyBackend : public testsupport::QuietBackend {
 public:
   std::deque<int> keys;
   void wait() override {
@@ -25,17 +26,8 @@ public:
       throw std::runtime_error("the menu waits for a key the test did not give");
     const int code = keys.front();
     keys.pop_front();
-    if (code >= 256)
-      pc::push_key(0, static_cast<uint8_t>(code - 256));
-    else
-      pc::push_key(static_cast<uint8_t>(code), 0);
+    testsupport::press(code);
   }
-  void poll() override {}
-  void tone(unsigned) override {}
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return true; }
-  bool has_window() override { return false; }
 };
 
 class TypeMenu : public ::testing::Test {

@@ -11,22 +11,17 @@
 #include "draw/coordrecord.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "tests/support/test_backend.h"
 #include "ui/input.h"
 
 namespace realtest {
 
-inline void press(int code) {
-  if (code >= 256)
-    pc::push_key(0, static_cast<uint8_t>(code - 256));
-  else
-    pc::push_key(static_cast<uint8_t>(code), 0);
-}
+using testsupport::press;
 
-class ScriptBackend : public pc::Backend {
+class ScriptBackend : public testsupport::QuietBackend {
 public:
   std::deque<std::function<void()>> actions; // one per wait of the program
-  bool mouse = true;
-  int tones = 0; // speaker switched on
+  int tones = 0;                             // speaker switched on
 
   void key(int code) {
     actions.push_back([code] { press(code); });
@@ -49,15 +44,10 @@ public:
     actions.pop_front();
     action();
   }
-  void poll() override {}
   void tone(unsigned hz) override {
     if (hz)
       ++tones;
   }
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return mouse; }
-  bool has_window() override { return false; }
 };
 
 class GraphicsTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "replay_harness.h"
+#include "tests/support/test_backend.h"
 #include "ui/message.h"
 
 namespace complex_e2e {
@@ -22,7 +23,7 @@ namespace complex_e2e {
 using replay_e2e::Image;
 
 // Shows the screen at the first wait, then answers it with ESC.
-class CaptureBackend : public pc::Backend {
+class CaptureBackend : public testsupport::QuietBackend {
 public:
   pc::Frame frame;
   bool captured = false;
@@ -33,12 +34,6 @@ public:
     }
     pc::push_key(27, 0);
   }
-  void poll() override {}
-  void tone(unsigned) override {}
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return true; }
-  bool has_window() override { return false; }
 };
 
 // The 640x480 screen with the program's palette after `draw`, or as it is

@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "startup_replay.h"
+#include "tests/support/test_backend.h"
 #include "ui/message.h"
 
 namespace real_e2e {
@@ -187,7 +188,7 @@ inline void ExpectOrbitDiagram(const Picture &p, const Window &w,
 
 // An emulated PC of its own in 640x480 graphics, to render the texts that a
 // snapshot should show with the same fonts.
-class Canvas : private pc::Backend {
+class Canvas : private testsupport::QuietBackend {
 public:
   Canvas() {
     pc::reset_machine();
@@ -203,12 +204,6 @@ public:
 
 private:
   void wait() override { throw std::runtime_error("nothing to wait for"); }
-  void poll() override {}
-  void tone(unsigned) override {}
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return false; }
-  bool has_window() override { return false; }
 };
 
 // Compares a rectangle of a snapshot with the canvas, pixel by pixel.

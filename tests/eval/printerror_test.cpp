@@ -10,13 +10,15 @@
 #include "eval/iterfun.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "tests/support/test_backend.h"
 #include "ui/message.h"
 
 namespace {
 
 // Takes a snapshot of the screen at each wait, then presses a key.
-class SnapshotBackend : public pc::Backend {
+class SnapshotBackend : public testsupport::QuietBackend {
 public:
+  SnapshotBackend() { mouse = false; }
   std::vector<std::vector<unsigned>> shots;
   void wait() override {
     if (shots.size() > 4)
@@ -24,12 +26,6 @@ public:
     shots.push_back(screen());
     pc::push_key(' ', 0);
   }
-  void poll() override {}
-  void tone(unsigned) override {}
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return false; }
-  bool has_window() override { return false; }
 
   static std::vector<unsigned> screen() {
     std::vector<unsigned> all;

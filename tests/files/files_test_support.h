@@ -15,19 +15,16 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "tests/support/test_backend.h"
 
 namespace filestest {
 
-inline void press(int code) {
-  if (code >= 256)
-    pc::push_key(0, static_cast<uint8_t>(code - 256));
-  else
-    pc::push_key(static_cast<uint8_t>(code), 0);
-}
+using testsupport::press;
 
 // Delivers one key at each wait, after recording the text screen.
-class ScriptedBackend : public pc::Backend {
+class ScriptedBackend : public testsupport::QuietBackend {
 public:
+  ScriptedBackend() { mouse = false; }
   std::deque<int> keys;
   std::vector<std::vector<std::string>> screens;
   std::vector<int> cursorRows; // text cursor row (from 1) at each wait
@@ -40,12 +37,6 @@ public:
     press(keys.front());
     keys.pop_front();
   }
-  void poll() override {}
-  void tone(unsigned) override {}
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return false; }
-  bool has_window() override { return false; }
 };
 
 class MachineTest : public ::testing::Test {

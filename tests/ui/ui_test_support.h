@@ -13,16 +13,11 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "tests/support/test_backend.h"
 
 namespace uitest {
 
-// One key press as getkey codes it: below 256 a character, else 256 + scan code.
-inline void press(int code) {
-  if (code >= 256)
-    pc::push_key(0, static_cast<uint8_t>(code - 256));
-  else
-    pc::push_key(static_cast<uint8_t>(code), 0);
-}
+using testsupport::press;
 
 inline void press_all(std::initializer_list<int> codes) {
   for (int code : codes)
@@ -34,11 +29,10 @@ inline void press_all(const std::vector<int> &codes) {
     press(code);
 }
 
-class ScriptedBackend : public pc::Backend {
+class ScriptedBackend : public testsupport::QuietBackend {
 public:
   std::deque<int> keys;         // delivered one per wait
   std::function<void()> onWait; // runs before each delivery
-  bool mouse = true;
 
   void wait() override {
     if (onWait)
@@ -48,12 +42,6 @@ public:
     press(keys.front());
     keys.pop_front();
   }
-  void poll() override {}
-  void tone(unsigned) override {}
-  void sleep_ms(unsigned) override {}
-  uint32_t now_ms() override { return 0; }
-  bool has_mouse() override { return mouse; }
-  bool has_window() override { return false; }
 };
 
 // A fresh machine in text mode with the scripted backend attached.
