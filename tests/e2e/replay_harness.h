@@ -50,6 +50,8 @@ public:
   Scratch(const Scratch &) = delete;
   Scratch &operator=(const Scratch &) = delete;
 
+  const std::filesystem::path &path() const { return dir_; }
+
   void write(const std::string &name, const std::string &bytes) const {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }

@@ -3,17 +3,11 @@
 // all live there.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "replay_harness.h"
 
 namespace e2e {
 
@@ -22,68 +16,20 @@ struct RunResult {
   std::string output; // what the program wrote to the terminal
 };
 
-class ReplayDir {
+class ReplayDir : public replay_e2e::Scratch {
 public:
-  ReplayDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quirnel-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot create a scratch directory");
-    dir_ = pattern;
-  }
-  ~ReplayDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  ReplayDir(const ReplayDir &) = delete;
-  ReplayDir &operator=(const ReplayDir &) = delete;
-
-  const std::filesystem::path &path() const { return dir_; }
-
-  void write(const std::string &name, const std::string &bytes) const {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << bytes;
-  }
-
-  std::string read(const std::string &name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  // The lines of a .txt snapshot (25 lines, trailing blanks removed).
-  std::vector<std::string> lines(const std::string &name) const {
-    std::vector<std::string> result;
-    std::ifstream in(dir_ / name);
-    for (std::string line; std::getline(in, line);)
-      result.push_back(line);
-    return result;
-  }
-
-  bool exists(const std::string &name) const { return std::filesystem::exists(dir_ / name); }
-
   // Runs the program with the script and the program options; options are
-  // passed in single quotes, so they must not hold one.
+  // passed in single quotes, so they must not hold one. replayOptions are
+  // blank-separated options of quirnel-replay itself.
   RunResult run(const std::string &script, const std::vector<std::string> &options = {},
                 const std::string &replayOptions = "") const {
-    write("script.txt", script);
-    std::string command = "cd '" + dir_.string() + "' && '" QUIRNEL_REPLAY "' --timeout 60 " +
-                          replayOptions + " script.txt";
-    if (!options.empty()) {
-      command += " --";
-      for (const std::string &option : options)
-        command += " '" + option + "'";
-    }
-    command += " > output.txt 2> errors.txt";
-    const int raw = std::system(command.c_str());
-    RunResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.output = read("output.txt");
-    return result;
+    std::vector<std::string> replayArgs = {"--timeout", "60"};
+    std::istringstream words(replayOptions);
+    for (std::string word; words >> word;)
+      replayArgs.push_back(word);
+    const replay_e2e::RunResult result = Scratch::run(QUIRNEL_REPLAY, script, replayArgs, options);
+    return {result.status, result.out};
   }
-
-private:
-  std::filesystem::path dir_;
 };
 
 // Row (1-based, as the screen counts them) of a text snapshot; "" past the end.
