@@ -5,6 +5,7 @@
 
 #include "draw/escape_kernels.h"
 #include "eval/fixed.h"
+#include "eval/fpfault.h"
 #include "fractal_support.h"
 
 namespace {
@@ -141,6 +142,24 @@ TEST_F(FractalPictureTest, EscapeStopsAfterTheCurrentRow) {
       EXPECT_FALSE(kbhit());
     }
   }
+}
+
+// An infinite boundary lets escaping orbits overflow: the picture stops
+// with the floating-point fault at the first such pixel, the pixels before
+// it drawn, with either engine.
+TEST_F(FractalPictureTest, OverflowingOrbitEndsThePictureWithAFault) {
+  const CoordRecord w = SmallWindow(-0.4, 0.1, -0.9, -0.05, 60, 60);
+  std::vector<uint8_t> screens[2];
+  for (int e = 0; e < 2; ++e) {
+    cleardevice();
+    SetFractalEngine(e ? FractalEngine::Parallel : FractalEngine::Plain);
+    EXPECT_THROW(FJuliBrot(0, 0, w, 200, 0, INFINITY, 0, kSetMandelbrot, 15, 14), FloatFault);
+    SetFractalEngine(FractalEngine::Parallel);
+    screens[e] = Screen();
+  }
+  fp_clear();
+  EXPECT_EQ(Differences(screens[0], screens[1]), 0);
+  EXPECT_EQ(getpixel(30, 0), 14u); // the top rows lie in the main cardioid
 }
 
 // Fixed point with N above 32767: the indices are counted in 32 bits.
