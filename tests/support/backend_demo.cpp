@@ -1,7 +1,8 @@
 // A demonstration of the emulated PC: a text screen, then a graphics screen
 // with a drawing that fills in row by row (ESC stops it), lines, bars, an
 // ellipse and both fonts; keys are counted until ESC, then a text summary.
-// Built as quirnel-demo (window) and quirnel-demo-replay (scripted).
+// Built as backend-demo (window) and backend-demo-replay (scripted), for the
+// tests of the backends.
 //
 // Options, mostly for testing the backends:
 //   -k   key log: every key press and mouse change as a line, until ESC
