@@ -2,4 +2,6 @@
 #include "core/program.h"
 #include "platform/sdl/sdl_backend.h"
 
-int main(int argc, char **argv) { return pc::run_sdl(argc, argv, quirnel_main); }
+int main(int argc, char **argv) {
+  return pc::run_sdl(argc, argv, quirnel_main);
+}

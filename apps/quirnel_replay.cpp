@@ -2,4 +2,6 @@
 #include "core/program.h"
 #include "platform/replay/replay.h"
 
-int main(int argc, char **argv) { return pc::run_replay(argc, argv, quirnel_main); }
+int main(int argc, char **argv) {
+  return pc::run_replay(argc, argv, quirnel_main);
+}

@@ -42,7 +42,7 @@ Backend *backend();
 void push_key(uint8_t ch, uint8_t scan); // one key press into the BIOS buffer
 // Mouse positions are the driver's: screen pixels in graphics, 0..639 by
 // 0..199 in text mode (8 by 8 per cell).
-void mouse_moved_to(int x, int y);       // the user moved the pointer: counts motion
+void mouse_moved_to(int x, int y);        // the user moved the pointer: counts motion
 void mouse_button(int button, bool down); // 0 left, 1 right, 2 middle
 bool mouse_shown();                       // the driver's pointer is visible
 void mouse_position(int *x, int *y);
@@ -50,10 +50,10 @@ void mouse_position(int *x, int *y);
 // The screen as the monitor shows it: indices into a 16-colour table.
 struct Frame {
   int width = 640;
-  int height = 400;                 // text mode renders 640x400 (8x16 cells)
-  bool text = true;                 // text mode or graphics
-  std::vector<uint8_t> pixels;      // width*height colour numbers 0..15
-  uint32_t rgb[16];                 // 0x00RRGGBB of each colour number, palette applied
+  int height = 400;            // text mode renders 640x400 (8x16 cells)
+  bool text = true;            // text mode or graphics
+  std::vector<uint8_t> pixels; // width*height colour numbers 0..15
+  uint32_t rgb[16];            // 0x00RRGGBB of each colour number, palette applied
 };
 // Renders the current screen; blink_on chooses the phase of the text cursor
 // and blinking characters.

@@ -43,8 +43,22 @@ enum { BOTTOM_TEXT = 0, TOP_TEXT = 2 };
 enum { MAXCOLORS = 15 };
 
 enum COLORS {
-  BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
-  DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+  BLACK,
+  BLUE,
+  GREEN,
+  CYAN,
+  RED,
+  MAGENTA,
+  BROWN,
+  LIGHTGRAY,
+  DARKGRAY,
+  LIGHTBLUE,
+  LIGHTGREEN,
+  LIGHTCYAN,
+  LIGHTRED,
+  LIGHTMAGENTA,
+  YELLOW,
+  WHITE
 };
 constexpr int BLINK = 128; // textcolor: blinking characters
 
@@ -156,8 +170,8 @@ int dos_puts(const char *str);
 
 // ---------------------------------------------------------------- keyboard --
 
-int getch();   // waits; an extended key gives 0, then its scan code
-int kbhit();   // nonzero when a key waits; never blocks
+int getch(); // waits; an extended key gives 0, then its scan code
+int kbhit(); // nonzero when a key waits; never blocks
 int ungetch(int ch);
 
 // BIOS keyboard buffer: head != tail while a key waits (0040:001A/001C).
@@ -167,10 +181,26 @@ int dos_read_char();
 
 // Key codes of the extended keys' scan codes, as DOS gives them.
 enum {
-  SCAN_F1 = 59, SCAN_F2 = 60, SCAN_F3 = 61, SCAN_F4 = 62, SCAN_F5 = 63,
-  SCAN_F6 = 64, SCAN_F7 = 65, SCAN_F8 = 66, SCAN_F9 = 67, SCAN_F10 = 68,
-  SCAN_HOME = 71, SCAN_UP = 72, SCAN_PGUP = 73, SCAN_LEFT = 75, SCAN_RIGHT = 77,
-  SCAN_END = 79, SCAN_DOWN = 80, SCAN_PGDN = 81, SCAN_INS = 82, SCAN_DEL = 83,
+  SCAN_F1 = 59,
+  SCAN_F2 = 60,
+  SCAN_F3 = 61,
+  SCAN_F4 = 62,
+  SCAN_F5 = 63,
+  SCAN_F6 = 64,
+  SCAN_F7 = 65,
+  SCAN_F8 = 66,
+  SCAN_F9 = 67,
+  SCAN_F10 = 68,
+  SCAN_HOME = 71,
+  SCAN_UP = 72,
+  SCAN_PGUP = 73,
+  SCAN_LEFT = 75,
+  SCAN_RIGHT = 77,
+  SCAN_END = 79,
+  SCAN_DOWN = 80,
+  SCAN_PGDN = 81,
+  SCAN_INS = 82,
+  SCAN_DEL = 83,
 };
 
 // ------------------------------------------------------------- video BIOS --

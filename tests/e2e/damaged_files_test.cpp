@@ -101,8 +101,8 @@ TEST(DamagedFiles, LoadAndDrawWithoutCrashOrHang) {
       if (trial == 2)
         bytes.resize(random() % bytes.size());
       scratch.write("damaged.prm", bytes);
-      const replay_e2e::RunResult run = scratch.run(QUIRNEL_REPLAY, kDrawScript, {"--timeout", "30"},
-                                                    {"-fdamaged.prm"});
+      const replay_e2e::RunResult run =
+          scratch.run(QUIRNEL_REPLAY, kDrawScript, {"--timeout", "30"}, {"-fdamaged.prm"});
       // 3: the script ended while the program waits; 0: a stray key left it.
       EXPECT_TRUE(run.status == 3 || run.status == 0)
           << kind.name << ", trial " << trial << ": status " << run.status << "\n"
