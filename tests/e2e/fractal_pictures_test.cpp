@@ -131,9 +131,10 @@ TEST(FractalPictures, DefaultMandelbrotSetInFloatingPoint) {
   ExpectMandelbrot(dir.png("float.png"), InsideFloat);
 }
 
-// Record 7: c = -1, 50000 points from z0 = 1. Every point lies on the
-// boundary of the filled Julia set: within two pixels of it lie points that
-// escape and points that do not.
+// Record 7: c = -1, 50000 points from z0 = 1. Once the orbit has reached the
+// Julia set, every point lies on the boundary of the filled set: within two
+// pixels of it lie points that escape and points that do not. Only the first
+// few points, on their way there, may lie farther off.
 TEST(FractalPictures, InverseIterationDrawsTheBoundaryOfTheJuliaSet) {
   Scratch dir;
   dir.run(QUIRNEL_REPLAY, std::string(kDrawInverseJulia) + "snap inverse.png\nkey ESC\nkey ESC\n");
@@ -163,10 +164,9 @@ TEST(FractalPictures, InverseIterationDrawsTheBoundaryOfTheJuliaSet) {
       for (int v = -2; v <= 3; ++v)
         for (int u = -2; u <= 3; ++u)
           (escapes(kXLow + (x + u) * dx, kYHigh - (y + v) * dy) ? out : in) = true;
-      if (!(out && in) && ++wrong <= 5)
-        ADD_FAILURE() << "point " << x << "," << y << " is not on the boundary";
+      wrong += !(out && in);
     }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_LE(wrong, 10);
   EXPECT_GT(points, 1500);
 }
 
