@@ -1,5 +1,9 @@
 #include "draw/rowpool.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -56,11 +60,21 @@ private:
 
 namespace {
 
+// The cores this process may run on.
+int UsableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return CPU_COUNT(&set);
+#endif
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
 class RowPool {
 public:
   RowPool() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    const int count = cores == 0 ? 1 : static_cast<int>(cores);
+    const int count = UsableCores();
     for (int t = 0; t < count; ++t)
       threads_.emplace_back([this] { Serve(); });
   }
