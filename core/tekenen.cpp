@@ -131,6 +131,11 @@ void upper_case_formula() {
 int16_t dispatch(bool complex, int kind, CoordRecord &w) {
   ParamRecord &r = Cur();
   const double boundary2 = r.Boundary * r.Boundary;
+  // Fixed point only where the window, the squared boundary and the start
+  // values fit 16.16; elsewhere the sets are drawn in floating point.
+  const auto fixedFits = [&](int16_t setType) {
+    return Sets.UseInteger && FixedRangeOk(w, boundary2, r.Start1, r.Start2, setType);
+  };
   if (!complex) {
     if (kind >= 0 && kind <= 3) {
       StepColors colors{Sets.DiagonalColor, Sets.GraphColor, Sets.Start1Color, Sets.Start2Color,
@@ -164,7 +169,7 @@ int16_t dispatch(bool complex, int kind, CoordRecord &w) {
     int16_t result;
     if (Par.JuliaMethod == kJuliaInverseIter)
       result = JuliaInv(r.Start1, r.Start2, 1.0, 0.0, w, r.Iterations, r.Skipped, Sets.GraphColor);
-    else if (Sets.UseInteger)
+    else if (fixedFits(0))
       result = IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod,
                          0, Sets.MaxColor, Sets.GraphColor);
     else
@@ -174,7 +179,7 @@ int16_t dispatch(bool complex, int kind, CoordRecord &w) {
     return result;
   }
   case 5:
-    if (Sets.UseInteger)
+    if (fixedFits(1))
       return IJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod,
                        1, Sets.MaxColor, Sets.GraphColor);
     return FJuliBrot(r.Start1, r.Start2, w, r.Iterations, r.Skipped, boundary2, Par.JuliaMethod, 1,

@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "real_support.h"
 #include "replay_harness.h"
 
 namespace {
@@ -224,3 +225,27 @@ TEST(FractalPictures, EscapeDuringTheDrawing) {
 }
 
 } // namespace
+
+// With fixed point on, a set whose squared boundary does not fit 16.16
+// (200² = 40000) is drawn in floating point: the same picture as with -2.
+TEST(FractalPictures, BoundaryBeyondTheFixedRangeDrawsInFloatingPoint) {
+  real_e2e::PrmImage prm;
+  prm.setInt16(780, 1);                            // C to C
+  prm.setInt16(784, 5);                            // Mandelbrot set
+  prm.setInt16(790, 1);                            // escape speed
+  prm.setInt16(real_e2e::PrmImage::kCurRecord, 6); // its record
+  prm.setInt16(800, 1);                            // the user's boundary
+  prm.setDouble(6, real_e2e::PrmImage::kBoundary, 200);
+  const std::string draw = "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                           "key j\nsnap set.png\n";
+  replay_e2e::Scratch fixedRun, floatRun;
+  fixedRun.write("BIG.PRM", prm.bytes());
+  floatRun.write("BIG.PRM", prm.bytes());
+  EXPECT_EQ(fixedRun.run(QUIRNEL_REPLAY, draw, {}, {"-fBIG.PRM"}).status, 3);
+  EXPECT_EQ(floatRun.run(QUIRNEL_REPLAY, draw, {}, {"-fBIG.PRM", "-2"}).status, 3);
+  const replay_e2e::Image fixedPicture = fixedRun.png("set.png");
+  const replay_e2e::Image floatPicture = floatRun.png("set.png");
+  ASSERT_TRUE(fixedPicture.ok);
+  ASSERT_TRUE(floatPicture.ok);
+  EXPECT_TRUE(fixedPicture.rgb == floatPicture.rgb);
+}
