@@ -108,8 +108,9 @@ TEST(DamagedFiles, LoadAndDrawWithoutCrashOrHang) {
           << kind.name << ", trial " << trial << ": status " << run.status << "\n"
           << run.err.substr(0, 2000);
       // The undamaged file must really reach its picture.
-      if (trial == 0)
+      if (trial == 0) {
         EXPECT_EQ(scratch.read("drawn.txt"), "[graphics 640x480]\n") << kind.name;
+      }
     }
   }
 }

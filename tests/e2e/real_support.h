@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,17 +60,29 @@ struct Picture {
 
 inline Picture ReadPicture(const std::filesystem::path &path) {
   Picture p;
-  FILE *f = std::fopen(path.string().c_str(), "rb");
-  if (!f)
+  // The file is read whole first, so nothing of it is open while libpng may
+  // jump out of the decoding.
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
     return p;
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  struct Source {
+    const std::string *bytes;
+    std::size_t at;
+  } source{&bytes, 0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     return Picture{};
   }
-  png_init_io(png, f);
+  png_set_read_fn(png, &source, [](png_structp reader, png_bytep out, png_size_t length) {
+    auto *src = static_cast<Source *>(png_get_io_ptr(reader));
+    if (src->at + length > src->bytes->size())
+      png_error(reader, "truncated PNG");
+    std::memcpy(out, src->bytes->data() + src->at, length);
+    src->at += length;
+  });
   png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
   if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
       png_get_bit_depth(png, info) == 8) {
@@ -79,7 +93,6 @@ inline Picture ReadPicture(const std::filesystem::path &path) {
       p.px.insert(p.px.end(), rows[y], rows[y] + p.width);
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
   return p;
 }
 
