@@ -210,11 +210,10 @@ void StepDiagram::drawStep(int o) {
   if (colorMode_ == MODE_RECORD) {
     color = o == 0 ? colors_.Start1Color : colors_.Start2Color;
   } else {
-    if (colorIdx_ == 0 || colorIdx_ == colors_.GraphColor || colorIdx_ == colors_.DiagonalColor) {
+    if (colorIdx_ == 0 || colorIdx_ == colors_.GraphColor || colorIdx_ == colors_.DiagonalColor)
       ++colorIdx_;
-      if (colorIdx_ == 15)
-        colorIdx_ = 1;
-    }
+    if (colorIdx_ == 15)
+      colorIdx_ = 1;
     color = colorIdx_ % colors_.MaxColor;
   }
   if (o == 1)

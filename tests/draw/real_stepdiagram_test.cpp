@@ -156,6 +156,35 @@ TEST_F(StepDiagramTest, NoMouseLeavesThePictureAlone) {
       ASSERT_EQ(getpixel(x, y), before[i++]);
 }
 
+TEST_F(StepDiagramTest, MouseOrbitsCycleThroughTheColoursWithoutBlack) {
+  // Every orbit started with the mouse takes the next colour, passing over
+  // the graph colour 4 and the diagonal colour 7, and after 14 comes 1 again.
+  const std::vector<unsigned> expected{3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 1, 2, 3};
+  const int count = static_cast<int>(expected.size());
+  auto column = [](int k) { return 100 + 19 * k; };
+  auto barRow = [&](int k) { return row(w.XLow + column(k) * w.XSpan / 639); };
+  std::vector<unsigned> seen;
+  backend.key(KEY_ENTER); // help box
+  backend.move(60, 300);  // leaves the record's start values
+  for (int k = 0; k <= count; ++k) {
+    backend.actions.push_back([&, k] {
+      if (k > 0)
+        seen.push_back(getpixel(52, barRow(k - 1))); // step 0 of the last orbit
+      if (k < count)
+        pc::mouse_moved_to(column(k), 300);
+      else
+        realtest::press(KEY_ESC);
+    });
+    if (k < count)
+      backend.key(KEY_ENTER);
+  }
+  style.Kind = kStepKind;
+  ASSERT_EQ(GA(c, &start1, &start2, w, skipped, stepsPerIter, 2.0, style, 1, colors, 0, "", 1,
+               screen.data()),
+            1);
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(StepDecimals, DigitsFollowTheWindow) {
   EXPECT_EQ(StepDecimals(4.32), 2);
   EXPECT_EQ(StepDecimals(0.5), 3);
