@@ -253,9 +253,12 @@ bool window_value_ok(double value) {
 
 } // namespace
 
-void GegevensStore(ParamBlock &block, int16_t recordIndex, int16_t diagram, int row,
-                   const char *before, const char *edited) {
-  const Layout layout = layout_of(block.ComplexMode, diagram);
+namespace {
+
+// Stores one row by the layout the form was opened with: a file loaded with
+// F4 may change the block's function type, but not what the rows show.
+void store_row(ParamBlock &block, int16_t recordIndex, Layout layout, int16_t diagram, int row,
+               const char *before, const char *edited) {
   ParamRecord &record = block.Rec[recordIndex];
   const bool realStepwise = layout == Layout::RealStepwise;
   const bool complex = is_complex(layout);
@@ -327,6 +330,14 @@ void GegevensStore(ParamBlock &block, int16_t recordIndex, int16_t diagram, int 
     }
     break;
   }
+}
+
+} // namespace
+
+void GegevensStore(ParamBlock &block, int16_t recordIndex, int16_t diagram, int row,
+                   const char *before, const char *edited) {
+  store_row(block, recordIndex, layout_of(block.ComplexMode, diagram), diagram, row, before,
+            edited);
 }
 
 void GegevensClose(ParamBlock &block, int16_t recordIndex) {
@@ -416,8 +427,8 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
     // change of the user's, so compare with the block as the untouched text
     // would leave it.
     ParamBlock untouched = *block;
-    GegevensStore(untouched, recordIndex, diagram, current, before.c_str(), before.c_str());
-    GegevensStore(*block, recordIndex, diagram, current, before.c_str(), edited);
+    store_row(untouched, recordIndex, layout, diagram, current, before.c_str(), before.c_str());
+    store_row(*block, recordIndex, layout, diagram, current, before.c_str(), edited);
     if (key == KEY_F3) {
       const int16_t function = block->ComplexMode ? block->ComplexFunction : block->RealFunction;
       const int16_t target = block->CurRecord;

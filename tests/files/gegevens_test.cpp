@@ -5,6 +5,7 @@
 
 #include "core/boundary.h"
 #include "core/gegevens.h"
+#include "core/prmfile.h"
 #include "core/records.h"
 #include "files_test_support.h"
 #include "ui/input.h"
@@ -191,6 +192,29 @@ TEST_F(GegevensTest, FormMovesOverShownRows) {
   // the last); the form starts at screen row 9.
   EXPECT_EQ(backend.cursorRows, (std::vector<int>{10, 12, 13, 12, 10, 19}));
   EXPECT_EQ(Par.Rec[kRecOrbitC].XMin, -2.5);
+}
+
+// F4 may load a file of the other function type: the form keeps the rows it
+// opened with, and each row stores into the field it shows.
+TEST_F(GegevensTest, RowsKeepTheirFieldsAfterLoadingWithF4) {
+  filestest::ScratchDir dir;
+  Par.ComplexMode = 1;
+  Par.ComplexDiagram = kJuliaSet;
+  Par.CurRecord = kRecJulia;
+  ASSERT_NE(WriteData("JULIA.PRM", kSectionAll), 0);
+  Init();
+  ResetPar(0);
+  // F4 in the first field, ENTER on JULIA.PRM in the browser, down to the
+  // n-th iterate (rows 0, 1, 2, 3, 4, 7, 8, 10), 3, ESC.
+  backend.keys = {KEY_F4, KEY_ENTER};
+  for (int i = 0; i < 7; ++i)
+    backend.keys.push_back(KEY_DOWN);
+  backend.keys.push_back('3');
+  backend.keys.push_back(KEY_ESC);
+  EXPECT_EQ(Gegevens(0, &Par, kWebDiagram), 10);
+  EXPECT_EQ(Par.ComplexMode, 1);
+  EXPECT_EQ(Par.Rec[kRecRealStepwise].NthIterate, 3);
+  EXPECT_EQ(Par.Rec[kRecRealStepwise].Skipped, 0);
 }
 
 } // namespace
