@@ -203,7 +203,19 @@ int getmaxcolor() {
   return 15;
 }
 
+// Before initgraph the library has no driver to hand a palette to: the text
+// screen keeps its colours and graphresult reports it.
+namespace {
+bool palette_driver_installed() {
+  if (!g.graphInit)
+    g.graphError = grNoInitGraph;
+  return g.graphInit;
+}
+} // namespace
+
 void setallpalette(const palettetype *palette) {
+  if (!palette_driver_installed())
+    return;
   int n = std::min<int>(palette->size, 16);
   for (int i = 0; i < n; ++i)
     if (palette->colors[i] != -1)
@@ -212,6 +224,8 @@ void setallpalette(const palettetype *palette) {
 }
 
 void setpalette(int colornum, int color) {
+  if (!palette_driver_installed())
+    return;
   g.palette[colornum & 15] = static_cast<uint8_t>(color & 63);
   pc::detail::touch();
 }

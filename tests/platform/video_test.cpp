@@ -83,6 +83,7 @@ TEST_F(VideoTest, HardwareColoursFollowTheEgaRule) {
     int value;
     uint32_t rgb;
   };
+  enter_graphics();
   for (Case c : {Case{0, 0x000000}, Case{1, 0x0000AA}, Case{4, 0xAA0000}, Case{20, 0xAA5500},
                  Case{7, 0xAAAAAA}, Case{56, 0x555555}, Case{57, 0x5555FF}, Case{63, 0xFFFFFF}}) {
     setpalette(3, c.value);
@@ -99,6 +100,19 @@ TEST_F(VideoTest, HardwareColoursFollowTheEgaRule) {
   EXPECT_EQ(r + g + b, 0);
   bios_read_dac(255, &r, &g, &b);
   EXPECT_EQ(r + g + b, 0);
+}
+
+TEST_F(VideoTest, PaletteBeforeInitgraphLeavesTheTextColours) {
+  palettetype pal;
+  getdefaultpalette(&pal);
+  pal.colors[7] = 2;
+  setallpalette(&pal);
+  EXPECT_EQ(graphresult(), grNoInitGraph);
+  setpalette(7, 4);
+  EXPECT_EQ(graphresult(), grNoInitGraph);
+  pc::Frame frame;
+  pc::render(frame, true);
+  EXPECT_EQ(frame.rgb[7], 0xAAAAAAu) << "a menu bar stays light grey";
 }
 
 TEST_F(VideoTest, PaletteRecoloursAtOnceAndModeSwitchesResetIt) {
