@@ -196,11 +196,12 @@ PaletteRecord *ChangeColorsMenu(const PaletteRecord *palette) {
       } else if (key == KEY_RIGHT) {
         selection = selection >= lastKeyEntry ? 1 : selection + 1;
       } else if (key == KEY_F1) {
-        if (selection > 1 && selection <= lastKeyEntry) {
+        // From 15 (chosen with the mouse) too: the value moves into 14.
+        if (selection > 1) {
           swap_entries(selection, selection - 1);
           --selection;
         }
-      } else if (selection >= 1 && selection < lastKeyEntry) {
+      } else if (selection < lastKeyEntry) { // from 0 too: the value moves into 1
         swap_entries(selection, selection + 1);
         ++selection;
       }

@@ -198,6 +198,20 @@ TEST(FormsPalette, KeysOfTheEditor) {
   EXPECT_EQ(Bytes(dir.read("DEFAULT.PRM"), 1002, 17), kStartPalette);
 }
 
+// Entries 0 and 15 are chosen with the mouse; F1 moves the value of 15 into
+// 14, F2 that of 0 into 1.
+TEST(FormsPalette, FunctionKeysMoveTheEndsChosenWithTheMouse) {
+  ReplayDir dir;
+  dir.run(std::string(kAdvanced) + kPaletteEditor +
+          "mouse 405 40\ndown left\nup left\nkey F1\n"
+          "mouse 300 55\ndown left\nup left\nkey F2\ntype \"X\"\nkey ENTER\n" +
+          kBackAndSave);
+  std::vector<uint8_t> moved = kStartPalette;
+  std::swap(moved[15], moved[16]);
+  std::swap(moved[1], moved[2]);
+  EXPECT_EQ(Bytes(dir.read("DEFAULT.PRM"), 1002, 17), moved);
+}
+
 TEST(FormsPalette, MissingPaletteFileIsReported) {
   ReplayDir dir;
   dir.run(std::string(kAdvanced) + kPaletteEditor +
