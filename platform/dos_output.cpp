@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using pc::detail::g;
 
@@ -76,5 +77,17 @@ int dos_puts(const char *str) {
 }
 
 void dos_exit(int code) {
+  // On DOS an error report stays on the screen after the program; a window
+  // closes with the program, so the text screen goes to the terminal.
+  if (code != 0 && g.backend != nullptr && g.backend->has_window() && !g.graphics) {
+    std::vector<std::string> lines = pc::text_lines();
+    while (!lines.empty() && lines.back().empty())
+      lines.pop_back();
+    for (const std::string &line : lines) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+  }
   throw pc::ProgramExit{code};
 }

@@ -110,6 +110,39 @@ TEST_F(ConsoleTest, PrintfGoesThroughTheTeletypeWithCarriageReturn) {
   EXPECT_EQ(wherey(), 7);
 }
 
+// A window that has opened: DOS output no longer reaches the terminal.
+class WindowBackend : public pc::Backend {
+public:
+  void wait() override {}
+  void poll() override {}
+  void tone(unsigned) override {}
+  void sleep_ms(unsigned) override {}
+  uint32_t now_ms() override { return 0; }
+  bool has_mouse() override { return true; }
+  bool has_window() override { return true; }
+};
+
+TEST_F(ConsoleTest, ErrorExitFromAWindowLeavesTheReportOnTheTerminal) {
+  WindowBackend window;
+  pc::set_backend(&window);
+  struct Case {
+    int code;
+    const char *terminal;
+  };
+  for (Case c : {Case{4, "\nNiet bekende modus\n"}, Case{0, ""}}) {
+    SCOPED_TRACE(c.code);
+    clrscr();
+    testing::internal::CaptureStdout();
+    dos_puts("\nNiet bekende modus");
+    try {
+      dos_exit(c.code);
+    } catch (const pc::ProgramExit &) {
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.terminal);
+  }
+  pc::set_backend(nullptr);
+}
+
 TEST_F(ConsoleTest, ExitUnwindsWithTheCode) {
   try {
     dos_exit(4);
