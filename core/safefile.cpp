@@ -40,6 +40,15 @@ bool WriteFileSafely(const char *path, const std::function<bool(std::FILE *)> &w
   std::error_code ec;
   if (fs::is_directory(target, ec))
     return false;
+  // A file that may not be written (write-protected) stays as it is: the
+  // rename below would otherwise replace it. Opening for appending writes
+  // nothing and leaves its time stamp alone.
+  if (fs::exists(target, ec)) {
+    std::FILE *probe = std::fopen(path, "ab");
+    if (probe == nullptr)
+      return false;
+    std::fclose(probe);
+  }
 
   fs::path temporary;
   std::FILE *file = CreateTemporary(target, textMode, temporary);

@@ -9,7 +9,8 @@
 // open stream and returns false when it failed. textMode opens the stream
 // for text rather than binary output. Returns false when the temporary file
 // cannot be created, the writer fails, a write error occurs or the rename
-// fails; an existing file at path is then left as it was and no temporary
-// file remains. An existing file keeps its permissions.
+// fails, or when an existing file at path may not be written; an existing
+// file at path is then left as it was and no temporary file remains. An
+// existing file keeps its permissions.
 bool WriteFileSafely(const char *path, const std::function<bool(std::FILE *)> &writer,
                      bool textMode = false);

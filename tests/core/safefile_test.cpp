@@ -54,6 +54,23 @@ TEST(SafeFile, CreatesANewFileAndKeepsPermissionsOfAnOldOne) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A write-protected file is refused as it would be when opened for writing,
+// not replaced through the rename.
+TEST(SafeFile, LeavesAWriteProtectedFileAlone) {
+  ScratchDir dir;
+  const std::string path = dir.file("KEEP.PRM");
+  WriteBytes(path, {1, 2, 3});
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (std::FILE *probe = std::fopen(path.c_str(), "ab")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "this user may write into a write-protected file";
+  }
+  EXPECT_FALSE(WriteFileSafely(path.c_str(), [](std::FILE *f) { return WriteText(f, "new"); }));
+  EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+}
+
 TEST(SafeFile, RefusesPathsThatCannotBeAFile) {
   ScratchDir dir;
   auto writer = [](std::FILE *f) { return WriteText(f, "x"); };
