@@ -116,6 +116,12 @@ int16_t FJuliBrot(double start1, double start2, CoordRecord window, int32_t iter
     const FractalPass &pass = passes[passOf[k]];
     int faultAt = -1;
     const int32_t *indices = source.Row(static_cast<int>(k), &faultAt);
+    // The boundary scan compares the first row of a pass with a row buffer
+    // that holds no upper neighbour of it (zeros, or the last row of the pass
+    // before): that row only gives the next one its neighbours. Drawing it
+    // would lay a straight line across a two-pass picture; the rows it covers
+    // are drawn by the other pass or by the mirror.
+    const bool neighbourRowOnly = juliaMethod == 2 && j == pass.first;
     for (int c = 0; c < width; ++c) {
       if (c == faultAt)
         raise_float_fault();
@@ -130,7 +136,7 @@ int16_t FJuliBrot(double start1, double start2, CoordRecord window, int32_t iter
         fp_check();
       }
       const int color = FractalColor(juliaMethod, n, iterations, left, a, colorCount, graphColor);
-      if (color >= 0 && n >= skipped && 0 <= i && i < window.PixRight) {
+      if (color >= 0 && n >= skipped && 0 <= i && i < window.PixRight && !neighbourRowOnly) {
         putpixel(i, j, color);
         if (pass.mirror)
           putpixel(julia ? window.PixRight - i : i, pass.mirrorRow - j, color);

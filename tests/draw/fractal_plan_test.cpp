@@ -184,4 +184,48 @@ TEST_F(FractalColorPicture, BoundaryScanDrawsOnTheLaterSideOfEachChange) {
   }
 }
 
+// Boundary scanning of Mandelbrot windows whose real axis lies off the
+// middle (two passes): a pixel is drawn where its inside state differs from
+// that of its left or upper neighbour, or as the mirror image of such a
+// pixel; the first row of a pass, which has no upper neighbour in the row
+// buffer, leaves no straight line across the picture.
+TEST_F(FractalColorPicture, BoundaryScanOfTwoPassPicturesDrawsOnlyTheBoundary) {
+  struct Case {
+    const char *name;
+    CoordRecord window;
+  } cases[] = {{"axis high", SmallWindow(-2.1, 0.7, -1.3, 0.6, 200, 150)},
+               {"axis low", SmallWindow(-2.1, 0.7, -0.5, 1.2, 200, 150)}};
+  const int32_t N = 50;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const CoordRecord &w = c.window;
+    const auto passes = FloatRowPlan(w, kSetMandelbrot, 0);
+    ASSERT_EQ(passes.size(), 2u);
+    auto inside = [&](int i, int j) {
+      return FJB_Iterate(kSetMandelbrot, 0, 0, static_cast<int16_t>(i), static_cast<int16_t>(j), w,
+                         N, 4.0) == N;
+    };
+    auto boundary = [&](int i, int j) {
+      return inside(i, j) != inside(i - 1, j) || inside(i, j) != inside(i, j - 1);
+    };
+    // Every row of a pass after its first has its true upper neighbour.
+    std::vector<uint8_t> expected(640 * 480, 0);
+    for (const FractalPass &p : passes)
+      for (int j = p.first + 1; j <= p.last; ++j)
+        for (int i = 0; i < w.PixRight; ++i)
+          if (boundary(i, j))
+            for (int row : {j, p.mirror ? p.mirrorRow - j : -1})
+              if (row >= 0 && row < 480)
+                expected[row * 640 + i] = 14;
+    for (FractalEngine engine : {FractalEngine::Plain, FractalEngine::Parallel}) {
+      int result = -9;
+      const auto picture = DrawWith(
+          engine, [&] { return FJuliBrot(0, 0, w, N, 0, 4.0, 2, kSetMandelbrot, 15, 14); },
+          &result);
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(Differences(expected, picture), 0);
+    }
+  }
+}
+
 } // namespace
