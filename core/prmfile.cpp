@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 #include "core/boundary.h"
 #include "core/safefile.h"
@@ -276,6 +277,13 @@ void RepairParamBlock(ParamBlock &b) {
 void RepairSettings(SettingsRecord &s) {
   if (s.MaxColor < 1 || s.MaxColor > 15)
     s.MaxColor = 15;
+  // The switches are 0 or 1; any other value reads as on. Left as it was,
+  // a value such as 2 would never become 0 by switching it (the menu style
+  // would stay standard for good).
+  for (int16_t *flag : {&s.UseInteger, &s.LinkSets, &s.StandardMenus, &s.DataBar, &s.ShowAxes,
+                        &s.ShowGrid, &s.AxisNumbers, &s.TickMarks, &s.ConnectLines, &s.IterCoords})
+    if (*flag != 0)
+      *flag = 1;
 }
 
 void RepairPalette(PaletteRecord &p) {

@@ -47,7 +47,7 @@ void FromImage(const SettingsImage &image, SettingsRecord &settings);
 // doubles take the function's default values (the boundary is recomputed);
 // Iterations and Skipped at least 0, StepsPerIter and NthIterate at least 1.
 void RepairParamBlock(ParamBlock &block);
-// MaxColor outside 1..15 becomes 15.
+// MaxColor outside 1..15 becomes 15; a switch other than 0 becomes 1.
 void RepairSettings(SettingsRecord &settings);
 // A palette count above 16 becomes 16 (the record holds 16 colours).
 void RepairPalette(PaletteRecord &palette);

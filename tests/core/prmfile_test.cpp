@@ -275,12 +275,12 @@ TEST_F(PrmFile, SectionsFollowOneAnotherFromTheStart) {
   // Palette and settings without the block: settings start at byte 17.
   ASSERT_EQ(ReadData(path.c_str(), 2 | 4), 1);
   EXPECT_EQ(Pal.colors[15], 17);
-  EXPECT_EQ(Sets.UseInteger, 18 + 19 * 256);
+  EXPECT_EQ(Sets.LineWidth, 36 + 37 * 256);
   EXPECT_EQ(Sets.MaxColor, 15); // 52 + 53 * 256 is out of range, corrected
 
   // Settings alone: from byte 0.
   ASSERT_EQ(ReadData(path.c_str(), 4), 1);
-  EXPECT_EQ(Sets.UseInteger, 16 + 2 * 256);
+  EXPECT_EQ(Sets.LineWidth, 19 + 20 * 256);
 }
 
 TEST_F(PrmFile, MissingFileOrDirectoryChangesNothing) {
@@ -431,6 +431,19 @@ TEST_F(PrmFile, DamagedValuesAreCorrectedOnLoad) {
        }},
       {"colour count above 15", [](auto &b) { PutLe(b, kSettings + 34, 16, 2); },
        [] { EXPECT_EQ(Sets.MaxColor, 15); }},
+      {"switches other than 0 and 1 read as on",
+       [](auto &b) {
+         PutLe(b, kSettings + 2, static_cast<uint16_t>(-1), 2); // LinkSets
+         PutLe(b, kSettings + 4, 2, 2);                         // StandardMenus
+         PutLe(b, kSettings + 6, 0, 2);                         // DataBar
+         PutLe(b, kSettings + 20, 7, 2);                        // IterCoords
+       },
+       [] {
+         EXPECT_EQ(Sets.LinkSets, 1);
+         EXPECT_EQ(Sets.StandardMenus, 1);
+         EXPECT_EQ(Sets.DataBar, 0);
+         EXPECT_EQ(Sets.IterCoords, 1);
+       }},
       {"palette count above 16", [](auto &b) { b[kPalette] = 200; },
        [] { EXPECT_EQ(Pal.size, 16); }},
   };
