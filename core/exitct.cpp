@@ -460,7 +460,7 @@ private:
     switch (kind) {
     case kComplexStepwise:
     case kComplexInverse:
-      return to_julia(kind);
+      return to_julia();
     case kJuliaSet: {
       const int key = choice_box(Choice::MandelbrotSpace);
       if (key == KEY_ESC)
@@ -477,8 +477,11 @@ private:
     }
   }
 
-  // Space on a stepwise picture: the Julia set of its c.
-  static Outcome to_julia(int kind) {
+  // Space on a stepwise picture: the Julia set of its c. The c is the one
+  // of the record the picture was drawn from: after T has turned a forward
+  // picture into an inverse one (or back) that record is still the one of
+  // the first kind, not the one the new kind would have.
+  static Outcome to_julia() {
     const int16_t saved = Par.ComplexDiagram;
     Par.ComplexDiagram = kJuliaSet;
     const int key = choice_box(Choice::Julia);
@@ -489,7 +492,7 @@ private:
     const int method = method_of(key, true);
     if (method >= 0)
       Par.JuliaMethod = static_cast<int16_t>(method);
-    const ParamRecord &from = Par.Rec[kind == kComplexStepwise ? kRecComplexStep : kRecComplexInv];
+    const ParamRecord from = Cur();
     for (int16_t rec : {kRecJulia, kRecJuliaInverse}) {
       Par.Rec[rec].Start1 = from.Start1;
       Par.Rec[rec].Start2 = from.Start2;

@@ -166,6 +166,23 @@ TEST(ComplexInteraction, PointOrbitThreeStepsForward) {
   ExpectMessage(shot, 458, text, 160);
 }
 
+// A forward stepwise picture of c = -1 turned into an inverse one with T
+// still iterates with c = -1; Space then gives the Julia set of that c,
+// not of the inverse iteration's own record.
+TEST(ComplexInteraction, JuliaSetOfTheCAfterTheIterationWasChanged) {
+  Scratch dir;
+  dir.run(QUIRNEL_REPLAY, "key SPACE\nkey ENTER\nkey DOWN\nkey ENTER\n"
+                          "key ENTER\nkey ENTER\nkey ENTER\n"
+                          "key DOWN\nkey ENTER\nkey DEL\ntype \"-1\"\nkey ENTER\nkey ESC\n"
+                          "key ENTER\nkey j\nkey ESC\n" +
+                              std::string(kToMenu) + "key t\nkey 2\nkey p\nkey ESC\n" + kToMenu +
+                              "key SPACE\nkey o\n" + kToMenu + "key ESC\nsnap form.txt\nkey ESC\n");
+  const auto form = dir.lines("form.txt");
+  EXPECT_TRUE(Contains(form, "(Julia)") || Contains(form, "-1.4375")) << "the Julia record";
+  EXPECT_EQ(After(form, "deel van c          : "), "-1");
+  EXPECT_EQ(After(form, "Imaginaire deel van c     : "), "0");
+}
+
 // V on a picture opens the history: ESC there brings the picture and its
 // box back; a set drawn from there is followed by its own picture, after
 // which the menus come, not the old picture.
