@@ -178,7 +178,7 @@ TEST(ComplexInteraction, JuliaSetOfTheCAfterTheIterationWasChanged) {
                               std::string(kToMenu) + "key t\nkey 2\nkey p\nkey ESC\n" + kToMenu +
                               "key SPACE\nkey o\n" + kToMenu + "key ESC\nsnap form.txt\nkey ESC\n");
   const auto form = dir.lines("form.txt");
-  EXPECT_TRUE(Contains(form, "(Julia)") || Contains(form, "-1.4375")) << "the Julia record";
+  EXPECT_EQ(After(form, "Min imag. comp van waarden: "), "-1.4375") << "the Julia record";
   EXPECT_EQ(After(form, "deel van c          : "), "-1");
   EXPECT_EQ(After(form, "Imaginaire deel van c     : "), "0");
 }
