@@ -190,6 +190,32 @@ TEST(CommandLine, PaletteOptionReadsThePaletteAlone) {
   EXPECT_EQ(At(menu, 18, 23), "Menu's: Standaard");
 }
 
+// Options act in the order given: of -f and -p the later one sets the
+// palette of the pictures. The palette file makes colours 1 to 15 white, so
+// a web diagram drawn with it shows nothing but black and white.
+TEST(CommandLine, LaterOfParameterAndPaletteFileSetsThePalette) {
+  ReplayDir dir;
+  std::string real = ComplexAdvancedPrm();
+  real[780] = 0; // R to R
+  real[796] = 0; // record of the stepwise diagrams
+  dir.write("REAL.PRM", real);
+  dir.write("WHITE.PAL", std::string(1, '\x10') + '\0' + std::string(15, '\x3f'));
+  auto colouredPixels = [&dir](const std::vector<std::string> &options) {
+    dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n"
+            "snap web.png\n",
+            options);
+    const replay_e2e::Image picture = dir.png("web.png");
+    EXPECT_TRUE(picture.ok);
+    int coloured = 0;
+    for (unsigned y = 0; y < picture.height; ++y)
+      for (unsigned x = 0; x < picture.width; ++x)
+        coloured += picture.at(x, y) != 0x000000 && picture.at(x, y) != 0xFFFFFF;
+    return coloured;
+  };
+  EXPECT_EQ(colouredPixels({"-fREAL.PRM", "-pWHITE.PAL"}), 0);
+  EXPECT_GT(colouredPixels({"-pWHITE.PAL", "-fREAL.PRM"}), 0);
+}
+
 // -t: the text logo with "Druk op een toets..." at column 10, row 23; a key
 // goes on to the main menu.
 TEST(CommandLine, TextLogo) {
