@@ -103,19 +103,10 @@ int choice_lines(Choice choice, const char *lines[6]) {
   return 6;
 }
 
-// A key box: the character as getch gives it. The scan code that follows the
-// 0 of an extended key is taken too, so that it cannot act as a letter.
-int key_box(const char *const *lines, int width, int count) {
-  int key = InfoBox(lines, width, count);
-  if (key == 0 && kbhit())
-    getch();
-  return key;
-}
-
 int choice_box(Choice choice) {
   const char *lines[6];
   const int count = choice_lines(choice, lines);
-  return key_box(lines, 39, count);
+  return KeyBox(lines, 39, count);
 }
 
 // The Julia method of a letter of the choice menus, or -1.
@@ -204,7 +195,7 @@ public:
       const int kind = Par.ComplexDiagram;
       const char *lines[9];
       main_box_lines(kind, lines);
-      const int key = key_box(lines, 37, 9);
+      const int key = KeyBox(lines, 37, 9);
       Outcome o;
       switch (key) {
       case KEY_ENTER:
@@ -380,7 +371,7 @@ private:
     for (;;) {
       int key;
       do {
-        key = key_box(lines, 32, 3);
+        key = KeyBox(lines, 32, 3);
       } while (key != '1' && key != '2' && key != KEY_ESC);
       if (key == KEY_ESC) {
         Par.ComplexDiagram = saved;
@@ -564,7 +555,7 @@ private:
                            "<P>     - Preview Julia     ",
                            "ENTER   - Begin keuze v. c  ",
                            "ESCAPE  - Naar Gegevens-menu"};
-    key_box(help, 28, 8);
+    KeyBox(help, 28, 8);
     if (Sets.DataBar)
       help_status_box();
 
@@ -590,7 +581,7 @@ private:
         key = getkey();
         if (key == KEY_F1) {
           help[6] = "ENTER   - Verder met keuze c";
-          key_box(help, 28, 8);
+          KeyBox(help, 28, 8);
         } else if (key == 'P' || key == 'p') {
           preview = !preview;
           if (preview)

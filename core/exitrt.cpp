@@ -51,15 +51,6 @@ void main_box_lines(int diagram, const char *lines[5]) {
   }
 }
 
-// A key box: the character as getch gives it. The scan code that follows the
-// 0 of an extended key is taken too, so that it cannot act as a letter.
-int key_box(const char *const *lines, int width, int count) {
-  int key = InfoBox(lines, width, count);
-  if (key == 0 && kbhit())
-    getch();
-  return key;
-}
-
 // Waits until ESC is typed; other keys are read and ignored.
 void wait_for_escape() {
   while (getkey() != KEY_ESC) {
@@ -79,7 +70,7 @@ int type_box() {
       "<S>     - Stappendiagram            ", "<C>     - Combinatie: web & stappen ",
       "ESCAPE  - Naar vorige menu          "};
   for (;;) {
-    switch (key_box(lines, 36, 5)) {
+    switch (KeyBox(lines, 36, 5)) {
     case 'W':
     case 'w':
       return kWebDiagram;
@@ -145,7 +136,7 @@ Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char 
     if (kbhit()) {
       key = getkey();
       if (key == KEY_F1)
-        key_box(help, 28, 4);
+        KeyBox(help, 28, 4);
     }
     if (ms.Button == MOUSE_LEFT || key == KEY_ENTER || key == KEY_ESC)
       break;
@@ -216,7 +207,7 @@ int16_t ExitRT(CoordRecord *window) {
   int key = 0;
   int chosenKind = -1;
   for (bool done = false; !done;) {
-    key = key_box(lines, 30, 5);
+    key = KeyBox(lines, 30, 5);
     switch (key) {
     case 'S':
     case 's':

@@ -158,7 +158,7 @@ private:
         break;
       }
       if (key_ == KEY_F1)
-        InfoBox(inverse_ ? inverseHelp : forwardHelp, 30, inverse_ ? 6 : 3);
+        KeyBox(inverse_ ? inverseHelp : forwardHelp, 30, inverse_ ? 6 : 3);
     }
     if (leftDown || key_ == KEY_DEL)
       return WaitResult::NewFigure;

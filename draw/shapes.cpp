@@ -158,7 +158,7 @@ int DefineShape(int figure, const CoordRecord &coord, int &x1, int &y1, int &x2,
       const int key = getkey();
       if (key == KEY_F1) {
         HideMouse();
-        InfoBox(help, 30, 4);
+        KeyBox(help, 30, 4);
         ShowMouse();
       } else if (key == KEY_ESC) {
         return SHAPE_ESCAPE;
@@ -208,7 +208,7 @@ int DefineShape(int figure, const CoordRecord &coord, int &x1, int &y1, int &x2,
       const int key = getkey();
       if (key == KEY_F1) {
         setwritemode(COPY_PUT);
-        InfoBox(help, 30, 4);
+        KeyBox(help, 30, 4);
         setwritemode(XOR_PUT);
       } else if (key == KEY_ESC || key == KEY_DEL) {
         remove_band();

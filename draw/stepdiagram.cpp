@@ -258,8 +258,7 @@ void StepDiagram::drawStep(int o) {
 
 int16_t StepDiagram::run() {
   decimals_ = StepDecimals(w_.XHigh - w_.XLow);
-  if (InfoBox(kHelp, 30, 3) == 0 && kbhit())
-    getch(); // the scan code of an extended key that closed the box
+  KeyBox(kHelp, 30, 3);
   DetectMouse(&ms_);
   if (!ms_.Present)
     return -3;
@@ -299,8 +298,7 @@ int16_t StepDiagram::run() {
       continue;
     }
     if (key_ == KEY_F1) {
-      if (InfoBox(kHelp, 30, 3) == 0 && kbhit())
-        getch();
+      KeyBox(kHelp, 30, 3);
       key_ = kNoKey;
       continue;
     }

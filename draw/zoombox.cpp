@@ -102,11 +102,8 @@ CoordRecord &ZoomBox(const CoordRecord &current, CoordRecord &result) {
       "ENTER    - Start uitvergroten    ", "ESCAPE   - Uitvergroten afbreken ",
       "PGUP     - Rechthoek kleiner     ", "PGDN     - Rechthoek groter      ",
       "0..9     - N pixels overslaan    "};
-  int first = InfoBox(help, kHelpWidth, kHelpLines);
-  if (first == KEY_ESC)
+  if (KeyBox(help, kHelpWidth, kHelpLines) == KEY_ESC)
     return result;
-  if (first == 0 && kbhit())
-    getch(); // the scan code of an extended key that closed the box
   help[0] = "ENTER     - Verder uitvergroten";
 
   MouseStatus ms;
@@ -138,8 +135,7 @@ CoordRecord &ZoomBox(const CoordRecord &current, CoordRecord &result) {
     if (key == KEY_F1) {
       HideMouse();
       setwritemode(COPY_PUT);
-      if (InfoBox(help, kHelpWidth, kHelpLines) == 0 && kbhit())
-        getch();
+      KeyBox(help, kHelpWidth, kHelpLines);
       setwritemode(XOR_PUT);
       if (mouse)
         ShowMouse();

@@ -92,3 +92,10 @@ int InfoBox(const char *const *lines, int widthChars, int lineCount) {
   putimage(saveLeft, saveTop, picture.get(), COPY_PUT);
   return key;
 }
+
+int KeyBox(const char *const *lines, int widthChars, int lineCount) {
+  const int key = InfoBox(lines, widthChars, lineCount);
+  if (key == 0 && kbhit())
+    getch();
+  return key;
+}

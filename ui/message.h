@@ -12,3 +12,7 @@ void print_message(int x, int y, const char *text, int color, int clearChars);
 // character as getch gives it (0 for an extended key, whose scan code stays
 // waiting; 0 also when there is no memory for the box).
 int InfoBox(const char *const *lines, int widthChars, int lineCount);
+
+// InfoBox for the program's key boxes: the scan code that follows the 0 of an
+// extended key is read too, so that it cannot act as a letter afterwards.
+int KeyBox(const char *const *lines, int widthChars, int lineCount);

@@ -200,6 +200,19 @@ TEST_F(GraphicsMessageTest, ExtendedKeyReturnsZeroAndLeavesScanCode) {
   EXPECT_TRUE(untouched(0, 0, getmaxx(), getmaxy())) << "box taken away";
 }
 
+// The program's key boxes take the whole extended key: F3 must not come back
+// as "=" (scan code 61) to the caller's next key read.
+TEST_F(GraphicsMessageTest, KeyBoxTakesTheScanCodeOfAnExtendedKey) {
+  uitest::press(256 + SCAN_F3);
+  uitest::press('x');
+  EXPECT_EQ(KeyBox(kFiveLines, 30, 5), 0);
+  ASSERT_TRUE(kbhit());
+  EXPECT_EQ(getch(), 'x');
+  uitest::press('j');
+  EXPECT_EQ(KeyBox(kFiveLines, 30, 5), 'j');
+  EXPECT_FALSE(kbhit());
+}
+
 TEST_F(GraphicsMessageTest, BoxIsCentredInEveryMode) {
   struct ModeCase {
     int driver, mode, maxy;
