@@ -36,15 +36,23 @@ bool WriteFileSafely(const char *path, const std::function<bool(std::FILE *)> &w
                      bool textMode) {
   if (path == nullptr || *path == '\0')
     return false;
-  const fs::path target(path);
+  fs::path target(path);
   std::error_code ec;
+  // Saving through a symbolic link updates the file it points to and keeps
+  // the link.
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (ec)
+      return false;
+    target = resolved;
+  }
   if (fs::is_directory(target, ec))
     return false;
   // A file that may not be written (write-protected) stays as it is: the
   // rename below would otherwise replace it. Opening for appending writes
   // nothing and leaves its time stamp alone.
   if (fs::exists(target, ec)) {
-    std::FILE *probe = std::fopen(path, "ab");
+    std::FILE *probe = std::fopen(target.c_str(), "ab");
     if (probe == nullptr)
       return false;
     std::fclose(probe);

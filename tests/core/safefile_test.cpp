@@ -71,6 +71,19 @@ TEST(SafeFile, LeavesAWriteProtectedFileAlone) {
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 }
 
+// Saving through a symbolic link writes the file it points to; the link stays.
+TEST(SafeFile, WritesThroughASymbolicLink) {
+  ScratchDir dir;
+  const std::string real = dir.file("REAL.PRM");
+  const std::string link = dir.file("LINK.PRM");
+  WriteBytes(real, {1, 2, 3});
+  std::filesystem::create_symlink("REAL.PRM", link);
+  EXPECT_TRUE(WriteFileSafely(link.c_str(), [](std::FILE *f) { return WriteText(f, "new"); }));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(real), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_EQ(EntriesIn(dir.path()), 2);
+}
+
 TEST(SafeFile, RefusesPathsThatCannotBeAFile) {
   ScratchDir dir;
   auto writer = [](std::FILE *f) { return WriteText(f, "x"); };
