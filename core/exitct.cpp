@@ -14,6 +14,7 @@
 #include "core/bestanden.h"
 #include "core/globals.h"
 #include "core/histlist.h"
+#include "core/interaction.h"
 #include "core/prmfile.h"
 #include "core/records.h"
 #include "core/tekenen.h"
@@ -129,17 +130,6 @@ int method_of(int key, bool inverseOffered) {
   }
 }
 
-void wait_for_escape() {
-  while (getkey() != KEY_ESC) {
-  }
-}
-
-void leave_to_text_mode() {
-  TextModeCrt();
-  textcolor(15);
-  textbackground(0);
-}
-
 // Decimals of the c read-out for a range: the number of times it must be
 // multiplied by 10 before its integer part is non-zero, plus 2. A range of
 // zero (or one too small to matter) stops at 12 decimals.
@@ -188,7 +178,7 @@ public:
 
   int16_t run() {
     if (!opening()) {
-      leave_to_text_mode(); // the menus expect text mode
+      LeaveToTextMode(); // the menus expect text mode
       return 0;
     }
     for (;;) {
@@ -203,7 +193,7 @@ public:
         break;
       case 'S':
       case 's':
-        save_menu();
+        SaveMenuFromPicture();
         break;
       case 'V':
       case 'v':
@@ -237,7 +227,7 @@ private:
   };
 
   static Outcome leave() {
-    leave_to_text_mode();
+    LeaveToTextMode();
     return {true, 0};
   }
 
@@ -249,27 +239,8 @@ private:
   // The picture with the axes after the first ESC, then without them. False
   // when there is no memory to save the corner.
   bool opening() {
-    std::vector<uint8_t> corner;
-    try {
-      corner.resize(imagesize(0, 0, 140, 19));
-    } catch (const std::bad_alloc &) {
+    if (!ShowOpeningScreens(w_, 19, 1000))
       return false;
-    }
-    getimage(0, 0, 140, 19, corner.data());
-    sound(1000);
-    delay(150);
-    nosound();
-
-    print_message(0, 0, "[ ESC ] = Coords.", Sets.MaxColor, 0);
-    wait_for_escape();
-    if (Sets.ShowAxes)
-      Stelsel(&w_);
-    putimage(0, 0, corner.data(), COPY_PUT);
-    print_message(0, 0, "[ ESC ] = Menu.", Sets.MaxColor, 0);
-    wait_for_escape();
-    putimage(0, 0, corner.data(), COPY_PUT);
-    if (Sets.ShowAxes)
-      Stelsel(&w_);
 
     px_ = digits_for(Cur().XMax - Cur().XMin);
     py_ = digits_for(Cur().YMax - Cur().YMin);
@@ -292,14 +263,6 @@ private:
       return {};
     SetCoords(Par.CurRecord, chosen.XLow, chosen.XHigh, chosen.YLow, chosen.YHigh);
     return draw_next();
-  }
-
-  void save_menu() {
-    GetScreen(PlaneSize, Screen);
-    const int mode = getgraphmode();
-    TextModeCrt();
-    Wegschrijven(3);
-    back_to_picture(mode);
   }
 
   static void back_to_picture(int mode) {

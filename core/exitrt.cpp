@@ -5,19 +5,16 @@
 #include "core/exitrt.h"
 
 #include <cstdio>
-#include <new>
-#include <vector>
 
-#include "core/bestanden.h"
 #include "core/boundary.h"
 #include "core/globals.h"
+#include "core/interaction.h"
 #include "core/records.h"
 #include "core/tekenen.h"
 #include "draw/coords.h"
 #include "draw/stepdiagram.h"
 #include "draw/zoombox.h"
 #include "platform/pc.h"
-#include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
@@ -49,18 +46,6 @@ void main_box_lines(int diagram, const char *lines[5]) {
     lines[3] = kSaveLine, lines[4] = kBackLine;
     break;
   }
-}
-
-// Waits until ESC is typed; other keys are read and ignored.
-void wait_for_escape() {
-  while (getkey() != KEY_ESC) {
-  }
-}
-
-void leave_to_text_mode() {
-  TextModeCrt();
-  textcolor(15);
-  textbackground(0);
 }
 
 // Type box: returns the stepwise kind chosen, or -1 after ESC.
@@ -155,43 +140,14 @@ Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char 
   return p;
 }
 
-void save_menu() {
-  GetScreen(PlaneSize, Screen);
-  restorecrtmode();
-  Wegschrijven(3);
-  setgraphmode(getgraphmode());
-  setallpalette(&Pal);
-  PutScreen(PlaneSize, Screen);
-}
-
 } // namespace
 
 int16_t ExitRT(CoordRecord *window) {
   CoordRecord &w = *window;
-  std::vector<uint8_t> corner;
-  try {
-    corner.resize(imagesize(0, 0, 140, 20));
-  } catch (const std::bad_alloc &) {
-    leave_to_text_mode(); // the menus expect text mode
+  if (!ShowOpeningScreens(w, 20, 1500)) {
+    LeaveToTextMode(); // the menus expect text mode
     return 0;
   }
-  getimage(0, 0, 140, 20, corner.data());
-
-  sound(1500);
-  delay(150);
-  nosound();
-
-  print_message(0, 0, "[ ESC ] = Coords.", Sets.MaxColor, 0);
-  wait_for_escape();
-  if (Sets.ShowAxes)
-    Stelsel(&w);
-  putimage(0, 0, corner.data(), COPY_PUT);
-  print_message(0, 0, "[ ESC ] = Menu.", Sets.MaxColor, 0);
-  wait_for_escape();
-  putimage(0, 0, corner.data(), COPY_PUT);
-  if (Sets.ShowAxes)
-    Stelsel(&w);
-  corner.clear();
 
   const int decimals = StepDecimals(Cur().XMax - Cur().XMin);
   const int maxx = getmaxx(), maxy = getmaxy();
@@ -211,7 +167,7 @@ int16_t ExitRT(CoordRecord *window) {
     switch (key) {
     case 'S':
     case 's':
-      save_menu();
+      SaveMenuFromPicture();
       break;
     case KEY_ENTER: {
       if (diagram == kWebAndStep)
@@ -228,7 +184,7 @@ int16_t ExitRT(CoordRecord *window) {
       r.YMax = chosen.YHigh;
       Par.Changed = 1;
       const int16_t result = Tekenen(0, Par.RealDiagram);
-      leave_to_text_mode();
+      LeaveToTextMode();
       return result;
     }
     case 'T':
@@ -274,7 +230,7 @@ int16_t ExitRT(CoordRecord *window) {
   if (key == KEY_BS && diagram == kOrbitOverC) {
     const Pointing p = point_at(w, Axis::Horizontal, "c", "ENTER  - Banendiagram var.x ", decimals);
     if (p.escaped) {
-      leave_to_text_mode();
+      LeaveToTextMode();
       return 0;
     }
     Par.RealDiagram = kOrbitOverX;
@@ -288,7 +244,7 @@ int16_t ExitRT(CoordRecord *window) {
     ResetMouse();
     const Pointing p = point_at(w, Axis::Vertical, "x", "ENTER  - Webdiagram", decimals);
     if (p.escaped) {
-      leave_to_text_mode();
+      LeaveToTextMode();
       return 0;
     }
     Par.RealDiagram = static_cast<int16_t>(chosenKind);
@@ -303,7 +259,7 @@ int16_t ExitRT(CoordRecord *window) {
   if (key == ' ' && diagram == kOrbitOverX) {
     const Pointing p = point_at(w, Axis::Horizontal, "x", "ENTER  - Banendiagram var.c ", decimals);
     if (p.escaped) {
-      leave_to_text_mode();
+      LeaveToTextMode();
       return 0;
     }
     Par.RealDiagram = kOrbitOverC;
@@ -313,6 +269,6 @@ int16_t ExitRT(CoordRecord *window) {
     Par.Changed = 1;
     return Tekenen(0, kOrbitOverC);
   }
-  leave_to_text_mode();
+  LeaveToTextMode();
   return 0;
 }
