@@ -168,44 +168,23 @@ std::string format_boundary(double value) {
 
 // The value of a row as the form prints it.
 std::string value_text(const ParamRecord &record, int row, Layout layout) {
+  // Rows 0 to 6: c, the two start values and the window, printed with %g.
+  static constexpr double ParamRecord::*kRealRows[] = {
+      &ParamRecord::C,    &ParamRecord::Start1, &ParamRecord::Start2, &ParamRecord::XMin,
+      &ParamRecord::XMax, &ParamRecord::YMin,   &ParamRecord::YMax};
   char text[64];
-  switch (row) {
-  case 0:
-    std::snprintf(text, sizeof text, "%g", record.C);
-    break;
-  case 1:
-    std::snprintf(text, sizeof text, "%g", record.Start1);
-    break;
-  case 2:
-    std::snprintf(text, sizeof text, "%g", record.Start2);
-    break;
-  case 3:
-    std::snprintf(text, sizeof text, "%g", record.XMin);
-    break;
-  case 4:
-    std::snprintf(text, sizeof text, "%g", record.XMax);
-    break;
-  case 5:
-    std::snprintf(text, sizeof text, "%g", record.YMin);
-    break;
-  case 6:
-    std::snprintf(text, sizeof text, "%g", record.YMax);
-    break;
-  case kBoundaryRow:
+  if (row >= 0 && row < kBoundaryRow)
+    std::snprintf(text, sizeof text, "%g", record.*kRealRows[row]);
+  else if (row == kBoundaryRow)
     return format_boundary(record.Boundary);
-  case 8:
+  else if (row == 8)
     std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(record.StepsPerIter));
-    break;
-  case 9:
+  else if (row == 9)
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(record.Iterations));
-    break;
-  default:
-    if (layout == Layout::RealStepwise)
-      std::snprintf(text, sizeof text, "%d", record.NthIterate);
-    else
-      std::snprintf(text, sizeof text, "%ld", static_cast<long>(record.Skipped));
-    break;
-  }
+  else if (layout == Layout::RealStepwise)
+    std::snprintf(text, sizeof text, "%d", record.NthIterate);
+  else
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(record.Skipped));
   return text;
 }
 
