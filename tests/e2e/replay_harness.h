@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace replay_e2e {
 
 struct RunResult {
@@ -112,6 +114,12 @@ public:
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.out = read("stdout.log");
     result.err = read("stderr.log");
+#ifdef QUIRNEL_REPLAY
+    // The program itself must never check the keyboard in a loop without
+    // waiting: the replay backend reports such a loop on stderr.
+    if (binary == QUIRNEL_REPLAY && result.err.find("without a wait") != std::string::npos)
+      ADD_FAILURE() << "a loop spins without waiting:\n" << result.err;
+#endif
     return result;
   }
 
