@@ -42,29 +42,36 @@ void next_row(uint8_t attr) {
   }
 }
 
-// One character of conio output at the cursor in the current colours.
-void console_put(uint8_t ch) {
+// Line feed, carriage return, backspace and bell act alike on every screen:
+// true when ch was one of them. A line feed calls newRow.
+template <class NewRow> bool cursor_control(uint8_t ch, NewRow newRow) {
   switch (ch) {
   case '\n':
-    next_row(g.textAttr);
-    break;
+    newRow();
+    return true;
   case '\r':
     g.cursorX = 0;
-    break;
+    return true;
   case '\b':
     if (g.cursorX > 0)
       --g.cursorX;
-    break;
+    return true;
   case '\a':
-    break; // the bell: no sound from the console
+    return true; // the bell: no sound from the console
   default:
+    return false;
+  }
+}
+
+// One character of conio output at the cursor in the current colours.
+void console_put(uint8_t ch) {
+  if (!cursor_control(ch, [] { next_row(g.textAttr); })) {
     cell(g.cursorX, g.cursorY)[0] = ch;
     cell(g.cursorX, g.cursorY)[1] = g.textAttr;
     if (++g.cursorX >= kTextColumns) {
       g.cursorX = 0;
       next_row(g.textAttr);
     }
-    break;
   }
   pc::detail::touch();
 }
@@ -83,20 +90,7 @@ void graphics_teletype(uint8_t ch) {
   };
   if (g.cursorY >= rows)
     g.cursorY = rows - 1;
-  switch (ch) {
-  case '\n':
-    advance_row();
-    break;
-  case '\r':
-    g.cursorX = 0;
-    break;
-  case '\b':
-    if (g.cursorX > 0)
-      --g.cursorX;
-    break;
-  case '\a':
-    break;
-  default: {
+  if (!cursor_control(ch, advance_row)) {
     const int x0 = g.cursorX * 8, y0 = g.cursorY * 8;
     for (int r = 0; r < 8; ++r)
       std::memset(g.fb + (y0 + r) * pc::detail::kScreenWidth + x0, 0, 8);
@@ -105,8 +99,6 @@ void graphics_teletype(uint8_t ch) {
       g.cursorX = 0;
       advance_row();
     }
-    break;
-  }
   }
   pc::detail::touch();
 }
@@ -121,26 +113,12 @@ void teletype(uint8_t ch) {
     return;
   }
   // The text teletype keeps the attribute of the cell it writes.
-  switch (ch) {
-  case '\n':
-    next_row(0x07);
-    break;
-  case '\r':
-    g.cursorX = 0;
-    break;
-  case '\b':
-    if (g.cursorX > 0)
-      --g.cursorX;
-    break;
-  case '\a':
-    break;
-  default:
+  if (!cursor_control(ch, [] { next_row(0x07); })) {
     cell(g.cursorX, g.cursorY)[0] = ch;
     if (++g.cursorX >= kTextColumns) {
       g.cursorX = 0;
       next_row(0x07);
     }
-    break;
   }
   touch();
 }
