@@ -16,25 +16,6 @@ namespace {
 
 using namespace real_e2e;
 
-// The value shown after a label of the parameter form, "" when absent.
-std::string FormValue(const std::vector<std::string> &lines, const std::string &label) {
-  for (const std::string &line : lines) {
-    const auto at = line.find(label);
-    if (at != std::string::npos) {
-      std::string value = line.substr(at + label.size());
-      value.erase(0, value.find_first_not_of(' '));
-      return value;
-    }
-  }
-  return "";
-}
-
-std::string G(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
 // The boundary proposed for x*x + c: the larger fixed point of x*x + cLow,
 // at least the window's largest |y|.
 double SquareBoundary(double cLow, double yMin, double yMax) {

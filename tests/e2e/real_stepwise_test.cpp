@@ -19,25 +19,6 @@ using namespace real_e2e;
 // box; the diagram then waits for its first step.
 const std::string kDrawAndCloseHelp = kDrawWeb + "key ENTER\n";
 
-// The value shown after a label of the parameter form, "" when absent.
-std::string FormValue(const std::vector<std::string> &lines, const std::string &label) {
-  for (const std::string &line : lines) {
-    const auto at = line.find(label);
-    if (at != std::string::npos) {
-      std::string value = line.substr(at + label.size());
-      value.erase(0, value.find_first_not_of(' '));
-      return value;
-    }
-  }
-  return "";
-}
-
-std::string G(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
 std::vector<double> Orbit(double start, double c, int steps) {
   std::vector<double> x{start};
   for (int n = 0; n < steps; ++n)

@@ -378,4 +378,24 @@ private:
   std::string bytes_;
 };
 
+// The value shown after a label of the parameter form, "" when absent.
+inline std::string FormValue(const std::vector<std::string> &lines, const std::string &label) {
+  for (const std::string &line : lines) {
+    const auto at = line.find(label);
+    if (at != std::string::npos) {
+      std::string value = line.substr(at + label.size());
+      value.erase(0, value.find_first_not_of(' '));
+      return value;
+    }
+  }
+  return "";
+}
+
+// A number as the form prints it (%g).
+inline std::string G(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 } // namespace real_e2e
