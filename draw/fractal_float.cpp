@@ -27,15 +27,15 @@ FloatSetup SetupOf(int16_t setType, double start1, double start2, const CoordRec
 // One row with cycle detection; a row that raised a fault is computed again
 // pixel by pixel to find the first pixel that did.
 int FastRow(const FloatSetup &s, int j, int width, int32_t *out) {
-  std::feclearexcept(FE_ALL_EXCEPT);
+  fp_clear();
   for (int c = 0; c < width; ++c)
     out[c] = FloatEscape(s, c - 1, j, true);
-  if (!std::fetestexcept(kFaultFlags))
+  if (!fp_raised())
     return -1;
   for (int c = 0; c < width; ++c) {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    fp_clear();
     out[c] = FloatEscape(s, c - 1, j, true);
-    if (std::fetestexcept(kFaultFlags))
+    if (fp_raised())
       return c;
   }
   return -1;
@@ -44,10 +44,10 @@ int FastRow(const FloatSetup &s, int j, int width, int32_t *out) {
 // The plain iteration, checked pixel by pixel.
 int PlainRow(const FloatSetup &s, int j, int width, int32_t *out) {
   for (int c = 0; c < width; ++c) {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    fp_clear();
     out[c] = FJB_Iterate(s.setType, s.start1, s.start2, static_cast<int16_t>(c - 1),
                          static_cast<int16_t>(j), s.window, s.iterations, s.boundary2);
-    if (std::fetestexcept(kFaultFlags))
+    if (fp_raised())
       return c;
   }
   return -1;

@@ -143,7 +143,7 @@ TEST(Numbers, HugeExponentsGiveTheRealValue) {
     EXPECT_NEAR(static_cast<double>(value), static_cast<double>(t.expected),
                 1e-12 * std::fabs(static_cast<double>(t.expected)))
         << t.formula;
-    EXPECT_FALSE(std::fetestexcept(kFaultFlags)) << t.formula;
+    EXPECT_FALSE(fp_raised()) << t.formula;
   }
 }
 
