@@ -1,4 +1,7 @@
-// The extended-precision iteration of the Julia and Mandelbrot pictures.
+// The extended-precision iteration of the Julia and Mandelbrot pictures, and
+// the choice of the row kernel.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "draw/escape_kernels.h"
@@ -25,6 +28,15 @@ bool InsideBulbOrCardioid(long double x, long double y) {
   }
   return false;
 }
+
+std::atomic<FloatKernel> chosenKernel{FloatKernel::Auto};
+
+// Below this N the set-up of the certified kernel costs more than it saves.
+constexpr int32_t kCertifiedMinIterations = 200;
+// Pixel steps finer than this fraction of the coordinates leave double too
+// few bits to follow the extended orbit: the kernel would fall back on most
+// pixels.
+constexpr double kCertifiedFinestStep = 0x1p-40;
 
 int32_t Iterate(long double zx, long double zy, long double cx, long double cy, int32_t n,
                 long double g) {
@@ -64,6 +76,11 @@ int32_t IterateDetectingCycles(long double zx, long double zy, long double cx, l
 
 } // namespace
 
+bool FloatInteriorShortcut(const FloatSetup &s, long double x, long double y) {
+  return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
+         InsideBulbOrCardioid(x, y);
+}
+
 int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
   long double x, y;
   FloatPixelPoint(s.window, i, j, x, y);
@@ -73,7 +90,7 @@ int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
     cy = y;
     zx = s.start1;
     zy = s.start2;
-    if (s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 && InsideBulbOrCardioid(x, y))
+    if (FloatInteriorShortcut(s, x, y))
       return s.iterations;
   } else {
     zx = x;
@@ -85,3 +102,40 @@ int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
   return detectCycles ? IterateDetectingCycles(zx, zy, cx, cy, s.iterations, g)
                       : Iterate(zx, zy, cx, cy, s.iterations, g);
 }
+
+void SetFloatKernel(FloatKernel kernel) {
+  chosenKernel.store(kernel);
+}
+FloatKernel CurrentFloatKernel() {
+  return chosenKernel.load();
+}
+
+bool FloatCertifiedSound(const FloatSetup &s) {
+  const CoordRecord &w = s.window;
+  const double limit = 1e50;
+  for (double v : {w.XLow, w.XHigh, w.YLow, w.YHigh, s.start1, s.start2})
+    if (!(std::fabs(v) <= limit))
+      return false;
+  return s.boundary2 >= 1 && s.boundary2 <= 1e100 && w.PixRight > 0 && w.PixBottom > 0;
+}
+
+bool FloatCertifiedPays(const FloatSetup &s) {
+  if (s.iterations < kCertifiedMinIterations || !FloatCertifiedSound(s))
+    return false;
+  const CoordRecord &w = s.window;
+  const double size =
+      std::max({std::fabs(w.XLow), std::fabs(w.XHigh), std::fabs(w.YLow), std::fabs(w.YHigh)});
+  const double step =
+      std::min(std::fabs(w.XHigh - w.XLow) / w.PixRight, std::fabs(w.YHigh - w.YLow) / w.PixBottom);
+  return step >= kCertifiedFinestStep * size;
+}
+
+#if !defined(QUIRNEL_FLOAT_AVX2)
+// Builds without the certified kernel use the extended loop everywhere.
+bool FloatCertifiedAvailable() {
+  return false;
+}
+bool FloatCertifiedRow(const FloatSetup &, int, int, int, int32_t *, FloatBound) {
+  return false;
+}
+#endif

@@ -28,6 +28,45 @@ void FloatPixelPoint(const CoordRecord &window, int i, int j, long double &x, lo
 // repeats itself exactly (same result, less work).
 int32_t FloatEscape(const FloatSetup &setup, int i, int j, bool detectCycles);
 
+// True when the Mandelbrot set's interior shortcut (period-2 disc, main
+// cardioid) gives the plane point (x, y) the index N without iterating.
+bool FloatInteriorShortcut(const FloatSetup &setup, long double x, long double y);
+
+// The escape indices of columns first .. first + count - 1 of row j into
+// out[0 .. count - 1], exactly those of FloatEscape, by the kernel chosen for
+// the picture (see SetFloatKernel).
+void FloatRowEscapes(const FloatSetup &setup, int j, int first, int count, int32_t *out);
+
+// The certified double kernel (draw/escape_float_avx2.cpp): follows each
+// orbit in double precision, four pixels to a vector, together with a radius
+// that provably bounds its distance from the extended-precision orbit, and
+// gives a pixel its index only when that bound decides every escape test.
+// Pixels it cannot decide get kFloatUndecided.
+constexpr int32_t kFloatUndecided = -1;
+// The bound: the full one, or one without its rounding terms (a control
+// that shows the tests can see wrong indices).
+enum class FloatBound { Certified, WithoutRounding };
+// False when the kernel cannot run: no AVX2 and FMA, the x87 unit not in its
+// default mode, or values outside the range of its bound (FloatCertifiedSound).
+bool FloatCertifiedRow(const FloatSetup &setup, int j, int first, int count, int32_t *out,
+                       FloatBound bound);
+// The processor and the build have the certified kernel.
+bool FloatCertifiedAvailable();
+// The picture lies in the range where the certified kernel's bound holds:
+// 1 <= g <= 1e100, window and start value finite and at most 1e50, pixel
+// steps not zero.
+bool FloatCertifiedSound(const FloatSetup &setup);
+// The certified kernel is sound for the picture and faster than the
+// extended loop: N large enough, and pixel steps not too fine for double.
+bool FloatCertifiedPays(const FloatSetup &setup);
+
+// Which floating-point row kernel FloatRowEscapes uses: Auto (the certified
+// kernel where it pays), Portable (the extended loop with cycle detection),
+// Certified (the certified kernel wherever it is sound).
+enum class FloatKernel { Auto, Portable, Certified };
+void SetFloatKernel(FloatKernel kernel);
+FloatKernel CurrentFloatKernel();
+
 // ------------------------------------------------------------- fixed point --
 
 // One row of a fixed-point picture: the orbit of column k starts from the

@@ -1,6 +1,5 @@
 // Julia and Mandelbrot sets in extended-precision floating point.
 #include <atomic>
-#include <cfenv>
 
 #include "draw/escape_kernels.h"
 #include "draw/fractal.h"
@@ -24,12 +23,11 @@ FloatSetup SetupOf(int16_t setType, double start1, double start2, const CoordRec
   return s;
 }
 
-// One row with cycle detection; a row that raised a fault is computed again
+// One row by the row kernel; a row that raised a fault is computed again
 // pixel by pixel to find the first pixel that did.
 int FastRow(const FloatSetup &s, int j, int width, int32_t *out) {
   fp_clear();
-  for (int c = 0; c < width; ++c)
-    out[c] = FloatEscape(s, c - 1, j, true);
+  FloatRowEscapes(s, j, -1, width, out);
   if (!fp_raised())
     return -1;
   for (int c = 0; c < width; ++c) {
@@ -54,6 +52,24 @@ int PlainRow(const FloatSetup &s, int j, int width, int32_t *out) {
 }
 
 } // namespace
+
+// The row kernels: the certified double kernel where it is chosen, its
+// undecided pixels and all other rows by the extended loop with cycle
+// detection.
+void FloatRowEscapes(const FloatSetup &s, int j, int first, int count, int32_t *out) {
+  const FloatKernel kernel = CurrentFloatKernel();
+  const bool certified = kernel == FloatKernel::Certified
+                             ? FloatCertifiedSound(s)
+                             : kernel == FloatKernel::Auto && FloatCertifiedPays(s);
+  if (certified && FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified)) {
+    for (int c = 0; c < count; ++c)
+      if (out[c] == kFloatUndecided)
+        out[c] = FloatEscape(s, first + c, j, true);
+    return;
+  }
+  for (int c = 0; c < count; ++c)
+    out[c] = FloatEscape(s, first + c, j, true);
+}
 
 void SetFractalEngine(FractalEngine e) {
   engine.store(e);

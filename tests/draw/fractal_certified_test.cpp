@@ -1,0 +1,203 @@
+// The certified double kernel of the floating-point sets against the plain
+// extended-precision loop, pixel for pixel, over windows that stress its
+// bound: long orbits, deep zooms, parabolic Julia sets, points exactly on
+// the boundary circle. A control without the bound's rounding terms shows
+// that the comparison sees wrong indices.
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <gtest/gtest.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "draw/escape_kernels.h"
+#include "draw/fractal.h"
+#include "fractal_support.h"
+
+namespace {
+
+using fractaltest::SmallWindow;
+
+struct WindowCase {
+  const char *name;
+  int16_t setType;
+  double start1, start2;
+  CoordRecord window;
+  int32_t iterations;
+  double boundary2;
+};
+
+// A window of the given width around a centre, 4:3, on a 96 x 72 grid.
+CoordRecord Around(double x, double y, double width) {
+  return SmallWindow(x - width / 2, x + width / 2, y - width * 3 / 8, y + width * 3 / 8, 96, 72);
+}
+
+const double kRootTwoSquared = std::sqrt(2.0) * std::sqrt(2.0);
+constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
+
+std::vector<WindowCase> Windows() {
+  const CoordRecord whole = SmallWindow(-2, 2, -1.4375, 1.4375, 128, 92);
+  const CoordRecord julia = SmallWindow(-2, 2, -1.5, 1.5, 128, 96);
+  // Pixels on the points k/2: z0 = 2 and c = -2 lie on |z| = 2.
+  const CoordRecord halves = SmallWindow(-2, 2, -2, 2, 8, 8);
+  return {
+      {"Mandelbrot, N 50", kSetMandelbrot, 0, 0, whole, 50, 4},
+      {"Mandelbrot, N 1000", kSetMandelbrot, 0, 0, whole, 1000, 4},
+      {"Mandelbrot, N 10000", kSetMandelbrot, 0, 0, whole, 10000, 4},
+      {"Mandelbrot, -0.75..-0.73 x 0.1..0.12", kSetMandelbrot, 0, 0,
+       SmallWindow(-0.75, -0.73, 0.1, 0.12, 96, 96), 10000, 4},
+      {"Mandelbrot, width 1e-7", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-7), 3000, 4},
+      {"Mandelbrot, width 1e-8", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-8), 3000, 4},
+      {"Mandelbrot, width 1e-9", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-9), 3000, 4},
+      {"Mandelbrot, width 1e-10", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-10), 3000, 4},
+      {"Julia, c = -1", kSetJulia, -1, 0, julia, 2000, 4},
+      {"Julia, c = -0.123 + 0.745i", kSetJulia, -0.123, 0.745, julia, 2000, 4},
+      {"Julia, c = -0.8 + 0.156i", kSetJulia, -0.8, 0.156, julia, 2000, 4},
+      {"Julia, c = 0.25", kSetJulia, 0.25, 0, julia, 2000, 4},
+      {"Julia, c = -0.75", kSetJulia, -0.75, 0, julia, 2000, 4},
+      {"Mandelbrot, start 0.1 + 0.05i", kSetMandelbrot, 0.1, 0.05, whole, 2000, 4},
+      {"Mandelbrot, boundary sqrt 2", kSetMandelbrot, 0, 0, whole, 2000, kRootTwoSquared},
+      {"Mandelbrot, on |z| = 2", kSetMandelbrot, 0, 0, halves, 200, 4},
+      {"Julia, c = 0, on |z| = 2", kSetJulia, 0, 0, halves, 200, 4},
+      {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, halves, 200, 4},
+  };
+}
+
+FloatSetup SetupOf(const WindowCase &w) {
+  FloatSetup s;
+  s.setType = w.setType;
+  s.start1 = w.start1;
+  s.start2 = w.start2;
+  s.window = w.window;
+  s.iterations = w.iterations;
+  s.boundary2 = w.boundary2;
+  return s;
+}
+
+// The plain loop's indices of the whole window, rows -1 .. PixBottom and
+// columns -1 .. PixRight.
+std::vector<int32_t> PlainIndices(const WindowCase &w) {
+  std::vector<int32_t> all;
+  for (int j = -1; j <= w.window.PixBottom; ++j)
+    for (int i = -1; i <= w.window.PixRight; ++i)
+      all.push_back(FJB_Iterate(w.setType, w.start1, w.start2, static_cast<int16_t>(i),
+                                static_cast<int16_t>(j), w.window, w.iterations, w.boundary2));
+  return all;
+}
+
+struct Comparison {
+  long pixels = 0, undecided = 0, wrong = 0;
+};
+
+// The certified kernel's decisions against the plain indices.
+Comparison Compare(const WindowCase &w, const std::vector<int32_t> &plain, FloatBound bound) {
+  const FloatSetup s = SetupOf(w);
+  const int width = w.window.PixRight + 2;
+  std::vector<int32_t> row(static_cast<std::size_t>(width));
+  Comparison c;
+  std::size_t at = 0;
+  for (int j = -1; j <= w.window.PixBottom; ++j) {
+    EXPECT_TRUE(FloatCertifiedRow(s, j, -1, width, row.data(), bound));
+    for (int k = 0; k < width; ++k, ++at) {
+      ++c.pixels;
+      if (row[k] == kFloatUndecided)
+        ++c.undecided;
+      else if (row[k] != plain[at])
+        ++c.wrong;
+    }
+  }
+  return c;
+}
+
+class FractalCertifiedTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!FloatCertifiedAvailable())
+      GTEST_SKIP() << "no certified kernel on this processor or build";
+  }
+  void TearDown() override { SetFloatKernel(FloatKernel::Auto); }
+};
+
+// Every pixel the kernel decides has the plain loop's index, and the row
+// function (kernel plus extended loop for the rest) gives every index.
+TEST_F(FractalCertifiedTest, DecidedPixelsHaveThePlainIndices) {
+  SetFloatKernel(FloatKernel::Certified);
+  for (const WindowCase &w : Windows()) {
+    SCOPED_TRACE(w.name);
+    const std::vector<int32_t> plain = PlainIndices(w);
+    const Comparison c = Compare(w, plain, FloatBound::Certified);
+    EXPECT_EQ(c.wrong, 0);
+    std::printf("%-40s undecided %6.2f %%\n", w.name, 100.0 * c.undecided / c.pixels);
+
+    const FloatSetup s = SetupOf(w);
+    const int width = w.window.PixRight + 2;
+    std::vector<int32_t> row(static_cast<std::size_t>(width)), got;
+    for (int j = -1; j <= w.window.PixBottom; ++j) {
+      FloatRowEscapes(s, j, -1, width, row.data());
+      got.insert(got.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(got, plain);
+  }
+}
+
+// Without its rounding terms the bound lets double's own orbit decide, and
+// some indices come out wrong.
+TEST_F(FractalCertifiedTest, BoundWithoutRoundingTermsGivesWrongIndices) {
+  long wrong = 0;
+  for (const WindowCase &w : Windows()) {
+    const Comparison c = Compare(w, PlainIndices(w), FloatBound::WithoutRounding);
+    std::printf("%-40s wrong without rounding terms %ld\n", w.name, c.wrong);
+    wrong += c.wrong;
+  }
+  EXPECT_GT(wrong, 0);
+}
+
+// The kernel stays out of pictures its bound does not cover, and leaves the
+// caller's rounding mode and exception flags as they were.
+TEST_F(FractalCertifiedTest, RunsOnlyWhereItsBoundHolds) {
+  FloatSetup s = SetupOf(Windows()[1]);
+  std::vector<int32_t> row(static_cast<std::size_t>(s.window.PixRight + 2));
+  const auto runs = [&](FloatSetup t) {
+    return FloatCertifiedRow(t, 10, -1, static_cast<int>(row.size()), row.data(),
+                             FloatBound::Certified);
+  };
+  EXPECT_TRUE(runs(s));
+  FloatSetup t = s;
+  t.boundary2 = 0.5;
+  EXPECT_FALSE(runs(t));
+  t.boundary2 = 1e101;
+  EXPECT_FALSE(runs(t));
+  t = s;
+  t.window.XHigh = 1e60;
+  EXPECT_FALSE(runs(t));
+  t = s;
+  t.start1 = NAN;
+  EXPECT_FALSE(runs(t));
+
+#if defined(__x86_64__)
+  // The SSE unit's rounding mode and flags come back as they were.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_UNDERFLOW);
+  const unsigned csr = _mm_getcsr();
+  EXPECT_TRUE(runs(s));
+  EXPECT_EQ(_mm_getcsr(), csr);
+  std::feclearexcept(FE_ALL_EXCEPT);
+#endif
+  // An x87 unit not in its default mode leaves the work to the extended loop.
+  std::fesetround(FE_DOWNWARD);
+  EXPECT_FALSE(runs(s));
+  std::fesetround(FE_TONEAREST);
+
+  // The dispatch: short orbits and deep zooms keep the extended loop.
+  EXPECT_TRUE(FloatCertifiedPays(SetupOf(Windows()[2])));
+  EXPECT_FALSE(FloatCertifiedPays(SetupOf(Windows()[0])));
+  FloatSetup deep = SetupOf(Windows()[2]);
+  deep.window = fractaltest::Window(kDeepX - 5e-11, kDeepX + 5e-11, kDeepY - 4e-11, kDeepY + 4e-11);
+  EXPECT_FALSE(FloatCertifiedPays(deep));
+}
+
+} // namespace
