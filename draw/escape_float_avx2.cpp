@@ -29,16 +29,19 @@ struct PixelStart {
 
 // The terms of the bound (draw/escape_float_bound.md).
 struct BoundTerms {
-  double onePlus;  // 1 + 2^-52
-  double sCoef;    // 2^-48, the rounding of a step relative to |w|^2
-  double cCoef;    // 2^-48, the same relative to |c|
-  double lowCoef;  // -(1 - 2^-50), the lower bound of |z|^2 from s
-  double tiny;     // 2^-1000, underflow
-  bool startTerms; // the remainders of z0 and c count
+  double onePlus;    // 1 + 2^-52
+  double twoOnePlus; // 2 (1 + 2^-52)
+  double sCoef;      // 2^-48, the rounding of a step relative to |w|^2
+  double cCoef;      // 2^-48, the same relative to |c|
+  double upS, upE;   // the first coefficients of the upper bound of |z|^2
+  double lowCoef;    // -(1 - 2^-50), the lower bound of |z|^2 from s
+  double tiny;       // 2^-1000, underflow
+  bool startTerms;   // the remainders of z0 and c count
 };
 
-constexpr BoundTerms kCertified{1 + 0x1p-52, 0x1p-48, 0x1p-48, -(1 - 0x1p-50), 0x1p-1000, true};
-constexpr BoundTerms kWithoutRounding{1, 0, 0, -1, 0, false};
+constexpr BoundTerms kCertified{1 + 0x1p-52, 2 + 0x1p-51,    0x1p-48,   0x1p-48, 1 + 0x1p-19,
+                                0x1p20 + 2,  -(1 - 0x1p-50), 0x1p-1000, true};
+constexpr BoundTerms kWithoutRounding{1, 2, 0, 0, 1 + 0x1p-20, 0x1p20 + 1, -1, 0, false};
 
 // MXCSR for the kernel: all exceptions masked, rounding up, no flush to zero.
 constexpr unsigned kRoundUpCsr = 0x5F80;
@@ -78,6 +81,7 @@ struct alignas(32) LaneState {
   double r[kLanes];                // radius of the disc following the checkpoint disc
   double cpx[kLanes], cpy[kLanes]; // centre of the checkpoint disc
   double rho[kLanes];              // its radius (-1: none)
+  double upS[kLanes], upE[kLanes]; // |z|^2 <= upS s + upE e^2 (see Retune)
   double k[kLanes];                // step count
   double next[kLanes];             // step of the next checkpoint
   int pixel[kLanes];               // index into the starts, -1 parked
@@ -121,6 +125,8 @@ struct Kernel {
       st.next[lane] = INFINITY;
       st.pixel[lane] = -1;
     }
+    st.upS[lane] = terms.upS;
+    st.upE[lane] = terms.upE;
     st.r[lane] = 0;
     st.cpx[lane] = st.cpy[lane] = 0;
     st.rho[lane] = -1;
@@ -133,6 +139,14 @@ struct Kernel {
     Load(lane);
   }
 
+  // The extended loop's |z|^2 certainly exceeds g.
+  bool CertainlyOutside(int lane) const {
+    const double p = st.p[lane], q = st.q[lane], e = st.e[lane];
+    const double s = std::fma(p, p, q * q);
+    const double pe = e * std::fma(std::sqrt(s), 2, e); // >= e (2|w| + e)
+    return std::fma(s, terms.lowCoef, pe) < -g;
+  }
+
   void Run();
 };
 
@@ -140,10 +154,11 @@ void Kernel::Run() {
   for (int lane = 0; lane < kLanes; ++lane)
     Load(lane);
 
-  const __m256d g4 = _mm256_set1_pd(g), negG = _mm256_set1_pd(-g);
+  const __m256d g4 = _mm256_set1_pd(g);
   const __m256d onePlus = _mm256_set1_pd(terms.onePlus), sCoef = _mm256_set1_pd(terms.sCoef);
-  const __m256d lowCoef = _mm256_set1_pd(terms.lowCoef);
-  const __m256d two = _mm256_set1_pd(2), four = _mm256_set1_pd(4), one = _mm256_set1_pd(1);
+  const __m256d twoOnePlus = _mm256_set1_pd(terms.twoOnePlus);
+  const __m256d tLow = _mm256_set1_pd(0x1p-60), tHigh = _mm256_set1_pd(1);
+  const __m256d four = _mm256_set1_pd(4), one = _mm256_set1_pd(1);
   const __m256d n4 = _mm256_set1_pd(static_cast<double>(n));
   const __m256d inf = _mm256_set1_pd(INFINITY), zero = _mm256_setzero_pd();
   const __m256d minRadius = _mm256_set1_pd(kMinCheckpointRadius);
@@ -151,7 +166,7 @@ void Kernel::Run() {
   int tick = 0;
 
   while (active > 0) {
-    __m256d p[2], q[2], cx[2], cy[2], e[2], k0[2], r[2], k[2];
+    __m256d p[2], q[2], cx[2], cy[2], e[2], k0[2], r[2], k[2], upS[2], upE[2];
     for (int v = 0; v < 2; ++v) {
       p[v] = _mm256_load_pd(st.p + 4 * v);
       q[v] = _mm256_load_pd(st.q + 4 * v);
@@ -161,46 +176,45 @@ void Kernel::Run() {
       k0[v] = _mm256_load_pd(st.k0 + 4 * v);
       r[v] = _mm256_load_pd(st.r + 4 * v);
       k[v] = _mm256_load_pd(st.k + 4 * v);
+      upS[v] = _mm256_load_pd(st.upS + 4 * v);
+      upE[v] = _mm256_load_pd(st.upE + 4 * v);
     }
-    unsigned stay = 0xFF, esc = 0, inside = 0;
+    unsigned stay = 0xFF, inside = 0;
     for (;;) {
-      __m256d qq[2], s[2], p1[2], base[2], rNext[2];
-      unsigned stayBits = 0, escBits = 0;
+      __m256d qq[2], s[2], nw2[2], base[2];
+      unsigned stayBits = 0;
       for (int v = 0; v < 2; ++v) {
         qq[v] = _mm256_mul_pd(q[v], q[v]);
         s[v] = _mm256_fmadd_pd(p[v], p[v], qq[v]); // >= |w|^2
-        const __m256d nw = _mm256_sqrt_pd(s[v]);   // >= |w|
-        // The main radius: P >= e(2|w| + e).
-        const __m256d pe = _mm256_mul_pd(e[v], _mm256_fmadd_pd(nw, two, e[v]));
-        p1[v] = _mm256_mul_pd(pe, onePlus);
+        // >= 2|w|(1 + 2^-52): off the radius's own chain of dependencies
+        nw2[v] = _mm256_mul_pd(_mm256_sqrt_pd(s[v]), twoOnePlus);
         base[v] = _mm256_fmadd_pd(s[v], sCoef, k0[v]);
-        // The extended loop's |z|^2 lies in [-negLow, up].
-        const __m256d up = _mm256_fmadd_pd(s[v], onePlus, p1[v]);
-        const __m256d negLow = _mm256_fmadd_pd(s[v], lowCoef, pe);
+        // The extended loop's |z|^2 is at most up.
+        const __m256d up =
+            _mm256_fmadd_pd(s[v], upS[v], _mm256_mul_pd(_mm256_mul_pd(e[v], upE[v]), e[v]));
         const __m256d inside4 = _mm256_cmp_pd(up, g4, _CMP_LE_OQ);
-        const __m256d out4 = _mm256_cmp_pd(negLow, negG, _CMP_LT_OQ);
         const __m256d atN = _mm256_cmp_pd(k[v], n4, _CMP_EQ_OQ);
         stayBits |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_andnot_pd(atN, inside4)))
                     << (4 * v);
-        escBits |= static_cast<unsigned>(_mm256_movemask_pd(out4)) << (4 * v);
-        // The checkpoint's disc: while every disc stays certainly inside,
-        // r follows it; once one may not, r becomes infinite for good.
-        const __m256d pr1 =
-            _mm256_mul_pd(_mm256_mul_pd(r[v], _mm256_fmadd_pd(nw, two, r[v])), onePlus);
-        const __m256d rInside = _mm256_cmp_pd(_mm256_fmadd_pd(s[v], onePlus, pr1), g4, _CMP_LE_OQ);
-        rNext[v] = _mm256_blendv_pd(inf, _mm256_add_pd(pr1, base[v]), rInside);
       }
       if (stayBits != 0xFF) {
         stay = stayBits;
-        esc = escBits;
         break;
       }
       for (int v = 0; v < 2; ++v) {
+        // The checkpoint's disc: while every disc stays certainly inside,
+        // r follows it; once one may not, r becomes infinite for good.
+        const __m256d upR =
+            _mm256_fmadd_pd(s[v], upS[v], _mm256_mul_pd(_mm256_mul_pd(r[v], upE[v]), r[v]));
+        const __m256d rInside = _mm256_cmp_pd(upR, g4, _CMP_LE_OQ);
+        const __m256d rNext =
+            _mm256_fmadd_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2[v]), base[v]);
+        r[v] = _mm256_blendv_pd(inf, rNext, rInside);
+        // e' >= e (2|w| + e)(1 + 2^-52) + base
+        e[v] = _mm256_fmadd_pd(e[v], _mm256_fmadd_pd(e[v], onePlus, nw2[v]), base[v]);
         const __m256d pn = _mm256_add_pd(_mm256_fmsub_pd(p[v], p[v], qq[v]), cx[v]);
         q[v] = _mm256_fmadd_pd(_mm256_add_pd(p[v], p[v]), q[v], cy[v]);
         p[v] = pn;
-        e[v] = _mm256_add_pd(p1[v], base[v]);
-        r[v] = rNext[v];
         k[v] = _mm256_add_pd(k[v], one);
       }
       if (++tick < kCheckpointEvery)
@@ -231,6 +245,15 @@ void Kernel::Run() {
         _mm256_store_pd(rhop, _mm256_blendv_pd(rho, radius, place));
         _mm256_store_pd(nextp, _mm256_blendv_pd(next, _mm256_add_pd(next, next), place));
         r[v] = _mm256_blendv_pd(r[v], radius, place);
+        // Retune: (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0,
+        // closest for t = e/|w|; a few times that leaves room for e to grow
+        // until the next look.
+        const __m256d ratio =
+            _mm256_div_pd(_mm256_mul_pd(e[v], four),
+                          _mm256_sqrt_pd(_mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v]))));
+        const __m256d tt = _mm256_min_pd(_mm256_max_pd(ratio, tLow), tHigh);
+        upS[v] = _mm256_mul_pd(_mm256_add_pd(one, tt), onePlus);
+        upE[v] = _mm256_mul_pd(_mm256_add_pd(one, _mm256_div_pd(one, tt)), onePlus);
       }
       if (inside != 0)
         break;
@@ -241,6 +264,8 @@ void Kernel::Run() {
       _mm256_store_pd(st.e + 4 * v, e[v]);
       _mm256_store_pd(st.r + 4 * v, r[v]);
       _mm256_store_pd(st.k + 4 * v, k[v]);
+      _mm256_store_pd(st.upS + 4 * v, upS[v]);
+      _mm256_store_pd(st.upE + 4 * v, upE[v]);
     }
     for (int lane = 0; lane < kLanes; ++lane) {
       const unsigned bit = 1u << lane;
@@ -253,7 +278,7 @@ void Kernel::Run() {
         continue;
       else if (steps == n)
         Finish(lane, n);
-      else if (esc & bit)
+      else if (CertainlyOutside(lane))
         Finish(lane, steps);
       else
         Finish(lane, kFloatUndecided); // the bound cannot decide: x87 loop
