@@ -32,7 +32,7 @@ bool InsideBulbOrCardioid(long double x, long double y) {
 std::atomic<FloatKernel> chosenKernel{FloatKernel::Auto};
 
 // Below this N the set-up of the certified kernel costs more than it saves.
-constexpr int32_t kCertifiedMinIterations = 200;
+constexpr int32_t kCertifiedMinIterations = 300;
 // Pixel steps finer than this fraction of the coordinates leave double too
 // few bits to follow the extended orbit: the kernel would fall back on most
 // pixels.

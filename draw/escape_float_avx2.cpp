@@ -1,6 +1,6 @@
 // The certified double kernel of the floating-point Julia and Mandelbrot
-// pictures: eight orbits at a time in double precision (two vectors of four),
-// each with a radius that provably bounds its distance from the orbit of the
+// pictures: four orbits at a time in double precision (one vector), each
+// with a radius that provably bounds its distance from the orbit of the
 // extended-precision loop, so that every index it gives is that loop's index.
 // The bound and why it holds: draw/escape_float_bound.md.
 //
@@ -31,29 +31,32 @@ struct PixelStart {
 struct BoundTerms {
   double onePlus;    // 1 + 2^-52
   double twoOnePlus; // 2 (1 + 2^-52)
-  double sCoef;      // 2^-48, the rounding of a step relative to |w|^2
-  double cCoef;      // 2^-48, the same relative to |c|
+  double sCoef;      // 2^-50 (1 + 2^-8), the rounding of a step relative to |w|^2
+  double cCoef;      // the same relative to |c|
   double upS, upE;   // the first coefficients of the upper bound of |z|^2
   double lowCoef;    // -(1 - 2^-50), the lower bound of |z|^2 from s
   double tiny;       // 2^-1000, underflow
   bool startTerms;   // the remainders of z0 and c count
 };
 
-constexpr BoundTerms kCertified{1 + 0x1p-52, 2 + 0x1p-51,    0x1p-48,   0x1p-48, 1 + 0x1p-19,
-                                0x1p20 + 2,  -(1 - 0x1p-50), 0x1p-1000, true};
+constexpr BoundTerms kCertified{1 + 0x1p-52, 2 + 0x1p-51,    0x1.01p-50, 0x1.01p-50, 1 + 0x1p-19,
+                                0x1p20 + 2,  -(1 - 0x1p-50), 0x1p-1000,  true};
 constexpr BoundTerms kWithoutRounding{1, 2, 0, 0, 1 + 0x1p-20, 0x1p20 + 1, -1, 0, false};
 
 // MXCSR for the kernel: all exceptions masked, rounding up, no flush to zero.
 constexpr unsigned kRoundUpCsr = 0x5F80;
 
-// Checkpoint discs: the first at step 16, then at every doubling; a disc's
+// Checkpoint discs: the first at step 16, then each 1.25 times as far from the
+// pixel's start (a cycle is found soon after its orbit settles); a disc's
 // radius is at least this.
 constexpr double kFirstCheckpoint = 16;
 constexpr double kMinCheckpointRadius = 1e-9;
 // Steps between two looks at the checkpoint discs.
 constexpr int kCheckpointEvery = 8;
 
-constexpr int kLanes = 8;
+constexpr int kVectors = 1;
+constexpr int kLanes = 4 * kVectors;
+constexpr unsigned kAllLanes = (1u << kLanes) - 1;
 
 bool X87InDefaultMode() {
   uint16_t cw;
@@ -82,7 +85,7 @@ struct alignas(32) LaneState {
   double cpx[kLanes], cpy[kLanes]; // centre of the checkpoint disc
   double rho[kLanes];              // its radius (-1: none)
   double upS[kLanes], upE[kLanes]; // |z|^2 <= upS s + upE e^2 (see Retune)
-  double k[kLanes];                // step count
+  double start[kLanes];            // the kernel's step count when the pixel began
   double next[kLanes];             // step of the next checkpoint
   int pixel[kLanes];               // index into the starts, -1 parked
 };
@@ -97,6 +100,7 @@ struct Kernel {
   LaneState st;
   int nextPixel = 0;
   int active = 0;
+  double step = 0; // steps of the vector so far
 
   // Runs under rounding up: the radii come out as upper bounds.
   void Load(int lane) {
@@ -130,7 +134,7 @@ struct Kernel {
     st.r[lane] = 0;
     st.cpx[lane] = st.cpy[lane] = 0;
     st.rho[lane] = -1;
-    st.k[lane] = 0;
+    st.start[lane] = st.pixel[lane] < 0 ? INFINITY : step;
   }
 
   void Finish(int lane, int32_t index) {
@@ -159,15 +163,20 @@ void Kernel::Run() {
   const __m256d twoOnePlus = _mm256_set1_pd(terms.twoOnePlus);
   const __m256d tLow = _mm256_set1_pd(0x1p-60), tHigh = _mm256_set1_pd(1);
   const __m256d four = _mm256_set1_pd(4), one = _mm256_set1_pd(1);
-  const __m256d n4 = _mm256_set1_pd(static_cast<double>(n));
+  const double limit = static_cast<double>(n);
   const __m256d inf = _mm256_set1_pd(INFINITY), zero = _mm256_setzero_pd();
   const __m256d minRadius = _mm256_set1_pd(kMinCheckpointRadius);
   const __m256d sign = _mm256_set1_pd(-0.0);
   int tick = 0;
 
   while (active > 0) {
-    __m256d p[2], q[2], cx[2], cy[2], e[2], k0[2], r[2], k[2], upS[2], upE[2];
-    for (int v = 0; v < 2; ++v) {
+    __m256d p[kVectors], q[kVectors], cx[kVectors], cy[kVectors], e[kVectors], k0[kVectors],
+        r[kVectors], upS[kVectors], upE[kVectors];
+    // The first step at which a lane reaches N.
+    double stepAtN = INFINITY;
+    for (int lane = 0; lane < kLanes; ++lane)
+      stepAtN = std::fmin(stepAtN, st.start[lane] + limit);
+    for (int v = 0; v < kVectors; ++v) {
       p[v] = _mm256_load_pd(st.p + 4 * v);
       q[v] = _mm256_load_pd(st.q + 4 * v);
       cx[v] = _mm256_load_pd(st.cx + 4 * v);
@@ -175,15 +184,16 @@ void Kernel::Run() {
       e[v] = _mm256_load_pd(st.e + 4 * v);
       k0[v] = _mm256_load_pd(st.k0 + 4 * v);
       r[v] = _mm256_load_pd(st.r + 4 * v);
-      k[v] = _mm256_load_pd(st.k + 4 * v);
       upS[v] = _mm256_load_pd(st.upS + 4 * v);
       upE[v] = _mm256_load_pd(st.upE + 4 * v);
     }
-    unsigned stay = 0xFF, inside = 0;
+    unsigned stay = kAllLanes, inside = 0;
     for (;;) {
-      __m256d qq[2], s[2], nw2[2], base[2];
+      if (step == stepAtN)
+        break;
+      __m256d qq[kVectors], s[kVectors], nw2[kVectors], base[kVectors];
       unsigned stayBits = 0;
-      for (int v = 0; v < 2; ++v) {
+      for (int v = 0; v < kVectors; ++v) {
         qq[v] = _mm256_mul_pd(q[v], q[v]);
         s[v] = _mm256_fmadd_pd(p[v], p[v], qq[v]); // >= |w|^2
         // >= 2|w|(1 + 2^-52): off the radius's own chain of dependencies
@@ -193,34 +203,34 @@ void Kernel::Run() {
         const __m256d up =
             _mm256_fmadd_pd(s[v], upS[v], _mm256_mul_pd(_mm256_mul_pd(e[v], upE[v]), e[v]));
         const __m256d inside4 = _mm256_cmp_pd(up, g4, _CMP_LE_OQ);
-        const __m256d atN = _mm256_cmp_pd(k[v], n4, _CMP_EQ_OQ);
-        stayBits |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_andnot_pd(atN, inside4)))
-                    << (4 * v);
+        stayBits |= static_cast<unsigned>(_mm256_movemask_pd(inside4)) << (4 * v);
       }
-      if (stayBits != 0xFF) {
+      if (stayBits != kAllLanes) {
         stay = stayBits;
         break;
       }
-      for (int v = 0; v < 2; ++v) {
+      for (int v = 0; v < kVectors; ++v) {
         // The checkpoint's disc: while every disc stays certainly inside,
         // r follows it; once one may not, r becomes infinite for good.
-        const __m256d upR =
-            _mm256_fmadd_pd(s[v], upS[v], _mm256_mul_pd(_mm256_mul_pd(r[v], upE[v]), r[v]));
-        const __m256d rInside = _mm256_cmp_pd(upR, g4, _CMP_LE_OQ);
+        // (|w| + r)^2 (1 + 2^-52) <= s (1 + 2^-52) + rx
+        const __m256d rx = _mm256_mul_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2[v]));
+        const __m256d rInside = _mm256_cmp_pd(_mm256_fmadd_pd(s[v], onePlus, rx), g4, _CMP_LE_OQ);
         const __m256d rNext =
             _mm256_fmadd_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2[v]), base[v]);
         r[v] = _mm256_blendv_pd(inf, rNext, rInside);
         // e' >= e (2|w| + e)(1 + 2^-52) + base
         e[v] = _mm256_fmadd_pd(e[v], _mm256_fmadd_pd(e[v], onePlus, nw2[v]), base[v]);
-        const __m256d pn = _mm256_add_pd(_mm256_fmsub_pd(p[v], p[v], qq[v]), cx[v]);
+        // (p - q)(p + q) + cx: the shorter chain of dependencies.
+        const __m256d pn =
+            _mm256_fmadd_pd(_mm256_sub_pd(p[v], q[v]), _mm256_add_pd(p[v], q[v]), cx[v]);
         q[v] = _mm256_fmadd_pd(_mm256_add_pd(p[v], p[v]), q[v], cy[v]);
         p[v] = pn;
-        k[v] = _mm256_add_pd(k[v], one);
       }
+      step += 1;
       if (++tick < kCheckpointEvery)
         continue;
       tick = 0;
-      for (int v = 0; v < 2; ++v) {
+      for (int v = 0; v < kVectors; ++v) {
         double *cpxp = st.cpx + 4 * v, *cpyp = st.cpy + 4 * v, *rhop = st.rho + 4 * v;
         double *nextp = st.next + 4 * v;
         __m256d cpx = _mm256_load_pd(cpxp), cpy = _mm256_load_pd(cpyp);
@@ -238,12 +248,14 @@ void Kernel::Run() {
                           _mm256_cmp_pd(_mm256_add_pd(dd, negSquare), zero, _CMP_LE_OQ));
         inside |= static_cast<unsigned>(_mm256_movemask_pd(contained)) << (4 * v);
         // A new checkpoint disc around w, of radius max(4e, 1e-9).
-        const __m256d place = _mm256_cmp_pd(k[v], next, _CMP_GE_OQ);
+        const __m256d k = _mm256_sub_pd(_mm256_set1_pd(step), _mm256_load_pd(st.start + 4 * v));
+        const __m256d place = _mm256_cmp_pd(k, next, _CMP_GE_OQ);
         const __m256d radius = _mm256_max_pd(_mm256_mul_pd(e[v], four), minRadius);
         _mm256_store_pd(cpxp, _mm256_blendv_pd(cpx, p[v], place));
         _mm256_store_pd(cpyp, _mm256_blendv_pd(cpy, q[v], place));
         _mm256_store_pd(rhop, _mm256_blendv_pd(rho, radius, place));
-        _mm256_store_pd(nextp, _mm256_blendv_pd(next, _mm256_add_pd(next, next), place));
+        _mm256_store_pd(nextp,
+                        _mm256_blendv_pd(next, _mm256_mul_pd(next, _mm256_set1_pd(1.25)), place));
         r[v] = _mm256_blendv_pd(r[v], radius, place);
         // Retune: (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0,
         // closest for t = e/|w|; a few times that leaves room for e to grow
@@ -258,12 +270,11 @@ void Kernel::Run() {
       if (inside != 0)
         break;
     }
-    for (int v = 0; v < 2; ++v) {
+    for (int v = 0; v < kVectors; ++v) {
       _mm256_store_pd(st.p + 4 * v, p[v]);
       _mm256_store_pd(st.q + 4 * v, q[v]);
       _mm256_store_pd(st.e + 4 * v, e[v]);
       _mm256_store_pd(st.r + 4 * v, r[v]);
-      _mm256_store_pd(st.k + 4 * v, k[v]);
       _mm256_store_pd(st.upS + 4 * v, upS[v]);
       _mm256_store_pd(st.upE + 4 * v, upE[v]);
     }
@@ -271,13 +282,13 @@ void Kernel::Run() {
       const unsigned bit = 1u << lane;
       if (st.pixel[lane] < 0)
         continue; // parked lanes never end
-      const auto steps = static_cast<int32_t>(st.k[lane]);
+      const auto steps = static_cast<int32_t>(step - st.start[lane]);
       if (inside & bit)
         Finish(lane, n); // its orbit stays in the checkpoint disc for ever
-      else if (stay & bit)
-        continue;
       else if (steps == n)
         Finish(lane, n);
+      else if (stay & bit)
+        continue;
       else if (CertainlyOutside(lane))
         Finish(lane, steps);
       else
