@@ -13,10 +13,13 @@
 // moments the keyboard is looked at are the same with every engine.
 #include "draw/orbit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "draw/coords.h"
@@ -66,15 +69,50 @@ int32_t StepsPerCheck(const OrbitSetup &s) {
   return kStepsPerCheck;
 }
 
-// Row of value y, or -1 when it lies outside rows 0..bottom.
-inline int OrbitRow(const CoordRecord &w, double height, double y) {
-  const int bottom = w.PixBottom;
-  const double t = (bottom + 1) * (w.YHigh - y) / height;
-  // Truncation toward zero: anything in (-1, bottom + 1) lands on a row.
-  if (!(std::isgreater(t, -1.0) && std::isless(t, bottom + 1.0)))
-    return -1;
-  return static_cast<int>(t);
-}
+// The row of a value: (B + 1) (YHigh - y) / (YHigh - YLow) truncated
+// toward zero, or -1 outside rows 0 .. B.
+class RowMap {
+public:
+  explicit RowMap(const CoordRecord &w)
+      : rows_(w.PixBottom + 1), yHigh_(w.YHigh), height_(w.YHigh - w.YLow),
+        flat_(!std::isfinite(height_) || height_ == 0), inverse_(1 / height_),
+        fast_(!flat_ && std::isnormal(inverse_)) {}
+
+  // No row at all: every value lies on the window's one line.
+  bool Flat() const { return flat_; }
+
+  // With the division, as the formula says.
+  int Exact(double y) const {
+    const double t = rows_ * (yHigh_ - y) / height_;
+    // Truncation toward zero: anything in (-1, B + 1) lands on a row.
+    if (!(std::isgreater(t, -1.0) && std::isless(t, rows_)))
+      return -1;
+    return static_cast<int>(t);
+  }
+
+  // The same row with a multiplication: it differs from the quotient by a
+  // few units in the last place, so only a value that lands that close to
+  // a row's edge needs the division to decide.
+  int Fast(double y) const {
+    if (!fast_)
+      return Exact(y);
+    const double t = rows_ * (yHigh_ - y) * inverse_;
+    if (!(t > -1.5 && t < rows_ + 0.5))
+      return -1; // far outside, or not a number
+    const int r = static_cast<int>(t);
+    const double d = std::fabs(t - r);
+    if (d > 1 - kEdge || (d < kEdge && r != 0))
+      return Exact(y);
+    return r >= 0 && r < rows_ ? r : -1;
+  }
+
+private:
+  static constexpr double kEdge = 1e-9;
+  double rows_, yHigh_, height_;
+  bool flat_;
+  double inverse_;
+  bool fast_;
+};
 
 int EscapeColor(const OrbitSetup &s, int32_t n) {
   if (n == 0)
@@ -146,12 +184,12 @@ struct ReferenceSteps {
 
 // Iterates column k into out (ColumnWidth entries). checkpoint() is called
 // at every checkpoint that finds no fault; false abandons the column.
-template <class Steps, class Checkpoint>
+template <bool Exact, class Steps, class Checkpoint>
 void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
                    Checkpoint &checkpoint) {
   const CoordRecord &w = s.w;
-  const double height = w.YHigh - w.YLow;
-  const bool flat = !std::isfinite(height) || height == 0;
+  const RowMap rows(w);
+  const bool flat = rows.Flat();
   int32_t *hit = out + kHits;
   for (int r = 0; r <= w.PixBottom; ++r)
     hit[r] = 0;
@@ -162,7 +200,7 @@ void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
   int32_t untilCheck = s.stepsPerCheck;
   for (int32_t n = 0; n < s.iterations; ++n) {
     if (n >= s.skipped && !flat) {
-      const int r = OrbitRow(w, height, x);
+      const int r = Exact ? rows.Exact(x) : rows.Fast(x);
       if (r >= 0)
         hit[r] = 1;
     }
@@ -200,16 +238,16 @@ void ComputeColumn(const OrbitSetup &s, bool reference, int k, int32_t *out,
   const double c = s.mode == ORBIT_OVER_X ? s.c : v;
   const int16_t n = s.iterateCount < 1 ? 1 : s.iterateCount;
   if (reference) {
-    IterateColumn(s, ReferenceSteps{&s, c}, x, out, checkpoint);
+    IterateColumn<true>(s, ReferenceSteps{&s, c}, x, out, checkpoint);
   } else if (s.function == kIterFormula) {
-    IterateColumn(s, FormulaSteps{s.program.get(), c, n}, x, out, checkpoint);
+    IterateColumn<false>(s, FormulaSteps{s.program.get(), c, n}, x, out, checkpoint);
   } else if (s.useFixed == 1 && s.function != kIterCos) {
     WithBuiltin(s.function, [&](auto f) {
-      IterateColumn(s, FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x, out, checkpoint);
+      IterateColumn<false>(s, FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x, out, checkpoint);
     });
   } else {
     WithBuiltin(s.function, [&](auto f) {
-      IterateColumn(s, FloatSteps<f()>{c, n}, x, out, checkpoint);
+      IterateColumn<false>(s, FloatSteps<f()>{c, n}, x, out, checkpoint);
     });
   }
 }
@@ -226,16 +264,116 @@ bool EscapeWaiting() {
   return false;
 }
 
-// The columns computed on the pool. Each column publishes its progress
-// (checkpoints passed, times two, plus one once it is done), so that the
-// drawing loop looks at the keyboard at each of its checkpoints, and in a
-// long column while it is still being computed.
+// Several neighbouring columns iterated in step, so that the processor
+// overlaps their independent chains of operations. Every lane keeps the
+// steps, checkpoints and ends its column would have alone; the fault flags
+// however are shared by the lanes, so when one is up the columns not yet
+// finished are computed again one by one to find whose fault it was.
+constexpr int kLanes = 4;
+
+enum class LanesEnd { Done, Fault, Abandoned };
+
+// publish(i, done) reports a checkpoint (done false) or the end of lane i;
+// false from a checkpoint abandons the columns.
+template <class Steps, class Publish>
+LanesEnd IterateLanes(const OrbitSetup &s, Steps *steps, double *x, int32_t *const *out, int lanes,
+                      Publish &publish) {
+  const CoordRecord &w = s.w;
+  const RowMap rows(w);
+  const bool flat = rows.Flat();
+  bool active[kLanes] = {};
+  for (int i = 0; i < lanes; ++i) {
+    active[i] = true;
+    for (int r = 0; r <= w.PixBottom; ++r)
+      out[i][kHits + r] = 0;
+    out[i][kMarkColor] = -1;
+    out[i][kError] = 0;
+    out[i][kEnd] = kColumnDone;
+  }
+  int alive = lanes;
+  fp_clear();
+  int32_t untilCheck = s.stepsPerCheck;
+  bool fault = false;
+  int32_t n = 0;
+  // One step of lane i; the lanes are spelt out so that each keeps its
+  // values in registers.
+  const auto lane = [&](auto index) {
+    constexpr int i = decltype(index)::value;
+    if (!active[i])
+      return;
+    if (n >= s.skipped && !flat) {
+      const int r = rows.Fast(x[i]);
+      if (r >= 0)
+        out[i][kHits + r] = 1;
+    }
+    const int16_t error = steps[i](x[i]);
+    bool ended = false;
+    if (error != 0) {
+      out[i][kError] = error;
+      ended = true;
+    } else if (std::isgreater(std::fabs(x[i]), s.boundary)) {
+      out[i][kMarkColor] = EscapeColor(s, n);
+      ended = true;
+    }
+    if (ended) {
+      if (fp_raised())
+        fault = true;
+      active[i] = false;
+      --alive;
+      if (!fault)
+        publish(i, true);
+    }
+  };
+  for (; n < s.iterations && alive > 0; ++n) {
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+      (lane(std::integral_constant<int, I>{}), ...);
+    }
+    (std::make_integer_sequence<int, kLanes>{});
+    if (fault)
+      return LanesEnd::Fault;
+    if (--untilCheck == 0 && alive > 0) {
+      untilCheck = s.stepsPerCheck;
+      if (fp_raised())
+        return LanesEnd::Fault;
+      for (int i = 0; i < kLanes; ++i)
+        if (active[i] && !publish(i, false))
+          return LanesEnd::Abandoned;
+    }
+  }
+  if (alive > 0 && fp_raised())
+    return LanesEnd::Fault;
+  for (int i = 0; i < kLanes; ++i)
+    if (active[i])
+      publish(i, true);
+  return LanesEnd::Done;
+}
+
+// The steps of column k for the fast path, handed to body(steps, x).
+template <class Body> void WithColumnSteps(const OrbitSetup &s, int k, Body &&body) {
+  const CoordRecord &w = s.w;
+  const double v = w.XLow + k * (w.XHigh - w.XLow) / (w.PixRight + 1);
+  const double x = s.mode == ORBIT_OVER_X ? v : s.start;
+  const double c = s.mode == ORBIT_OVER_X ? s.c : v;
+  const int16_t n = s.iterateCount < 1 ? 1 : s.iterateCount;
+  if (s.function == kIterFormula) {
+    body(FormulaSteps{s.program.get(), c, n}, x);
+  } else if (s.useFixed == 1 && s.function != kIterCos) {
+    WithBuiltin(s.function, [&](auto f) { body(FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x); });
+  } else {
+    WithBuiltin(s.function, [&](auto f) { body(FloatSteps<f()>{c, n}, x); });
+  }
+}
+
+// The columns computed on the pool, kLanes to a task. Each column
+// publishes its progress (checkpoints passed, times two, plus one once it
+// is done), so that the drawing loop looks at the keyboard at each of its
+// checkpoints, and in a long column while it is still being computed.
 class PooledColumns {
 public:
   PooledColumns(const OrbitSetup &s, int columns)
       : shared_(std::make_shared<Shared>(s, columns)),
-        stream_(columns, ColumnWidth(s.w), [shared = shared_](int k, int32_t *out) {
-          Work(*shared, k, out);
+        stream_((columns + kLanes - 1) / kLanes, 1, [shared = shared_](int g, int32_t *) {
+          Work(*shared, g);
           return -1;
         }) {}
   ~PooledColumns() { shared_->cancelled.store(true, std::memory_order_relaxed); }
@@ -252,40 +390,84 @@ public:
         if (EscapeWaiting())
           return nullptr;
       if (state & 1)
-        break;
+        return shared_->Out(k);
       progress.wait(state, std::memory_order_acquire);
     }
-    int faultAt;
-    return stream_.Row(k, &faultAt);
   }
 
 private:
   struct Shared {
-    Shared(const OrbitSetup &setup, int columns)
-        : s(setup), progress(new std::atomic<uint32_t>[columns]) {
-      for (int k = 0; k < columns; ++k)
+    Shared(const OrbitSetup &setup, int count)
+        : s(setup), columns(count), width(ColumnWidth(setup.w)),
+          data(static_cast<std::size_t>(count) * static_cast<std::size_t>(width)),
+          progress(new std::atomic<uint32_t>[count]) {
+      for (int k = 0; k < count; ++k)
         progress[k].store(0, std::memory_order_relaxed);
     }
+    int32_t *Out(int k) { return data.data() + static_cast<std::size_t>(k) * width; }
+
     const OrbitSetup s;
+    const int columns, width;
+    std::vector<int32_t> data;
     std::unique_ptr<std::atomic<uint32_t>[]> progress;
     std::atomic<bool> cancelled{false};
   };
 
   // On a worker: never throws, never draws.
-  static void Work(Shared &shared, int k, int32_t *out) {
-    std::atomic<uint32_t> &progress = shared.progress[k];
-    uint32_t passed = 0;
-    if (shared.cancelled.load(std::memory_order_relaxed)) {
-      out[kEnd] = kColumnAbandoned;
-    } else {
-      ComputeColumn(shared.s, false, k, out, [&] {
-        progress.store(++passed << 1, std::memory_order_release);
-        progress.notify_one();
-        return !shared.cancelled.load(std::memory_order_relaxed);
+  static void Work(Shared &shared, int g) {
+    const int k0 = g * kLanes;
+    const int lanes = std::min(kLanes, shared.columns - k0);
+    uint32_t passed[kLanes] = {};
+    bool done[kLanes] = {};
+    const auto publish = [&](int i, bool end) {
+      std::atomic<uint32_t> &progress = shared.progress[k0 + i];
+      if (end) {
+        done[i] = true;
+        progress.store(passed[i] << 1 | 1, std::memory_order_release);
+      } else {
+        progress.store(++passed[i] << 1, std::memory_order_release);
+      }
+      progress.notify_one();
+      return !shared.cancelled.load(std::memory_order_relaxed);
+    };
+    LanesEnd end = LanesEnd::Abandoned;
+    if (!shared.cancelled.load(std::memory_order_relaxed)) {
+      int32_t *out[kLanes];
+      double x[kLanes] = {};
+      for (int i = 0; i < kLanes; ++i)
+        out[i] = shared.Out(k0 + std::min(i, lanes - 1));
+      WithColumnSteps(shared.s, k0, [&](auto first, double) {
+        using Steps = decltype(first);
+        Steps steps[kLanes] = {first, first, first, first};
+        for (int i = 0; i < lanes; ++i)
+          WithColumnSteps(shared.s, k0 + i, [&](auto each, double start) {
+            if constexpr (std::is_same_v<decltype(each), Steps>)
+              steps[i] = each;
+            x[i] = start;
+          });
+        end = IterateLanes(shared.s, steps, x, out, lanes, publish);
       });
     }
-    progress.store(passed << 1 | 1, std::memory_order_release);
-    progress.notify_one();
+    // A fault: the columns not yet done, one by one; their checkpoints up
+    // to where the lanes got have been published already.
+    for (int i = 0; i < lanes && end == LanesEnd::Fault; ++i) {
+      if (done[i])
+        continue;
+      const uint32_t already = passed[i];
+      uint32_t seen = 0;
+      ComputeColumn(shared.s, false, k0 + i, shared.Out(k0 + i), [&] {
+        if (++seen > already)
+          publish(i, false);
+        return !shared.cancelled.load(std::memory_order_relaxed);
+      });
+      publish(i, true);
+    }
+    if (end == LanesEnd::Abandoned)
+      for (int i = 0; i < lanes; ++i)
+        if (!done[i]) {
+          shared.Out(k0 + i)[kEnd] = kColumnAbandoned;
+          publish(i, true);
+        }
   }
 
   std::shared_ptr<Shared> shared_;

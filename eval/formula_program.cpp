@@ -112,6 +112,20 @@ private:
     case Op::Div:
     case Op::Pow:
       --depth_;
+      // A right operand that is one variable or one plain number is taken
+      // by the operation itself.
+      if (!code_.empty()) {
+        const Instruction &last = code_.back();
+        if (last.op == Op::Variable) {
+          ins.right = Instruction::kVariable;
+          ins.slot = last.slot;
+          code_.pop_back();
+        } else if (last.op == Op::Number && last.raises == 0 && std::isfinite(last.value)) {
+          ins.right = Instruction::kConstant;
+          ins.value = last.value;
+          code_.pop_back();
+        }
+      }
       break;
     default:
       break;
@@ -255,6 +269,23 @@ private:
   std::vector<std::pair<int, int>> roots_;
 };
 
+// The right operand of a binary operation. One from the stack is the value
+// on top (acc); the left operand then comes up from below it.
+inline long double RightOperand(const Instruction &ins, const double *values,
+                                const long double *below, int &depth, long double &acc) {
+  switch (ins.right) {
+  case Instruction::kVariable:
+    return values[ins.slot];
+  case Instruction::kConstant:
+    return ins.value;
+  default: {
+    const long double right = acc;
+    acc = below[depth--];
+    return right;
+  }
+  }
+}
+
 } // namespace
 
 FormulaProgram::FormulaProgram(const char *formula, int count, const char *names) {
@@ -266,8 +297,10 @@ FormulaProgram::FormulaProgram(const char *formula, int count, const char *names
 }
 
 long double FormulaProgram::Run(const double *values, int16_t *error) const {
-  long double stack[kStackSize];
-  int top = -1;
+  // The value on top of the stack is kept in acc, the others below it.
+  long double below[kStackSize];
+  int depth = -1;
+  long double acc = 0;
   bool rootError = false;
   for (const Instruction &ins : code_) {
     switch (ins.op) {
@@ -276,72 +309,80 @@ long double FormulaProgram::Run(const double *values, int16_t *error) const {
         if (ins.raises != 0)
           std::feraiseexcept(ins.raises);
       }
-      stack[++top] = ins.value;
-      fp_note(ins.value);
+      below[++depth] = acc;
+      acc = ins.value;
+      fp_note(acc);
       continue;
     case Op::Variable:
-      stack[++top] = values[ins.slot];
+      below[++depth] = acc;
+      acc = values[ins.slot];
       continue;
     case Op::Zero:
-      stack[++top] = 0;
+      below[++depth] = acc;
+      acc = 0;
       continue;
-    case Op::Add:
-      --top;
-      stack[top] = stack[top] + stack[top + 1];
+    case Op::Add: {
+      const long double b = RightOperand(ins, values, below, depth, acc);
+      acc = acc + b;
       break;
-    case Op::Sub:
-      --top;
-      stack[top] = stack[top] - stack[top + 1];
+    }
+    case Op::Sub: {
+      const long double b = RightOperand(ins, values, below, depth, acc);
+      acc = acc - b;
       break;
-    case Op::Mul:
-      --top;
-      stack[top] = stack[top] * stack[top + 1];
+    }
+    case Op::Mul: {
+      const long double b = RightOperand(ins, values, below, depth, acc);
+      acc = acc * b;
       break;
-    case Op::Div:
-      --top;
-      stack[top] = stack[top] / stack[top + 1];
+    }
+    case Op::Div: {
+      const long double b = RightOperand(ins, values, below, depth, acc);
+      acc = acc / b;
       break;
-    case Op::Pow:
-      --top;
-      stack[top] = std::pow(stack[top], stack[top + 1]);
+    }
+    case Op::Pow: {
+      const long double b = RightOperand(ins, values, below, depth, acc);
+      acc = std::pow(acc, b);
       break;
+    }
     case Op::Sin:
-      stack[top] = std::sin(stack[top]);
+      acc = std::sin(acc);
       break;
     case Op::Cos:
-      stack[top] = std::cos(stack[top]);
+      acc = std::cos(acc);
       break;
     case Op::Tan:
-      stack[top] = std::tan(stack[top]);
+      acc = std::tan(acc);
       break;
     case Op::Atn:
-      stack[top] = std::atan(stack[top]);
+      acc = std::atan(acc);
       break;
     case Op::Sqr:
       // As evalx: the root of a negative number is the number itself.
-      if (stack[top] < 0)
+      if (acc < 0)
         rootError |= ins.reportsError;
       else
-        stack[top] = std::sqrt(stack[top]);
+        acc = std::sqrt(acc);
       break;
     case Op::Exp:
-      stack[top] = std::exp(stack[top]);
+      acc = std::exp(acc);
       break;
     case Op::Log:
-      stack[top] = std::log(stack[top]);
+      acc = std::log(acc);
       break;
     case Op::Abs:
-      stack[top] = std::fabs(stack[top]);
+      acc = std::fabs(acc);
       break;
     case Op::Entier:
-      stack[top] = std::floor(stack[top]);
+      acc = std::floor(acc);
       break;
     case Op::Frac:
-      stack[top] = stack[top] - std::floor(stack[top]);
+      acc = acc - std::floor(acc);
       break;
     }
-    fp_note(stack[top]);
+    fp_note(acc);
   }
   *error = rootError ? static_cast<int16_t>(kFormulaBadChar) : staticError_;
-  return top >= 0 ? stack[top] : 0;
+  return acc;
 }

@@ -61,11 +61,14 @@ public:
     // Sqr: a negative argument sets code 3 (no error found later in the
     // text overwrites it).
     bool reportsError = false;
-    // Variable: its slot.
+    // Binary operations: where the right operand comes from.
+    enum : uint8_t { kStack, kVariable, kConstant } right = kStack;
+    // Variable, and a right operand that is one: its slot.
     uint8_t slot = 0;
     // Number: the floating-point exceptions reading it raised, raised again
     // at every run so that a fault shows up where evalx shows it.
     int raises = 0;
+    // Number, and a right operand that is one.
     long double value = 0;
   };
 
