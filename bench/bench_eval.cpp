@@ -1,12 +1,16 @@
 // An orbit diagram's worth of function values (640 columns of 250 steps,
 // c from -2 to 0.25, where every orbit stays bounded) of x^2 + c: through
 // the user's formula "X*X+C" (function 6, scanned afresh for every value)
-// and through the built-in function 0, in the same run.
+// and through the built-in function 0, in the same run; and the formula
+// translated once (as the orbit diagrams run it) against the built-in
+// function's own step.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 
+#include "eval/fast_step.h"
+#include "eval/formula_program.h"
 #include "eval/iterfun.h"
 
 namespace {
@@ -66,6 +70,40 @@ void BM_FormulaAgainstBuiltIn(benchmark::State &state) {
                                        std::chrono::duration<double>(builtIn).count();
 }
 BENCHMARK(BM_FormulaAgainstBuiltIn)->Unit(benchmark::kMillisecond);
+
+// The translated formula and the built-in step, without IterFun around them.
+double translated_diagram(const FormulaProgram *program) {
+  double sum = 0;
+  for (int column = 0; column < kColumns; ++column) {
+    const double c = -2.0 + column * 2.25 / kColumns;
+    double x = 0;
+    int16_t error = 0;
+    for (int step = 0; step < kSteps; ++step)
+      x = program ? static_cast<double>(program->Run(x, c, &error))
+                  : BuiltinStep<kIterSquare>(x, c);
+    sum += x + error;
+  }
+  return sum;
+}
+
+// Counter "formula/built-in": the goal is at most 2.
+void BM_TranslatedFormulaAgainstBuiltIn(benchmark::State &state) {
+  using Clock = std::chrono::steady_clock;
+  const FormulaProgram program(kFormula);
+  Clock::duration builtIn{}, formula{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(translated_diagram(nullptr));
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(translated_diagram(&program));
+    const auto end = Clock::now();
+    builtIn += middle - start;
+    formula += end - middle;
+  }
+  state.counters["formula/built-in"] = std::chrono::duration<double>(formula).count() /
+                                       std::chrono::duration<double>(builtIn).count();
+}
+BENCHMARK(BM_TranslatedFormulaAgainstBuiltIn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,19 +2,37 @@
 // parameter c); the orbit from there is plotted above the column, and an
 // escaping orbit gets a short mark on the row of 0 coloured by its speed.
 //
-// Each column is computed first (the rows it hits and its escape mark) and
-// drawn afterwards, so the computing never depends on the screen.
+// The columns do not depend on each other, so they are computed ahead on
+// the thread pool (draw/rowpool.h) and drawn strictly in column order here,
+// where every decision that depends on order is made: the fault check
+// before a column's points, the points and the mark, the formula error, the
+// keyboard after the column. A long column is also looked at every so many
+// steps (a checkpoint): a fault seen so far ends it, and ESC waiting there
+// stops the drawing at once without drawing the column. The checkpoints sit
+// at the same steps however the column is computed, so the picture and the
+// moments the keyboard is looked at are the same with every engine.
 #include "draw/orbit.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "draw/coords.h"
+#include "draw/rowpool.h"
+#include "eval/fast_step.h"
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
 #include "platform/pc.h"
 
 namespace {
+
+std::atomic<OrbitEngine> engine{OrbitEngine::Parallel};
 
 struct OrbitSetup {
   double c, start;
@@ -25,30 +43,78 @@ struct OrbitSetup {
   int16_t function;
   const char *formula;
   int16_t iterateCount;
+  int32_t stepsPerCheck;
+  std::shared_ptr<const FormulaProgram> program;
 };
 
-// What one column shows: the rows its orbit hits, its escape mark colour
-// (-1 when it did not escape) and a formula error code.
-struct OrbitColumn {
-  std::vector<uint8_t> hit;
-  int escapeColor = -1;
-  int16_t error = 0;
-};
+// One computed column: its mark colour (-1: it did not escape), formula
+// error code, how it ended, then one entry per row (1: the orbit hits it).
+enum : int { kMarkColor, kError, kEnd, kHits };
+enum : int32_t { kColumnDone = 0, kColumnFault = 1, kColumnAbandoned = 2 };
 
-// Row of value y, or -1 when it lies outside rows 0..bottom.
-int orbit_row(const CoordRecord &w, double y) {
-  const int bottom = w.PixBottom;
-  const double height = w.YHigh - w.YLow;
-  if (!std::isfinite(height) || height == 0)
-    return -1;
-  const double t = (bottom + 1) * (w.YHigh - y) / height;
-  // Truncation toward zero: anything in (-1, bottom + 1) lands on a row.
-  if (!(std::isgreater(t, -1.0) && std::isless(t, bottom + 1.0)))
-    return -1;
-  return static_cast<int>(t);
+int ColumnWidth(const CoordRecord &w) {
+  return kHits + (w.PixBottom >= 0 ? w.PixBottom + 1 : 0);
 }
 
-int escape_color(const OrbitSetup &s, int32_t n) {
+// Checkpoints: about a hundredth of a second of work apart on this machine
+// (each translated operation of a formula counts as a step).
+constexpr int32_t kStepsPerCheck = 1 << 20;
+constexpr int32_t kSlowStepsPerCheck = 1 << 18;
+
+int32_t StepsPerCheck(const OrbitSetup &s) {
+  if (s.function == kIterFormula)
+    return std::max<int32_t>(1, kSlowStepsPerCheck / std::max(1, s.program->Length()));
+  if (s.function == kIterCos)
+    return kSlowStepsPerCheck;
+  return kStepsPerCheck;
+}
+
+// The row of a value: (B + 1) (YHigh - y) / (YHigh - YLow) truncated
+// toward zero, or -1 outside rows 0 .. B.
+class RowMap {
+public:
+  explicit RowMap(const CoordRecord &w)
+      : rows_(w.PixBottom + 1), yHigh_(w.YHigh), height_(w.YHigh - w.YLow),
+        flat_(!std::isfinite(height_) || height_ == 0), inverse_(1 / height_),
+        fast_(!flat_ && std::isnormal(inverse_)) {}
+
+  // No row at all: every value lies on the window's one line.
+  bool Flat() const { return flat_; }
+
+  // With the division, as the formula says.
+  int Exact(double y) const {
+    const double t = rows_ * (yHigh_ - y) / height_;
+    // Truncation toward zero: anything in (-1, B + 1) lands on a row.
+    if (!(std::isgreater(t, -1.0) && std::isless(t, rows_)))
+      return -1;
+    return static_cast<int>(t);
+  }
+
+  // The same row with a multiplication: it differs from the quotient by a
+  // few units in the last place, so only a value that lands that close to
+  // a row's edge needs the division to decide.
+  int Fast(double y) const {
+    if (!fast_)
+      return Exact(y);
+    const double t = rows_ * (yHigh_ - y) * inverse_;
+    if (!(t > -1.5 && t < rows_ + 0.5))
+      return -1; // far outside, or not a number
+    const int r = static_cast<int>(t);
+    const double d = std::fabs(t - r);
+    if (d > 1 - kEdge || (d < kEdge && r != 0))
+      return Exact(y);
+    return r >= 0 && r < rows_ ? r : -1;
+  }
+
+private:
+  static constexpr double kEdge = 1e-9;
+  double rows_, yHigh_, height_;
+  bool flat_;
+  double inverse_;
+  bool fast_;
+};
+
+int EscapeColor(const OrbitSetup &s, int32_t n) {
   if (n == 0)
     return s.maxColor;
   if (n == s.iterations - 1)
@@ -62,74 +128,421 @@ int escape_color(const OrbitSetup &s, int32_t n) {
   return m;
 }
 
-void compute_column_steps(const OrbitSetup &s, int k, OrbitColumn &col) {
-  const CoordRecord &w = s.w;
-  std::fill(col.hit.begin(), col.hit.end(), 0);
-  col.escapeColor = -1;
-  col.error = 0;
-  const double v = w.XLow + k * (w.XHigh - w.XLow) / (w.PixRight + 1);
-  double x = s.mode == ORBIT_OVER_X ? v : s.start;
-  const double c = s.mode == ORBIT_OVER_X ? s.c : v;
-  fp_clear();
-  for (int32_t n = 0; n < s.iterations; ++n) {
-    if (n >= s.skipped) {
-      const int r = orbit_row(w, x);
-      if (r >= 0)
-        col.hit[r] = 1;
+// ------------------------------------------------------------ the steps --
+// Each advances the value x by one IterFun step and returns the formula's
+// error code (0 when fine).
+
+template <int16_t F> struct FloatSteps {
+  double c;
+  int16_t n;
+  int16_t operator()(double &x) const {
+    for (int i = 0; i < n; ++i) {
+      x = BuiltinStep<F>(x, c);
+      fp_note(x);
     }
+    return 0;
+  }
+};
+
+// The iterate stays a Fixed; x is its exact value as a double.
+template <int16_t F> struct FixedSteps {
+  Fixed c, fx;
+  int16_t n;
+  int16_t operator()(double &x) {
+    for (int i = 0; i < n; ++i)
+      fx = FixedStep<F>(fx, c);
+    x = FromFixed(fx);
+    return 0;
+  }
+};
+
+struct FormulaSteps {
+  const FormulaProgram *program;
+  double c;
+  int16_t n;
+  int16_t operator()(double &x) const {
     int16_t error = 0;
-    x = IterFun(s.useFixed, s.formula, s.function, s.iterateCount, x, c, &error);
+    for (int i = 0; i < n; ++i) {
+      x = static_cast<double>(program->Run(x, c, &error));
+      fp_note(x);
+      if (error != 0)
+        break;
+    }
+    return error;
+  }
+};
+
+struct ReferenceSteps {
+  const OrbitSetup *s;
+  double c;
+  int16_t operator()(double &x) const {
+    int16_t error = 0;
+    x = IterFun(s->useFixed, s->formula, s->function, s->iterateCount, x, c, &error);
+    return error;
+  }
+};
+
+// Iterates column k into out (ColumnWidth entries). checkpoint() is called
+// at every checkpoint that finds no fault; false abandons the column.
+template <bool Exact, class Steps, class Checkpoint>
+void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
+                   Checkpoint &checkpoint) {
+  const CoordRecord &w = s.w;
+  const RowMap rows(w);
+  const bool flat = rows.Flat();
+  int32_t *hit = out + kHits;
+  for (int r = 0; r <= w.PixBottom; ++r)
+    hit[r] = 0;
+  out[kMarkColor] = -1;
+  out[kError] = 0;
+  out[kEnd] = kColumnDone;
+  fp_clear();
+  int32_t untilCheck = s.stepsPerCheck;
+  for (int32_t n = 0; n < s.iterations; ++n) {
+    if (n >= s.skipped && !flat) {
+      const int r = Exact ? rows.Exact(x) : rows.Fast(x);
+      if (r >= 0)
+        hit[r] = 1;
+    }
+    const int16_t error = steps(x);
     if (error != 0) {
-      col.error = error;
-      return;
+      out[kError] = error;
+      break;
     }
     if (std::isgreater(std::fabs(x), s.boundary)) {
-      col.escapeColor = escape_color(s, n);
-      return;
+      out[kMarkColor] = EscapeColor(s, n);
+      break;
     }
+    if (--untilCheck == 0) {
+      untilCheck = s.stepsPerCheck;
+      if (fp_raised())
+        break;
+      if (!checkpoint()) {
+        out[kEnd] = kColumnAbandoned;
+        return;
+      }
+    }
+  }
+  // The floating-point flags are sticky: one test catches a fault at any
+  // step, before any of the column's points is drawn.
+  if (fp_raised())
+    out[kEnd] = kColumnFault;
+}
+
+template <class Checkpoint>
+void ComputeColumn(const OrbitSetup &s, bool reference, int k, int32_t *out,
+                   Checkpoint &&checkpoint) {
+  const CoordRecord &w = s.w;
+  const double v = w.XLow + k * (w.XHigh - w.XLow) / (w.PixRight + 1);
+  const double x = s.mode == ORBIT_OVER_X ? v : s.start;
+  const double c = s.mode == ORBIT_OVER_X ? s.c : v;
+  const int16_t n = s.iterateCount < 1 ? 1 : s.iterateCount;
+  if (reference) {
+    IterateColumn<true>(s, ReferenceSteps{&s, c}, x, out, checkpoint);
+  } else if (s.function == kIterFormula) {
+    IterateColumn<false>(s, FormulaSteps{s.program.get(), c, n}, x, out, checkpoint);
+  } else if (s.useFixed == 1 && s.function != kIterCos) {
+    WithBuiltin(s.function, [&](auto f) {
+      IterateColumn<false>(s, FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x, out, checkpoint);
+    });
+  } else {
+    WithBuiltin(s.function, [&](auto f) {
+      IterateColumn<false>(s, FloatSteps<f()>{c, n}, x, out, checkpoint);
+    });
   }
 }
 
-// The floating-point flags are sticky, so one check after the column still
-// catches a fault at any step of it, before any of its points is drawn.
-void compute_column(const OrbitSetup &s, int k, OrbitColumn &col) {
-  compute_column_steps(s, k, col);
-  fp_check();
+// ESC waiting at a checkpoint is taken; any other key stays waiting for
+// the check after the column.
+bool EscapeWaiting() {
+  if (!kbhit())
+    return false;
+  const int key = getch();
+  if (key == 27)
+    return true;
+  ungetch(key); // an extended key's scan code is still pending behind it
+  return false;
 }
 
-void draw_column(const OrbitSetup &s, int k, const OrbitColumn &col, int r0, int pointColor) {
+// Several neighbouring columns iterated in step, so that the processor
+// overlaps their independent chains of operations. Every lane keeps the
+// steps, checkpoints and ends its column would have alone; the fault flags
+// however are shared by the lanes, so when one is up the columns not yet
+// finished are computed again one by one to find whose fault it was.
+constexpr int kLanes = 4;
+
+enum class LanesEnd { Done, Fault, Abandoned };
+
+// publish(i, done) reports a checkpoint (done false) or the end of lane i;
+// false from a checkpoint abandons the columns.
+template <class Steps, class Publish>
+LanesEnd IterateLanes(const OrbitSetup &s, Steps *steps, double *x, int32_t *const *out, int lanes,
+                      Publish &publish) {
+  const CoordRecord &w = s.w;
+  const RowMap rows(w);
+  const bool flat = rows.Flat();
+  bool active[kLanes] = {};
+  for (int i = 0; i < lanes; ++i) {
+    active[i] = true;
+    for (int r = 0; r <= w.PixBottom; ++r)
+      out[i][kHits + r] = 0;
+    out[i][kMarkColor] = -1;
+    out[i][kError] = 0;
+    out[i][kEnd] = kColumnDone;
+  }
+  int alive = lanes;
+  fp_clear();
+  int32_t untilCheck = s.stepsPerCheck;
+  bool fault = false;
+  int32_t n = 0;
+  // One step of lane i; the lanes are spelt out so that each keeps its
+  // values in registers.
+  const auto lane = [&](auto index) {
+    constexpr int i = decltype(index)::value;
+    if (!active[i])
+      return;
+    if (n >= s.skipped && !flat) {
+      const int r = rows.Fast(x[i]);
+      if (r >= 0)
+        out[i][kHits + r] = 1;
+    }
+    const int16_t error = steps[i](x[i]);
+    bool ended = false;
+    if (error != 0) {
+      out[i][kError] = error;
+      ended = true;
+    } else if (std::isgreater(std::fabs(x[i]), s.boundary)) {
+      out[i][kMarkColor] = EscapeColor(s, n);
+      ended = true;
+    }
+    if (ended) {
+      if (fp_raised())
+        fault = true;
+      active[i] = false;
+      --alive;
+      if (!fault)
+        publish(i, true);
+    }
+  };
+  for (; n < s.iterations && alive > 0; ++n) {
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+      (lane(std::integral_constant<int, I>{}), ...);
+    }
+    (std::make_integer_sequence<int, kLanes>{});
+    if (fault)
+      return LanesEnd::Fault;
+    if (--untilCheck == 0 && alive > 0) {
+      untilCheck = s.stepsPerCheck;
+      if (fp_raised())
+        return LanesEnd::Fault;
+      for (int i = 0; i < kLanes; ++i)
+        if (active[i] && !publish(i, false))
+          return LanesEnd::Abandoned;
+    }
+  }
+  if (alive > 0 && fp_raised())
+    return LanesEnd::Fault;
+  for (int i = 0; i < kLanes; ++i)
+    if (active[i])
+      publish(i, true);
+  return LanesEnd::Done;
+}
+
+// The steps of column k for the fast path, handed to body(steps, x).
+template <class Body> void WithColumnSteps(const OrbitSetup &s, int k, Body &&body) {
+  const CoordRecord &w = s.w;
+  const double v = w.XLow + k * (w.XHigh - w.XLow) / (w.PixRight + 1);
+  const double x = s.mode == ORBIT_OVER_X ? v : s.start;
+  const double c = s.mode == ORBIT_OVER_X ? s.c : v;
+  const int16_t n = s.iterateCount < 1 ? 1 : s.iterateCount;
+  if (s.function == kIterFormula) {
+    body(FormulaSteps{s.program.get(), c, n}, x);
+  } else if (s.useFixed == 1 && s.function != kIterCos) {
+    WithBuiltin(s.function, [&](auto f) { body(FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x); });
+  } else {
+    WithBuiltin(s.function, [&](auto f) { body(FloatSteps<f()>{c, n}, x); });
+  }
+}
+
+// The columns computed on the pool, kLanes to a task. Each column
+// publishes its progress (checkpoints passed, times two, plus one once it
+// is done), so that the drawing loop looks at the keyboard at each of its
+// checkpoints, and in a long column while it is still being computed.
+class PooledColumns {
+public:
+  PooledColumns(const OrbitSetup &s, int columns)
+      : shared_(std::make_shared<Shared>(s, columns)),
+        stream_((columns + kLanes - 1) / kLanes, 1, [shared = shared_](int g, int32_t *) {
+          Work(*shared, g);
+          return -1;
+        }) {}
+  ~PooledColumns() { shared_->cancelled.store(true, std::memory_order_relaxed); }
+  PooledColumns(const PooledColumns &) = delete;
+  PooledColumns &operator=(const PooledColumns &) = delete;
+
+  // Column k, or nullptr when ESC was pressed at one of its checkpoints.
+  const int32_t *Column(int k) {
+    std::atomic<uint32_t> &progress = shared_->progress[k];
+    uint32_t looked = 0;
+    for (;;) {
+      const uint32_t state = progress.load(std::memory_order_acquire);
+      for (; looked < state >> 1; ++looked)
+        if (EscapeWaiting())
+          return nullptr;
+      if (state & 1)
+        return shared_->Out(k);
+      progress.wait(state, std::memory_order_acquire);
+    }
+  }
+
+private:
+  struct Shared {
+    Shared(const OrbitSetup &setup, int count)
+        : s(setup), columns(count), width(ColumnWidth(setup.w)),
+          data(static_cast<std::size_t>(count) * static_cast<std::size_t>(width)),
+          progress(new std::atomic<uint32_t>[count]) {
+      for (int k = 0; k < count; ++k)
+        progress[k].store(0, std::memory_order_relaxed);
+    }
+    int32_t *Out(int k) { return data.data() + static_cast<std::size_t>(k) * width; }
+
+    const OrbitSetup s;
+    const int columns, width;
+    std::vector<int32_t> data;
+    std::unique_ptr<std::atomic<uint32_t>[]> progress;
+    std::atomic<bool> cancelled{false};
+  };
+
+  // On a worker: never throws, never draws.
+  static void Work(Shared &shared, int g) {
+    const int k0 = g * kLanes;
+    const int lanes = std::min(kLanes, shared.columns - k0);
+    uint32_t passed[kLanes] = {};
+    bool done[kLanes] = {};
+    const auto publish = [&](int i, bool end) {
+      std::atomic<uint32_t> &progress = shared.progress[k0 + i];
+      if (end) {
+        done[i] = true;
+        progress.store(passed[i] << 1 | 1, std::memory_order_release);
+      } else {
+        progress.store(++passed[i] << 1, std::memory_order_release);
+      }
+      progress.notify_one();
+      return !shared.cancelled.load(std::memory_order_relaxed);
+    };
+    LanesEnd end = LanesEnd::Abandoned;
+    if (!shared.cancelled.load(std::memory_order_relaxed)) {
+      int32_t *out[kLanes];
+      double x[kLanes] = {};
+      for (int i = 0; i < kLanes; ++i)
+        out[i] = shared.Out(k0 + std::min(i, lanes - 1));
+      WithColumnSteps(shared.s, k0, [&](auto first, double) {
+        using Steps = decltype(first);
+        Steps steps[kLanes] = {first, first, first, first};
+        for (int i = 0; i < lanes; ++i)
+          WithColumnSteps(shared.s, k0 + i, [&](auto each, double start) {
+            if constexpr (std::is_same_v<decltype(each), Steps>)
+              steps[i] = each;
+            x[i] = start;
+          });
+        end = IterateLanes(shared.s, steps, x, out, lanes, publish);
+      });
+    }
+    // A fault: the columns not yet done, one by one; their checkpoints up
+    // to where the lanes got have been published already.
+    for (int i = 0; i < lanes && end == LanesEnd::Fault; ++i) {
+      if (done[i])
+        continue;
+      const uint32_t already = passed[i];
+      uint32_t seen = 0;
+      ComputeColumn(shared.s, false, k0 + i, shared.Out(k0 + i), [&] {
+        if (++seen > already)
+          publish(i, false);
+        return !shared.cancelled.load(std::memory_order_relaxed);
+      });
+      publish(i, true);
+    }
+    if (end == LanesEnd::Abandoned)
+      for (int i = 0; i < lanes; ++i)
+        if (!done[i]) {
+          shared.Out(k0 + i)[kEnd] = kColumnAbandoned;
+          publish(i, true);
+        }
+  }
+
+  std::shared_ptr<Shared> shared_;
+  RowStream stream_;
+};
+
+void DrawColumn(const OrbitSetup &s, int k, const int32_t *col, int r0, int pointColor) {
+  const int32_t *hit = col + kHits;
   for (int r = 0; r <= s.w.PixBottom; ++r)
-    if (col.hit[r])
+    if (hit[r])
       putpixel(k, r, pointColor);
-  if (col.escapeColor >= 0) {
-    setcolor(col.escapeColor);
+  if (col[kMarkColor] >= 0) {
+    setcolor(col[kMarkColor]);
     line(k, r0 - 3, k, r0 + 3);
   }
 }
 
 } // namespace
 
+void SetOrbitEngine(OrbitEngine e) {
+  engine.store(e);
+}
+OrbitEngine CurrentOrbitEngine() {
+  return engine.load();
+}
+
 int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, int32_t skipped,
                double boundary, int16_t useFixed, int16_t mode, int16_t colorCount,
                int16_t pointColor, int16_t function, const char *formula, int16_t iterateCount) {
-  OrbitSetup s{c,    start,      window, iterations, skipped, boundary,    useFixed,
-               mode, colorCount, 0,      function,   formula, iterateCount};
+  OrbitSetup s{c,          start, window,   iterations, skipped,      boundary, useFixed, mode,
+               colorCount, 0,     function, formula,    iterateCount, 0,        nullptr};
   if (s.colorCount < 1)
     s.colorCount = 1; // a colour count below 1 would divide by zero
   s.maxColor = static_cast<int16_t>(getmaxcolor());
+  if (function == kIterFormula)
+    s.program = std::make_shared<const FormulaProgram>(formula);
+  s.stepsPerCheck = StepsPerCheck(s);
   // The marks sit on the row of 0; with a flat window there is no such row.
   const double height = window.YHigh - window.YLow;
   const int r0 = std::isfinite(height) && height != 0
                      ? ClampToPixel((window.PixBottom + 1) * window.YHigh / height)
                      : -100;
 
-  OrbitColumn col;
-  col.hit.assign(window.PixBottom >= 0 ? window.PixBottom + 1 : 0, 0);
-  for (int k = 0; k <= window.PixRight; ++k) {
-    compute_column(s, k, col);
-    draw_column(s, k, col, r0, pointColor);
-    if (col.error != 0) {
-      PrintError(col.error);
+  const int columns = window.PixRight >= 0 ? window.PixRight + 1 : 0;
+  const OrbitEngine how = CurrentOrbitEngine();
+  std::unique_ptr<PooledColumns> pooled;
+  if (how == OrbitEngine::Parallel && columns > 0) {
+    try {
+      pooled = std::make_unique<PooledColumns>(s, columns);
+    } catch (const std::bad_alloc &) {
+      pooled.reset(); // not enough memory for all columns: one at a time
+    }
+  }
+  std::vector<int32_t> buffer;
+  if (!pooled)
+    buffer.resize(static_cast<std::size_t>(ColumnWidth(window)));
+
+  for (int k = 0; k < columns; ++k) {
+    const int32_t *col;
+    if (pooled) {
+      col = pooled->Column(k);
+      if (col == nullptr)
+        return 1;
+    } else {
+      ComputeColumn(s, how == OrbitEngine::Reference, k, buffer.data(),
+                    [] { return !EscapeWaiting(); });
+      if (buffer[kEnd] == kColumnAbandoned)
+        return 1;
+      col = buffer.data();
+    }
+    if (col[kEnd] == kColumnFault)
+      raise_float_fault();
+    DrawColumn(s, k, col, r0, pointColor);
+    if (col[kError] != 0) {
+      PrintError(static_cast<int16_t>(col[kError]));
       return -1;
     }
     if (kbhit()) {

@@ -12,3 +12,13 @@ enum { ORBIT_OVER_X = 0, ORBIT_OVER_C = 1 };
 int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, int32_t skipped,
                double boundary, int16_t useFixed, int16_t mode, int16_t colorCount,
                int16_t pointColor, int16_t function, const char *formula, int16_t iterateCount);
+
+// How the columns are computed; the picture is the same with each.
+enum class OrbitEngine {
+  Parallel,   // on the thread pool, fast steps and the translated formula
+  MainThread, // the same steps, column by column in the drawing thread
+  Reference   // IterFun for every step (the formula read afresh each time)
+};
+// The engine of the following pictures (Parallel unless set otherwise).
+void SetOrbitEngine(OrbitEngine engine);
+OrbitEngine CurrentOrbitEngine();

@@ -2,31 +2,15 @@
 
 #include <cmath>
 
+#include "eval/fpfault.h"
 #include "eval/parser.h"
 #include "ui/message.h"
 
 namespace {
 
 // One application of a built-in function, in extended precision.
-inline double apply(int16_t function, long double x, long double c) {
-  switch (function) {
-  case kIterSquare:
-    return static_cast<double>(x * x + c);
-  case kIterFrac: {
-    const long double t = c * x;
-    return static_cast<double>(t - std::floor(t));
-  }
-  case kIterCos:
-    return static_cast<double>(c * std::cos(x));
-  case kIterLogistic:
-    return static_cast<double>((c * x) * (1 - x));
-  case kIterCubic:
-    return static_cast<double>(((-c) * x * x * x) + ((c + 1) * x * x));
-  case kIterTent:
-    return static_cast<double>((1 - std::fabs(2.0L * x - 1)) * c);
-  default:
-    return static_cast<double>(x);
-  }
+inline double apply(int16_t function, double x, double c) {
+  return WithBuiltin(function, [&](auto f) { return BuiltinStep<f()>(x, c); });
 }
 
 const char *const kMessages[] = {
@@ -38,27 +22,9 @@ const char *const kMessages[] = {
 } // namespace
 
 Fixed IIterFun(Fixed x, Fixed c, int32_t function) {
-  switch (function) {
-  case kIterSquare:
-    return fixed_add(longmul(x, x), c);
-  case kIterFrac:
-    return longmul(x, c) & 0xFFFF;
-  case kIterLogistic:
-    return longmul(longmul(x, c), fixed_sub(kFixedOne, x));
-  case kIterCubic: {
-    const Fixed s = longmul(longmul(x, x), fixed_add(c, kFixedOne));
-    const Fixed t = longmul(longmul(longmul(x, c), x), x);
-    return fixed_sub(s, t);
-  }
-  case kIterTent: {
-    const Fixed d = fixed_sub(longmul(x, 2 * kFixedOne), kFixedOne);
-    // |d| in unsigned arithmetic: the most negative value stays itself.
-    const Fixed a = d < 0 ? static_cast<Fixed>(0u - static_cast<uint32_t>(d)) : d;
-    return longmul(fixed_sub(kFixedOne, a), c);
-  }
-  default:
+  if (!HasFixedStep(static_cast<int16_t>(function)) || function != static_cast<int16_t>(function))
     return x;
-  }
+  return WithBuiltin(static_cast<int16_t>(function), [&](auto f) { return FixedStep<f()>(x, c); });
 }
 
 double IterFun(int16_t useFixed, const char *formula, int16_t function, int16_t n, double x,
@@ -76,6 +42,7 @@ double IterFun(int16_t useFixed, const char *formula, int16_t function, int16_t 
     double value = x;
     for (int i = 0; i < n; ++i) {
       value = static_cast<double>(evalx(formula, value, c));
+      fp_note(value);
       if (error)
         *error = errorflag;
       if (errorflag != 0)
@@ -83,8 +50,10 @@ double IterFun(int16_t useFixed, const char *formula, int16_t function, int16_t 
     }
     return value;
   }
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n; ++i) {
     x = apply(function, x, c);
+    fp_note(x);
+  }
   return x;
 }
 

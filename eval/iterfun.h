@@ -3,18 +3,8 @@
 
 #include <cstdint>
 
+#include "eval/fast_step.h"
 #include "eval/fixed.h"
-
-// Function numbers of the catalogue.
-enum : int16_t {
-  kIterSquare = 0,   // x*x + c
-  kIterFrac = 1,     // frac(c*x)
-  kIterCos = 2,      // c*cos(x)
-  kIterLogistic = 3, // c*x*(1 - x)
-  kIterCubic = 4,    // -c*x^3 + (c + 1)*x^2
-  kIterTent = 5,     // c*(1 - |2x - 1|)
-  kIterFormula = 6,  // the user's formula in X and C
-};
 
 // f applied n times to x. useFixed 1 takes the 16.16 path for functions 0,
 // 1, 3, 4 and 5. Only function 6 writes *error (the evaluator's code, 0 when

@@ -58,6 +58,15 @@ struct Frame {
 // Renders the current screen; blink_on chooses the phase of the text cursor
 // and blinking characters.
 void render(Frame &frame, bool blink_on);
+// What the blink phase changes on the current screen: nothing (graphics, or
+// a text screen without cursor and blinking characters), only the cursor's
+// cell, or more.
+enum class BlinkEffect { None, CursorCell, Screen };
+BlinkEffect blink_effect();
+// Renders just the cursor's 8x16 cell into a text frame rendered before
+// from the same screen; its top left pixel goes to *x, *y. False (nothing
+// done) when there is no such cell.
+bool render_cursor_cell(Frame &frame, bool blink_on, int *x, int *y);
 // The text screen as 25 lines of UTF-8, trailing blanks removed.
 std::vector<std::string> text_lines();
 // Current BIOS video mode and graphics size.

@@ -14,6 +14,37 @@ using pc::detail::kTextRows;
 
 namespace pc {
 
+namespace {
+
+bool cursor_shown() {
+  return g.cursorType != _NOCURSOR && g.cursorX >= 0 && g.cursorX < kTextColumns &&
+         g.cursorY >= 0 && g.cursorY < kTextRows;
+}
+
+// One 8x16 character cell of a text frame.
+void render_cell(Frame &frame, int row, int col, bool blink_on) {
+  const uint8_t ch = g.text[2 * (row * kTextColumns + col)];
+  const uint8_t attr = g.text[2 * (row * kTextColumns + col) + 1];
+  const uint8_t bg = (attr >> 4) & 7;
+  uint8_t fg = attr & 15;
+  if ((attr & 0x80) && !blink_on)
+    fg = bg; // blinking characters vanish in the off phase
+  const bool cursorHere =
+      blink_on && g.cursorType != _NOCURSOR && row == g.cursorY && col == g.cursorX;
+  const int firstCursorLine = g.cursorType == _SOLIDCURSOR ? 0 : 14;
+  for (int line = 0; line < 16; ++line) {
+    uint8_t bits = detail::kFont8x16[ch][line];
+    if (cursorHere && line >= firstCursorLine)
+      bits = 0xFF;
+    uint8_t *out = frame.pixels.data() + static_cast<size_t>(row * 16 + line) * frame.width +
+                   static_cast<size_t>(col) * 8;
+    for (int bit = 0; bit < 8; ++bit)
+      out[bit] = (bits >> (7 - bit) & 1) ? fg : bg;
+  }
+}
+
+} // namespace
+
 void render(Frame &frame, bool blink_on) {
   for (int i = 0; i < 16; ++i)
     frame.rgb[i] = detail::rgb_of_hardware_color(g.palette[i]);
@@ -27,28 +58,28 @@ void render(Frame &frame, bool blink_on) {
   frame.text = true;
   frame.height = kTextRows * 16;
   frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; ++col) {
-      const uint8_t ch = g.text[2 * (row * kTextColumns + col)];
-      const uint8_t attr = g.text[2 * (row * kTextColumns + col) + 1];
-      const uint8_t bg = (attr >> 4) & 7;
-      uint8_t fg = attr & 15;
-      if ((attr & 0x80) && !blink_on)
-        fg = bg; // blinking characters vanish in the off phase
-      const bool cursorHere =
-          blink_on && g.cursorType != _NOCURSOR && row == g.cursorY && col == g.cursorX;
-      const int firstCursorLine = g.cursorType == _SOLIDCURSOR ? 0 : 14;
-      for (int line = 0; line < 16; ++line) {
-        uint8_t bits = detail::kFont8x16[ch][line];
-        if (cursorHere && line >= firstCursorLine)
-          bits = 0xFF;
-        uint8_t *out = frame.pixels.data() + static_cast<size_t>(row * 16 + line) * frame.width +
-                       static_cast<size_t>(col) * 8;
-        for (int bit = 0; bit < 8; ++bit)
-          out[bit] = (bits >> (7 - bit) & 1) ? fg : bg;
-      }
-    }
-  }
+  for (int row = 0; row < kTextRows; ++row)
+    for (int col = 0; col < kTextColumns; ++col)
+      render_cell(frame, row, col, blink_on);
+}
+
+BlinkEffect blink_effect() {
+  if (g.graphics)
+    return BlinkEffect::None;
+  for (int i = 0; i < kTextColumns * kTextRows; ++i)
+    if (g.text[2 * i + 1] & 0x80)
+      return BlinkEffect::Screen;
+  return cursor_shown() ? BlinkEffect::CursorCell : BlinkEffect::None;
+}
+
+bool render_cursor_cell(Frame &frame, bool blink_on, int *x, int *y) {
+  if (g.graphics || !frame.text || !cursor_shown() ||
+      frame.pixels.size() != static_cast<size_t>(kScreenWidth) * kTextRows * 16)
+    return false;
+  render_cell(frame, g.cursorY, g.cursorX, blink_on);
+  *x = g.cursorX * 8;
+  *y = g.cursorY * 16;
+  return true;
 }
 
 void draw_mouse_pointer(Frame &frame) {

@@ -3,8 +3,9 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
-  # Used by tests when present: a virtual X server, and tools that read what we write.
-  packages+=(xvfb xauth ghostscript imagemagick)
+  # Used by tests when present: a virtual X server with a tool that types into
+  # its windows, and tools that read what we write.
+  packages+=(xvfb xauth xdotool ghostscript imagemagick)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -63,7 +63,7 @@ public:
       return;
     Uint32 now = SDL_GetTicks();
     Uint32 timeout = kIdleTimeoutMs;
-    if (frame_.text)
+    if (frame_.text && blink_effect() != BlinkEffect::None)
       timeout = std::min(timeout, kBlinkMs - now % kBlinkMs + 1);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) {
@@ -302,6 +302,9 @@ private:
 
   bool blink_phase() const { return (SDL_GetTicks() / kBlinkMs) % 2 == 0; }
 
+  // Presents when something visible changed since the last picture: the
+  // screen, the pointer, or the blink phase where it shows. A blink that
+  // only changes the cursor renders and uploads just the cursor's cell.
   void present_if_needed() {
     bool shown = mouse_shown();
     int mx = 0, my = 0;
@@ -309,19 +312,33 @@ private:
       mouse_position(&mx, &my);
     bool blink = blink_phase();
     if (!dirty_ && screen_generation() == presented_generation_ &&
-        (!frame_.text || blink == presented_blink_) && shown == presented_pointer_shown_ &&
-        (!shown || (mx == presented_pointer_x_ && my == presented_pointer_y_)))
-      return;
+        shown == presented_pointer_shown_ &&
+        (!shown || (mx == presented_pointer_x_ && my == presented_pointer_y_))) {
+      if (!frame_.text || blink == presented_blink_)
+        return;
+      switch (blink_effect()) {
+      case BlinkEffect::None:
+        return; // the phase shows nowhere
+      case BlinkEffect::CursorCell: {
+        int x, y;
+        if (texture_ && render_cursor_cell(frame_, blink, &x, &y)) {
+          presented_blink_ = blink;
+          upload(SDL_Rect{x, y, 8, 16});
+          show(shown, mx, my);
+          return;
+        }
+        break;
+      }
+      case BlinkEffect::Screen:
+        break;
+      }
+    }
     presented_generation_ = screen_generation();
     presented_blink_ = blink;
     presented_pointer_shown_ = shown;
     presented_pointer_x_ = mx;
     presented_pointer_y_ = my;
     dirty_ = false;
-    present(blink, shown, mx, my);
-  }
-
-  void present(bool blink, bool pointer_shown, int mx, int my) {
     render(frame_, blink);
     if (!texture_ || texture_w_ != frame_.width || texture_h_ != frame_.height) {
       if (texture_)
@@ -332,10 +349,26 @@ private:
       texture_h_ = frame_.height;
     }
     argb_.resize(static_cast<std::size_t>(frame_.width) * frame_.height);
-    for (std::size_t i = 0; i < argb_.size() && i < frame_.pixels.size(); ++i)
-      argb_[i] = 0xFF000000u | frame_.rgb[frame_.pixels[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, argb_.data(), frame_.width * 4);
+    upload(SDL_Rect{0, 0, frame_.width, frame_.height});
+    show(shown, mx, my);
+  }
 
+  // Converts a rectangle of the frame to colours and puts it into the texture.
+  void upload(const SDL_Rect &r) {
+    if (static_cast<int>(frame_.pixels.size()) < frame_.width * frame_.height ||
+        argb_.size() < frame_.pixels.size())
+      return;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * frame_.width + x;
+        argb_[i] = 0xFF000000u | frame_.rgb[frame_.pixels[i] & 15];
+      }
+    const Uint32 *first = argb_.data() + static_cast<std::size_t>(r.y) * frame_.width + r.x;
+    SDL_UpdateTexture(texture_, &r, first, frame_.width * 4);
+  }
+
+  // The texture scaled into the window, the pointer over it.
+  void show(bool pointer_shown, int mx, int my) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     sdl::ViewRect v = view();

@@ -1,0 +1,93 @@
+// One step of each built-in function of the catalogue, chosen at compile
+// time, for loops that make millions of steps of one function: no dispatch
+// per step. IterFun takes its steps from here too, so both give the same
+// bits: each step computes in long double and rounds the iterate to a
+// double; in fixed point an iterate stays a Fixed between steps, which is
+// exactly what converting it to a double and back gives.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include "eval/fixed.h"
+
+// Function numbers of the catalogue.
+enum : int16_t {
+  kIterSquare = 0,   // x*x + c
+  kIterFrac = 1,     // frac(c*x)
+  kIterCos = 2,      // c*cos(x)
+  kIterLogistic = 3, // c*x*(1 - x)
+  kIterCubic = 4,    // -c*x^3 + (c + 1)*x^2
+  kIterTent = 5,     // c*(1 - |2x - 1|)
+  kIterFormula = 6,  // the user's formula in X and C
+};
+
+// f(x) for parameter c, in extended precision, rounded to a double.
+template <int16_t Function> inline double BuiltinStep(long double x, long double c) {
+  if constexpr (Function == kIterSquare) {
+    return static_cast<double>(x * x + c);
+  } else if constexpr (Function == kIterFrac) {
+    const long double t = c * x;
+    return static_cast<double>(t - std::floor(t));
+  } else if constexpr (Function == kIterCos) {
+    return static_cast<double>(c * std::cos(x));
+  } else if constexpr (Function == kIterLogistic) {
+    return static_cast<double>((c * x) * (1 - x));
+  } else if constexpr (Function == kIterCubic) {
+    return static_cast<double>(((-c) * x * x * x) + ((c + 1) * x * x));
+  } else if constexpr (Function == kIterTent) {
+    return static_cast<double>((1 - std::fabs(2.0L * x - 1)) * c);
+  } else {
+    return static_cast<double>(x);
+  }
+}
+
+// f(x) for parameter c in 16.16 fixed point (functions 0, 1, 3, 4, 5).
+template <int16_t Function> constexpr Fixed FixedStep(Fixed x, Fixed c) {
+  if constexpr (Function == kIterSquare) {
+    return fixed_add(longmul(x, x), c);
+  } else if constexpr (Function == kIterFrac) {
+    return longmul(x, c) & 0xFFFF;
+  } else if constexpr (Function == kIterLogistic) {
+    return longmul(longmul(x, c), fixed_sub(kFixedOne, x));
+  } else if constexpr (Function == kIterCubic) {
+    const Fixed s = longmul(longmul(x, x), fixed_add(c, kFixedOne));
+    const Fixed t = longmul(longmul(longmul(x, c), x), x);
+    return fixed_sub(s, t);
+  } else if constexpr (Function == kIterTent) {
+    const Fixed d = fixed_sub(longmul(x, 2 * kFixedOne), kFixedOne);
+    // |d| in unsigned arithmetic: the most negative value stays itself.
+    const Fixed a = d < 0 ? static_cast<Fixed>(0u - static_cast<uint32_t>(d)) : d;
+    return longmul(fixed_sub(kFixedOne, a), c);
+  } else {
+    return x;
+  }
+}
+
+// Whether the function has a fixed-point path.
+constexpr bool HasFixedStep(int16_t function) {
+  return function == kIterSquare || function == kIterFrac || function == kIterLogistic ||
+         function == kIterCubic || function == kIterTent;
+}
+
+// Calls body(std::integral_constant<int16_t, F>{}) for the built-in
+// function number F = function (0 to 5); other numbers call it with 6.
+template <class Body> decltype(auto) WithBuiltin(int16_t function, Body &&body) {
+  switch (function) {
+  case kIterSquare:
+    return body(std::integral_constant<int16_t, kIterSquare>{});
+  case kIterFrac:
+    return body(std::integral_constant<int16_t, kIterFrac>{});
+  case kIterCos:
+    return body(std::integral_constant<int16_t, kIterCos>{});
+  case kIterLogistic:
+    return body(std::integral_constant<int16_t, kIterLogistic>{});
+  case kIterCubic:
+    return body(std::integral_constant<int16_t, kIterCubic>{});
+  case kIterTent:
+    return body(std::integral_constant<int16_t, kIterTent>{});
+  default:
+    return body(std::integral_constant<int16_t, kIterFormula>{});
+  }
+}

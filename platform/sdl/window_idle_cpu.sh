@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Starts quirnel in a window on a virtual X server, passes the logo with a
+# key press, and measures the processor time the program uses while the
+# main menu waits for the user (or the screen the given keys lead to, e.g.
+# Down Down Down Return for a form with its blinking cursor). Reports the
+# figure; fails only when the window or a text screen does not appear, or
+# the program does not end cleanly when the window is closed.
+# Usage: window_idle_cpu.sh PROGRAM SCREENSHOT.png [SECONDS [KEY...]]
+set -euo pipefail
+if [ "${1:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
+fi
+program=$2
+shot=$3
+seconds=${4:-5}
+shift $(($# < 4 ? $# : 4))
+screen="main menu"
+[ $# -gt 0 ] && screen="screen after $*"
+SDL_AUDIODRIVER=dummy "$program" &
+pid=$!
+window=""
+for _ in $(seq 1 100); do
+  sleep 0.1
+  kill -0 "$pid" 2>/dev/null || break
+  window=$(xdotool search --name '^Quirnel$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+done
+if [ -z "$window" ]; then
+  echo "window_idle_cpu: no window appeared" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+sleep 1
+xdotool windowfocus --sync "$window" key space
+for key in "$@"; do
+  sleep 0.3
+  xdotool key --window "$window" "$key"
+done
+sleep 1.5
+import -window root "$shot"
+# The menus and forms are text screens: light letters on black.
+brightest=$(convert "$shot" -format '%[fx:maxima]' info:)
+if ! awk -v m="$brightest" 'BEGIN { exit !(m > 0) }'; then
+  echo "window_idle_cpu: nothing is shown after the logo" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(ticks)
+end=$(date +%s.%N)
+awk -v screen="$screen" -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v hz="$hz" 'BEGIN {
+  printf "window_idle_cpu: %s waiting: %.2f %% of a core (%.3f s of processor time in %.1f s)\n",
+         screen, 100 * (a - b) / hz / (e - s), (a - b) / hz, e - s }'
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" != 0 ]; then
+  echo "window_idle_cpu: the program ended with $status after the window was closed" >&2
+  exit 1
+fi

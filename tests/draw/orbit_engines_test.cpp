@@ -1,0 +1,223 @@
+// The orbit diagram computed on the thread pool (and column by column with
+// the fast steps) must be the picture IterFun gives step by step, pixel for
+// pixel: every function, both arithmetics, the formula, Skipped, escapes, a
+// formula error or a floating-point fault in the middle of the picture, ESC.
+// The keyboard is looked at the same number of times by every engine.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "draw/orbit.h"
+#include "eval/fpfault.h"
+#include "real_support.h"
+
+namespace {
+
+struct OrbitCase {
+  const char *name;
+  int16_t function;
+  const char *formula;
+  int16_t useFixed;
+  int16_t mode;
+  double xMin, xMax, yMin, yMax; // the window before its margins
+  double c, start;
+  int32_t iterations, skipped;
+  double boundary;
+};
+
+// A window without margins whose columns are the integers -320 .. 319.
+CoordRecord IntegerColumns() {
+  CoordRecord w;
+  w.XLow = -320;
+  w.XHigh = 320;
+  w.YLow = -2;
+  w.YHigh = 2;
+  w.XSpan = 640;
+  w.YSpan = 4;
+  w.PixRight = 639;
+  w.PixBottom = 459;
+  return w;
+}
+
+// Counts the keyboard checks of a drawing.
+class CountingBackend : public realtest::ScriptBackend {
+public:
+  long polls = 0;
+  void poll() override { ++polls; }
+};
+
+struct Drawing {
+  int16_t result = 0;
+  bool fault = false;
+  long polls = 0;
+  bool keyLeft = false;
+  std::vector<uint8_t> pixels;
+};
+
+class OrbitEngines : public ::testing::Test {
+protected:
+  CountingBackend backend;
+
+  void SetUp() override {
+    pc::reset_machine();
+    pc::set_backend(&backend);
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+  }
+  void TearDown() override {
+    SetOrbitEngine(OrbitEngine::Parallel);
+    pc::set_backend(nullptr);
+  }
+
+  // Draws with one engine on a cleared screen; keys are pressed first, and
+  // `answers` keys are scripted for boxes the drawing waits in.
+  Drawing draw(OrbitEngine engine, const OrbitCase &oc, const CoordRecord &w,
+               const std::vector<int> &keys = {}, int answers = 0) {
+    pc::clear_keyboard();
+    cleardevice();
+    for (int key : keys)
+      realtest::press(key);
+    for (int i = 0; i < answers; ++i)
+      backend.key(' ');
+    backend.polls = 0;
+    SetOrbitEngine(engine);
+    Drawing d;
+    fp_clear();
+    try {
+      d.result = CXBaan(oc.c, oc.start, w, oc.iterations, oc.skipped, oc.boundary, oc.useFixed,
+                        oc.mode, 15, 4, oc.function, oc.formula, 1);
+    } catch (const FloatFault &) {
+      d.fault = true;
+    }
+    fp_clear();
+    d.polls = backend.polls;
+    d.keyLeft = kbhit() != 0;
+    backend.actions.clear();
+    for (int y = 0; y <= getmaxy(); ++y)
+      for (int x = 0; x <= getmaxx(); ++x)
+        d.pixels.push_back(static_cast<uint8_t>(getpixel(x, y)));
+    return d;
+  }
+
+  static CoordRecord windowOf(const OrbitCase &oc) {
+    return BuildCoordRecord(oc.xMin, oc.xMax, oc.yMin, oc.yMax, false, false, 639, 479, 20);
+  }
+
+  // The reference, then the other engines, must agree.
+  void expectSameEverywhere(const OrbitCase &oc, const CoordRecord &w,
+                            const std::vector<int> &keys = {}, int answers = 0,
+                            std::optional<int16_t> result = std::nullopt) {
+    const Drawing ref = draw(OrbitEngine::Reference, oc, w, keys, answers);
+    if (result) {
+      EXPECT_EQ(ref.result, *result) << oc.name;
+    }
+    for (OrbitEngine engine : {OrbitEngine::Parallel, OrbitEngine::MainThread}) {
+      const char *which = engine == OrbitEngine::Parallel ? "parallel" : "main thread";
+      const Drawing d = draw(engine, oc, w, keys, answers);
+      EXPECT_EQ(d.result, ref.result) << oc.name << ", " << which;
+      EXPECT_EQ(d.fault, ref.fault) << oc.name << ", " << which;
+      EXPECT_EQ(d.polls, ref.polls) << oc.name << ", " << which;
+      EXPECT_EQ(d.keyLeft, ref.keyLeft) << oc.name << ", " << which;
+      int wrong = 0;
+      for (std::size_t i = 0; i < ref.pixels.size(); ++i)
+        if (d.pixels[i] != ref.pixels[i] && ++wrong <= 3)
+          ADD_FAILURE() << oc.name << ", " << which << ": pixel (" << i % 640 << ", " << i / 640
+                        << ") is " << int(d.pixels[i]) << ", not " << int(ref.pixels[i]);
+      EXPECT_EQ(wrong, 0) << oc.name << ", " << which;
+    }
+  }
+};
+
+// Every function over c and over x, in both arithmetics, with points skipped
+// and escapes in the window.
+const OrbitCase kCases[] = {
+    {"square over c", 0, "", 0, ORBIT_OVER_C, -2.5, 0.5, -2, 2, 0, 0, 400, 50, 2.16},
+    {"square over x", 0, "", 0, ORBIT_OVER_X, -2.5, 2.5, -2, 2, -1.41, 0, 300, 0, 2.5},
+    {"frac over c", 1, "", 0, ORBIT_OVER_C, -3, 3, -0.2, 1.2, 0, 0.3, 300, 20, 10},
+    {"cos over c", 2, "", 0, ORBIT_OVER_C, -4, 4, -4, 4, 0, 1, 300, 10, 3},
+    {"logistic over c", 3, "", 0, ORBIT_OVER_C, 2.5, 4.2, -0.2, 1.2, 0, 0.5, 400, 100, 2},
+    {"cubic over c", 4, "", 0, ORBIT_OVER_C, 0, 4, -1, 2, 0, 0.5, 300, 50, 3},
+    {"tent over x", 5, "", 0, ORBIT_OVER_X, -0.5, 1.5, -0.5, 2.5, 2.05, 0, 300, 0, 2.5},
+    {"formula over c", 6, "X*X+C", 0, ORBIT_OVER_C, -2.5, 0.5, -2, 2, 0, 0, 300, 50, 2.16},
+    {"formula over x", 6, "C*SIN(X)^2-ABS(X)/3+FRAC(X*7)*0.1", 0, ORBIT_OVER_X, -3, 3, -3, 3, 2.2,
+     0, 200, 5, 2.9},
+    {"formula, quirks", 6, "2^-1*X*(X-C+1.5E-1)*3-(1E+0)", 0, ORBIT_OVER_C, -1, 3, -4, 4, 0, 0.3,
+     200, 0, 3.5},
+};
+
+TEST_F(OrbitEngines, EveryFunctionInBothArithmetics) {
+  for (OrbitCase oc : kCases) {
+    for (int16_t useFixed : {0, 1}) {
+      oc.useFixed = useFixed;
+      SCOPED_TRACE(std::string(oc.name) + (useFixed ? ", fixed point" : ", floating point"));
+      expectSameEverywhere(oc, windowOf(oc), {}, 0, 0);
+    }
+  }
+}
+
+TEST_F(OrbitEngines, SkippingEveryStepLeavesTheSameMarks) {
+  OrbitCase oc = kCases[0];
+  oc.skipped = oc.iterations;
+  expectSameEverywhere(oc, windowOf(oc), {}, 0, 0);
+}
+
+// SQR(1-X) of a start above 1 is an error (code 3) at its first step: the
+// columns left of x = 1 are drawn, then the error box, then the drawing ends.
+TEST_F(OrbitEngines, FormulaErrorInTheMiddle) {
+  const OrbitCase oc{"error", 6, "SQR(1-X)*C", 0, ORBIT_OVER_X, 0, 2, -1, 2, 0.9, 0, 200, 0, 5};
+  expectSameEverywhere(oc, windowOf(oc), {}, 1, -1);
+  // The columns left of the error are drawn.
+  const Drawing d = draw(OrbitEngine::Parallel, oc, windowOf(oc), {}, 1);
+  int points = 0;
+  for (int y = 0; y < 400; ++y)
+    points += d.pixels[y * 640 + 100] == 4;
+  EXPECT_GT(points, 0);
+}
+
+// C/X at the column of x = 0 divides by zero: the fault ends the drawing
+// before that column's points are drawn, with the columns before it shown.
+TEST_F(OrbitEngines, FloatingPointFaultInTheMiddle) {
+  const OrbitCase oc{"fault", 6, "C/X", 0, ORBIT_OVER_X, 0, 0, 0, 0, 0.5, 0, 50, 0, 1e300};
+  expectSameEverywhere(oc, IntegerColumns());
+  const Drawing d = draw(OrbitEngine::Parallel, oc, IntegerColumns());
+  EXPECT_TRUE(d.fault);
+  // Built-in functions too: the cube overflows far out.
+  OrbitCase cubic{"overflow", 4, "", 0, ORBIT_OVER_X, 0, 0, 0, 0, 1, 0, 50, 0, INFINITY};
+  CoordRecord w = IntegerColumns();
+  w.XLow = -1e200 * 320;
+  w.XHigh = 1e200 * 320;
+  expectSameEverywhere(cubic, w);
+}
+
+TEST_F(OrbitEngines, EscapeWaitingStopsAfterTheFirstColumn) {
+  const OrbitCase &oc = kCases[0];
+  expectSameEverywhere(oc, windowOf(oc), {27}, 0, 1);
+}
+
+// Four columns of 1.1 million steps each (one checkpoint each): ESC waiting stops the
+// drawing at the first checkpoint without drawing the column; another key
+// stays waiting through the checkpoints and is read after the column.
+TEST_F(OrbitEngines, LongColumnsLookAtTheKeyboardOnTheWay) {
+  OrbitCase oc{"long", 0, "", 0, ORBIT_OVER_C, 0, 0, 0, 0, 0, 0, 1'100'000, 1'099'990, 2};
+  CoordRecord w = IntegerColumns();
+  w.XLow = -1;
+  w.XHigh = 0;
+  w.PixRight = 3;
+  for (int16_t useFixed : {0, 1}) {
+    oc.useFixed = useFixed;
+    expectSameEverywhere(oc, w, {27}, 0, 1);
+    const Drawing stopped = draw(OrbitEngine::Parallel, oc, w, {27});
+    for (uint8_t px : stopped.pixels)
+      ASSERT_EQ(px, 0);
+    expectSameEverywhere(oc, w, {'a'}, 0, 0);
+    const Drawing done = draw(OrbitEngine::Parallel, oc, w, {'a'});
+    EXPECT_EQ(done.polls, 4 * 2); // the checkpoint of each column, and the check after it
+    EXPECT_FALSE(done.keyLeft);
+  }
+  // An extended key stays whole: its scan code is not taken for a letter.
+  oc.useFixed = 0;
+  expectSameEverywhere(oc, w, {256 + SCAN_F1}, 0, 0);
+}
+
+} // namespace
