@@ -5,9 +5,10 @@
 // keys to hit busy drawings), sometimes a parameter file with small counts,
 // and runs quirnel-replay on it with random program options, with or without
 // a mouse. A run is bad when a sanitizer reports, the process dies by a
-// signal, it ends with a code other than 0 or 3, or it times out; each bad
-// run leaves a directory to reproduce it (script, parameter file, command
-// line, stderr).
+// signal, it ends with a code other than 0 or 3, it times out, or the
+// replay reports a loop that checks the keyboard without ever waiting; each
+// bad run leaves a directory to reproduce it (script, parameter file,
+// command line, stderr).
 //
 //   monkey [--runs N] [--seed S] [--actions A] [--jobs J] [--timeout SECONDS]
 //          [--out DIR] [--replay PATH] [--keep 1]
@@ -203,7 +204,6 @@ Plan MakePlan(Random &r, int actions) {
 
 struct Outcome {
   bool bad = false;
-  bool spin = false;
   std::string reason;
   int status = 0;
 };
@@ -257,11 +257,17 @@ Outcome Judge(int raw, bool killed, const fs::path &dir) {
   const std::string err = ReadFile(dir / "stderr.log");
   static const char *const kSanitizers[] = {"AddressSanitizer", "LeakSanitizer", "ThreadSanitizer",
                                             "UndefinedBehaviorSanitizer", "runtime error:"};
-  o.spin = err.find("without a wait") != std::string::npos;
   if (killed) {
     o.bad = true;
     o.reason = "hung past the replay's own timeout";
     return o;
+  }
+  // A loop that checks the keyboard on and on without waiting is a screen
+  // that no longer reads the user (the replay takes its check as a wait and
+  // goes on, so the run would end normally).
+  if (err.find("without a wait") != std::string::npos) {
+    o.bad = true;
+    o.reason = "spins without waiting for the user";
   }
   for (const char *name : kSanitizers)
     if (err.find(name) != std::string::npos) {
@@ -348,7 +354,7 @@ int main(int argc, char **argv) {
   const fs::path scratch = pattern;
   const auto hardLimit = std::chrono::duration<double>(o.timeout + 30);
 
-  long next = 0, bad = 0, spins = 0;
+  long next = 0, bad = 0;
   long long actions = 0, actionsUsedUp = 0;
   std::map<int, long> statuses;
   std::vector<Running> running;
@@ -388,23 +394,18 @@ int main(int argc, char **argv) {
       ++statuses[outcome.status];
       if (outcome.status == 3)
         actionsUsedUp += it->actions;
-      spins += outcome.spin;
-      if (outcome.bad || outcome.spin || o.keep) {
-        const char *kind = outcome.bad ? "bad-" : outcome.spin ? "spin-" : "run-";
+      if (outcome.bad || o.keep) {
+        const char *kind = outcome.bad ? "bad-" : "run-";
         const fs::path keep =
             fs::path(o.out) / (kind + std::to_string(o.seed) + "-" + std::to_string(it->index));
         fs::create_directories(keep.parent_path());
         fs::remove_all(keep);
         fs::copy(it->dir, keep, fs::copy_options::recursive);
         std::ofstream(keep / "command.txt") << CommandLine(it->args);
-        std::ofstream(keep / "reason.txt") << (outcome.bad    ? outcome.reason
-                                               : outcome.spin ? "spin warning"
-                                                              : "fine")
-                                           << "\n";
-        if (outcome.bad || outcome.spin)
+        std::ofstream(keep / "reason.txt") << (outcome.bad ? outcome.reason : "fine") << "\n";
+        if (outcome.bad)
           std::fprintf(stderr, "monkey: run %ld (seed %llu): %s; reproducer in %s\n", it->index,
-                       static_cast<unsigned long long>(o.seed),
-                       outcome.bad ? outcome.reason.c_str() : "spin warning (not bad)",
+                       static_cast<unsigned long long>(o.seed), outcome.reason.c_str(),
                        keep.c_str());
       }
       bad += outcome.bad;
@@ -419,8 +420,8 @@ int main(int argc, char **argv) {
   fs::remove_all(scratch, ec);
 
   std::printf("monkey: %ld runs, seed %llu, %lld actions (%lld in runs that used up their "
-              "script), %ld bad, %ld with a spin warning; exit statuses:",
-              o.runs, static_cast<unsigned long long>(o.seed), actions, actionsUsedUp, bad, spins);
+              "script), %ld bad; exit statuses:",
+              o.runs, static_cast<unsigned long long>(o.seed), actions, actionsUsedUp, bad);
   for (const auto &[status, count] : statuses)
     std::printf(" %d x%ld", status, count);
   std::printf("\n");
