@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests, plainly and under the sanitizers.
+# Builds everything and runs all tests, plainly and under the sanitizers (the
+# sanitizer run includes the fixed-seed monkey walks), then runs each fuzz
+# target for a short fixed time.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh --test
@@ -11,3 +13,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIRNEL_SANITIZE=ON -DQUIRNE
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIRNEL_FUZZ=ON -DQUIRNEL_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUIRNEL_FUZZ_SECONDS=30
+cmake --build build-fuzz -j"$jobs" --target prmfile_fuzz formula_fuzz script_fuzz
+ctest --test-dir build-fuzz --output-on-failure -L fuzz -j3

@@ -140,6 +140,8 @@ int16_t Wegschrijven(int16_t initial) {
   const int16_t written = write_file(kind, name);
   hname = typed;
   if (!written) {
+    // The overwrite question may still stand on the row.
+    print_at(10, 17, std::string(70, ' ').c_str());
     print_at(10, 17, "Er is een fout opgetreden tijdens het schrijven.");
     print_at(10, 18, "Druk op een toets...");
     wait_for_key();

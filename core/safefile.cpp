@@ -30,6 +30,23 @@ std::FILE *CreateTemporary(const fs::path &target, bool textMode, fs::path &name
   return nullptr;
 }
 
+// Follows a chain of symbolic links to the path named at its end, which
+// need not exist yet (a dangling link gets its file created). False for a
+// chain that does not end.
+bool FollowLinks(fs::path &target) {
+  constexpr int kMaxLinks = 40;
+  for (int followed = 0; followed < kMaxLinks; ++followed) {
+    std::error_code ec;
+    if (!fs::is_symlink(target, ec))
+      return true;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec)
+      return false;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return false;
+}
+
 } // namespace
 
 bool WriteFileSafely(const char *path, const std::function<bool(std::FILE *)> &writer,
@@ -40,12 +57,8 @@ bool WriteFileSafely(const char *path, const std::function<bool(std::FILE *)> &w
   std::error_code ec;
   // Saving through a symbolic link updates the file it points to and keeps
   // the link.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (ec)
-      return false;
-    target = resolved;
-  }
+  if (!FollowLinks(target))
+    return false;
   if (fs::is_directory(target, ec))
     return false;
   // A file that may not be written (write-protected) stays as it is: the

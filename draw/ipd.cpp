@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/coords.h"
+#include "draw/escwatch.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
 #include "ui/bgiext.h"
@@ -20,6 +21,17 @@ namespace {
 
 // What a wait between steps decided.
 enum class WaitResult { Step, NewFigure, Escape };
+
+// How the steps of one figure ended.
+enum class FigureEnd {
+  NewFigure,   // escaped, or a click, a move, Del during a wait
+  EarlyEscape, // escaped (or ran out of steps) before its first wait
+  Escape       // ESC: back to the menu of keys
+};
+
+bool moved(const MouseStatus &ms) {
+  return ms.MotionX != 0 || ms.MotionY != 0;
+}
 
 class SteppingSession {
 public:
@@ -50,7 +62,10 @@ public:
       if (count <= 0) // a figure of no length: a point at the pointer instead
         count = CreateShape(points_, coord_, 0);
       colorIdx_ = colorIdx_ >= getmaxcolor() ? 0 : static_cast<uint8_t>(colorIdx_ + 1);
-      if (!iterate_figure(count))
+      const FigureEnd end = iterate_figure(count);
+      if (end == FigureEnd::Escape)
+        return;
+      if (end == FigureEnd::EarlyEscape && !hold_until_pointer_moves())
         return;
     }
   }
@@ -92,34 +107,65 @@ private:
       points_[i] = cneg(points_[i]);
   }
 
-  // The steps of one figure; false after ESC.
-  bool iterate_figure(int count) {
+  // The steps of one figure.
+  FigureEnd iterate_figure(int count) {
     Complex previous{};
+    bool waited = false;
     for (int32_t n = 0;; ++n) {
       if (point_figure())
         previous = points_[0];
       map_points(count);
+      const bool waitNow = n >= skipped_ && n % stepsPerPause_ == 0;
+      if (waitNow) {
+        waited = true;
+        const WaitResult r = wait(count);
+        if (r == WaitResult::Escape)
+          return FigureEnd::Escape;
+        if (r == WaitResult::NewFigure)
+          return FigureEnd::NewFigure;
+      } else if (watch_.pressed(static_cast<uint32_t>(count))) {
+        // Skipped steps and the steps between two waits still notice ESC.
+        return FigureEnd::Escape;
+      }
       if (n >= skipped_) {
-        if (n % stepsPerPause_ == 0) {
-          const WaitResult r = wait(count);
-          if (r == WaitResult::Escape)
-            return false;
-          if (r == WaitResult::NewFigure)
-            return true;
-        }
         HideMouse();
         IPDPlot(coord_, points_, previous, style_, n, skipped_, colorIdx_,
                 static_cast<int16_t>(figure_), count, key_, inverse_ ? 1 : 0);
         ShowMouse();
       }
-      if (!inverse_ && escaped(count))
-        return true;
-      if (n == INT32_MAX)
-        return true;
+      if ((!inverse_ && escaped(count)) || n == INT32_MAX)
+        return waited ? FigureEnd::NewFigure : FigureEnd::EarlyEscape;
     }
   }
 
-  WaitResult wait(int count) {
+  // A figure that escaped before its first wait would escape again at once
+  // if it started at the same place: the next one waits until the pointer
+  // moves (or, for a figure drawn with the buttons, until no button is
+  // held). Meanwhile ESC leaves (false), Del clears the screen and F1 shows
+  // the help.
+  bool hold_until_pointer_moves() {
+    for (;;) {
+      MouseStatus ms{};
+      GetMouseStatus(&ms);
+      if (moved(ms) || (!point_figure() && ms.Button == MOUSE_NONE))
+        return true;
+      if (kbhit()) {
+        const int key = getkey();
+        if (key == KEY_ESC)
+          return false;
+        if (key == KEY_DEL) {
+          HideMouse();
+          restore_background();
+          ShowMouse();
+        } else if (key == KEY_F1) {
+          show_help();
+        }
+      }
+      idle_wait();
+    }
+  }
+
+  void show_help() {
     const char *forwardHelp[3] = {"ENTER    - Itereer          ", "Escape   - Naar sprong-menu ",
                                   "Delete   - Scherm wissen    "};
     const char *inverseHelp[6] = {point_figure() ? " " : "<=>      - Beide wortels    ",
@@ -128,6 +174,10 @@ private:
                                   "ENTER    - Random wortel    ",
                                   "Delete   - Scherm wissen    ",
                                   "Escape   - Naar sprong-menu "};
+    KeyBox(inverse_ ? inverseHelp : forwardHelp, 30, inverse_ ? 6 : 3);
+  }
+
+  WaitResult wait(int count) {
     bool leftDown = false;
     for (;;) {
       if (!point_figure()) {
@@ -158,7 +208,7 @@ private:
         break;
       }
       if (key_ == KEY_F1)
-        KeyBox(inverse_ ? inverseHelp : forwardHelp, 30, inverse_ ? 6 : 3);
+        show_help();
     }
     if (leftDown || key_ == KEY_DEL)
       return WaitResult::NewFigure;
@@ -170,7 +220,7 @@ private:
     // so that the orbit of a point follows the pointer.
     MouseStatus ms{};
     GetMouseStatus(&ms);
-    if (ms.MotionX != 0 || ms.MotionY != 0) {
+    if (moved(ms)) {
       ungetch(key_);
       return WaitResult::NewFigure;
     }
@@ -191,6 +241,7 @@ private:
   std::vector<uint8_t> &strip_;
   uint8_t colorIdx_ = 0;
   int key_ = 0;
+  EscapeWatch watch_;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "draw/coords.h"
+#include "draw/escwatch.h"
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
 #include "platform/pc.h"
@@ -65,8 +66,8 @@ private:
   void restart();
   void beep();
   // Waits until a key is waiting or, with the record's start values, the
-  // mouse moves (which switches to mouse mode).
-  void waitForInput();
+  // mouse moves (which switches to mouse mode). True when a key waits.
+  bool waitForInput();
   void drawStep(int orbitIndex);
   void label(double v);
 
@@ -90,6 +91,11 @@ private:
   int colorIdx_ = 1;
   unsigned beepLength_ = 150;
   int key_ = kNoKey;
+  // A single orbit that left the boundary stands still: from then on every
+  // key is read, whatever the step number, until the orbit restarts.
+  bool escaped_ = false;
+  // Work since the last look at the keyboard, for the ESC watch.
+  uint32_t work_ = 0;
   int mouseColumn_ = 0;
   Orbit orbit_[2];
   MouseStatus ms_{};
@@ -98,6 +104,7 @@ private:
 bool StepDiagram::apply(double x, double &result) {
   int16_t error = 0;
   fp_clear();
+  work_ += iterateCount_ > 1 ? static_cast<uint32_t>(iterateCount_) : 1;
   result = IterFun(0, formula_, function_, iterateCount_, x, c_, &error);
   fp_check();
   if (error != 0) {
@@ -140,6 +147,7 @@ void StepDiagram::restart() {
   }
   n_ = 0;
   offset_ = 0;
+  escaped_ = false;
 }
 
 void StepDiagram::beep() {
@@ -147,9 +155,10 @@ void StepDiagram::beep() {
   delay(beepLength_);
   nosound();
   beepLength_ = 20;
+  work_ += EscapeWatch::kWorkBetweenClockReads;
 }
 
-void StepDiagram::waitForInput() {
+bool StepDiagram::waitForInput() {
   if (startMode_ == MODE_MOUSE) {
     while (!kbhit()) {
       GetMouseStatus(&ms_);
@@ -163,6 +172,7 @@ void StepDiagram::waitForInput() {
         ShowMouse();
         n_ = 0;
         offset_ = 0;
+        escaped_ = false;
         *start1_ = *start2_ = m;
         orbit_[0] = {m, m};
         mouseColumn_ = ms_.MouseX;
@@ -170,11 +180,11 @@ void StepDiagram::waitForInput() {
       idle_wait();
     }
     HideMouse();
-    return;
+    return true;
   }
   for (;;) {
     if (kbhit())
-      return;
+      return true;
     GetMouseStatus(&ms_);
     if (ms_.MotionX != 0 || ms_.MotionY != 0) {
       startMode_ = MODE_MOUSE;
@@ -182,7 +192,7 @@ void StepDiagram::waitForInput() {
       key_ = kNoKey;
       mouseColumn_ = ms_.MouseX;
       ShowMouse();
-      return;
+      return false;
     }
     idle_wait();
   }
@@ -272,12 +282,29 @@ int16_t StepDiagram::run() {
   colorIdx_ = 1;
 
   restart();
+  EscapeWatch watch;
+  // The key that keeps a run of steps going waits until the run ends; while
+  // it does, nothing can change, so the keyboard is not asked at every step.
+  bool keyWaiting = false;
   for (;;) {
     // After a switch to mouse mode the last key means nothing, so unless a
     // key is read here the step is taken undrawn.
-    waitForInput();
-    if (kbhit() && n_ % stepsPerKey_ == 0)
+    if (!keyWaiting)
+      keyWaiting = waitForInput();
+    const bool keyTurn = escaped_ || n_ % stepsPerKey_ == 0;
+    if (keyTurn && keyWaiting) {
       key_ = getkey();
+      keyWaiting = false;
+    } else if (!keyTurn) {
+      // Between two key reads ESC is still noticed, behind the key that
+      // keeps the steps going.
+      const uint32_t work = work_;
+      work_ = 0;
+      if (watch.pressed(work)) {
+        HideMouse();
+        return 1;
+      }
+    }
     if (n_ == 0 && colorMode_ == MODE_MOUSE)
       ++colorIdx_;
     if (key_ == KEY_ESC) {
@@ -303,6 +330,7 @@ int16_t StepDiagram::run() {
       continue;
     }
     if (key_ == KEY_ENTER && n_ >= skipped_) {
+      work_ += 16;
       drawStep(0);
       if (twoOrbits())
         drawStep(1);
@@ -313,8 +341,10 @@ int16_t StepDiagram::run() {
     o1.current = o1.next;
     if (std::isgreater(std::fabs(o1.current), boundary_)) {
       beep();
-      if (!twoOrbits())
-        continue; // the escaped orbit stands still
+      if (!twoOrbits()) {
+        escaped_ = true; // the orbit stands still
+        continue;
+      }
     } else if (!apply(o1.current, o1.next)) {
       return -1;
     }

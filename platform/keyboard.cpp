@@ -90,3 +90,15 @@ bool bios_key_waiting() {
   pc::detail::poll_backend();
   return key_available();
 }
+
+bool bios_key_queued(uint8_t ch) {
+  pc::detail::poll_backend();
+  if (ch == 0)
+    return false;
+  if (g.ungotChar == ch)
+    return true;
+  for (const pc::detail::Key &key : g.keys)
+    if (key.ch == ch)
+      return true;
+  return false;
+}

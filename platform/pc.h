@@ -176,6 +176,9 @@ int ungetch(int ch);
 
 // BIOS keyboard buffer: head != tail while a key waits (0040:001A/001C).
 bool bios_key_waiting();
+// The BIOS keyboard buffer read in place: true when a key with character
+// code ch waits anywhere in it, also behind other keys.
+bool bios_key_queued(uint8_t ch);
 // DOS function 08h: one character without echo (waits).
 int dos_read_char();
 

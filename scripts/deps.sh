@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
   # Used by tests when present: a virtual X server with a tool that types into
-  # its windows, and tools that read what we write.
-  packages+=(xvfb xauth xdotool ghostscript imagemagick)
+  # its windows, and tools that read what we write; the fuzz targets need clang
+  # and its libFuzzer and sanitizer runtimes.
+  packages+=(xvfb xauth xdotool ghostscript imagemagick clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -14,11 +14,13 @@
 #include "platform/replay/script.h"
 #include "platform/replay/spin_report.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -334,9 +336,12 @@ int run_replay(int argc, char **argv, int (*program)(int, char **)) {
     return kBadScript;
 
   std::ifstream in(options.script_path, std::ios::binary);
-  if (!in) {
+  // A directory opens like a file but reads as nothing.
+  std::error_code ec;
+  const bool directory = std::filesystem::is_directory(options.script_path, ec);
+  if (!in || directory) {
     std::fprintf(stderr, "quirnel-replay: cannot read script %s: %s\n", options.script_path.c_str(),
-                 std::strerror(errno));
+                 std::strerror(directory ? EISDIR : errno));
     return kBadScript;
   }
   std::stringstream text;

@@ -132,6 +132,18 @@ std::optional<int> parse_int(std::string_view word) {
   return value;
 }
 
+// A word of the script as an error message shows it: a long one is cut,
+// at a character boundary, so that the message stays readable.
+std::string shown(std::string_view word) {
+  constexpr std::size_t kShown = 40;
+  if (word.size() <= kShown)
+    return std::string(word);
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(word.substr(0, cut)) + "...";
+}
+
 bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
   return text.size() > suffix.size() &&
          same_ignoring_case(text.substr(text.size() - suffix.size()), suffix);
@@ -186,14 +198,15 @@ Script parse_script(std::string_view text) {
     auto argument = [&](const char *what) -> std::optional<Lexer::Word> {
       std::optional<Lexer::Word> arg = lexer.next();
       if (!arg && !lexer.error())
-        script.error = ParseError{line, "'" + word->text + "' needs " + what};
+        script.error =
+            ParseError{line, std::string("'").append(shown(word->text)) + "' needs " + what};
       else if (!arg)
         script.error = lexer.error();
       return arg;
     };
     if (word->quoted)
-      return fail(line,
-                  "quoted text \"" + word->text + "\" without an action (use: type \"TEXT\")");
+      return fail(line, "quoted text \"" + shown(word->text) +
+                            "\" without an action (use: type \"TEXT\")");
     Action action;
     action.line = line;
     const std::string &verb = word->text;
@@ -203,7 +216,7 @@ Script parse_script(std::string_view text) {
         return fail(script.error->line, script.error->message);
       std::optional<Action> key = name->quoted ? std::nullopt : key_named(name->text);
       if (!key)
-        return fail(line, "unknown key name '" + name->text +
+        return fail(line, "unknown key name '" + shown(name->text) +
                               "' (ENTER, ESC, BS, TAB, SPACE, DEL, INS, HOME, END, PGUP, PGDN, "
                               "UP, DOWN, LEFT, RIGHT, F1..F10, or one printable character)");
       action.kind = Action::Key;
@@ -232,7 +245,8 @@ Script parse_script(std::string_view text) {
           return fail(script.error->line, script.error->message);
         coord = parse_int(number->text);
         if (!coord)
-          return fail(line, "'mouse' needs two whole numbers X Y, not '" + number->text + "'");
+          return fail(line,
+                      "'mouse' needs two whole numbers X Y, not '" + shown(number->text) + "'");
       }
       if (*coords[0] < 0 || *coords[0] > 639 || *coords[1] < 0 || *coords[1] > 479)
         return fail(line, "mouse position outside the screen (X 0..639, Y 0..479)");
@@ -248,7 +262,7 @@ Script parse_script(std::string_view text) {
       else if (which->text == "right")
         action.button = 1;
       else
-        return fail(line, "unknown mouse button '" + which->text + "' (left or right)");
+        return fail(line, "unknown mouse button '" + shown(which->text) + "' (left or right)");
       action.kind = verb == "down" ? Action::Down : Action::Up;
     } else if (verb == "snap") {
       auto path = argument("a file name ending in .png or .txt");
@@ -256,13 +270,14 @@ Script parse_script(std::string_view text) {
         return fail(script.error->line, script.error->message);
       if (!ends_with_ignoring_case(path->text, ".png") &&
           !ends_with_ignoring_case(path->text, ".txt"))
-        return fail(line, "snapshot file '" + path->text + "' must end in .png or .txt");
+        return fail(line, "snapshot file '" + shown(path->text) + "' must end in .png or .txt");
       action.kind = Action::Snap;
       action.text = path->text;
     } else if (verb == "now") {
       action.kind = Action::Now;
     } else {
-      return fail(line, "unknown action '" + verb + "' (key, type, mouse, down, up, snap, now)");
+      return fail(line,
+                  "unknown action '" + shown(verb) + "' (key, type, mouse, down, up, snap, now)");
     }
     script.actions.push_back(std::move(action));
   }

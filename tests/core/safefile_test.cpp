@@ -84,6 +84,27 @@ TEST(SafeFile, WritesThroughASymbolicLink) {
   EXPECT_EQ(EntriesIn(dir.path()), 2);
 }
 
+// A link to a file that does not exist yet: the file is created where the
+// link points (also through a chain of links), and the links stay.
+TEST(SafeFile, CreatesTheTargetOfADanglingLink) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("sub"));
+  const std::string link = dir.file("LINK.PRM"), middle = dir.file("MIDDLE.PRM");
+  std::filesystem::create_symlink("MIDDLE.PRM", link);
+  std::filesystem::create_symlink("sub/NEW.PRM", middle);
+  EXPECT_TRUE(WriteFileSafely(link.c_str(), [](std::FILE *f) { return WriteText(f, "new"); }));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(middle));
+  EXPECT_EQ(ReadBytes(dir.file("sub/NEW.PRM")), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_EQ(EntriesIn(dir.file("sub")), 1);
+
+  // A loop of links names no file: nothing is written.
+  const std::string loop = dir.file("LOOP.PRM");
+  std::filesystem::create_symlink("LOOP.PRM", loop);
+  EXPECT_FALSE(WriteFileSafely(loop.c_str(), [](std::FILE *f) { return WriteText(f, "x"); }));
+  EXPECT_TRUE(std::filesystem::is_symlink(loop));
+}
+
 TEST(SafeFile, RefusesPathsThatCannotBeAFile) {
   ScratchDir dir;
   auto writer = [](std::FILE *f) { return WriteText(f, "x"); };

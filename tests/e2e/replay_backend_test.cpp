@@ -170,6 +170,7 @@ TEST(ReplayBackend, BadScriptsAndCommandLinesGiveStatus2BeforeAnythingRuns) {
       {"--timeout"},                       // no value
       {"script.txt", "-k"},                // program options without --
       {"missing.txt"},                     // unreadable script
+      {"."},                               // a directory as the script
       {"--sound-log", "no/such/dir/s.log", "script.txt"},
   };
   for (const auto &args : bad_lines) {
@@ -180,6 +181,7 @@ TEST(ReplayBackend, BadScriptsAndCommandLinesGiveStatus2BeforeAnythingRuns) {
     EXPECT_EQ(bad.status, 2) << shown;
     EXPECT_TRUE(contains(bad.err, "quirnel-replay")) << shown << bad.err;
   }
+  EXPECT_TRUE(contains(dir.run_args(kDemo, {"."}).err, "cannot read script .: Is a directory"));
 }
 
 TEST(ReplayBackend, TimeoutGives124WhetherTheProgramChecksTheKeyboardOrNot) {

@@ -100,5 +100,27 @@ TEST(ReplayScript, ErrorsNameTheLine) {
   }
 }
 
+// A long offending word is cut in the message, after whole characters.
+TEST(ReplayScript, ErrorsCutALongWord) {
+  std::string umlauts; // e-diaeresis, two bytes each in UTF-8
+  for (int i = 0; i < 50000; ++i)
+    umlauts += "\xC3\xAB";
+  const std::string scripts[] = {std::string(1 << 20, 'a'),
+                                 "key " + std::string(500, 'K'),
+                                 "mouse " + std::string(300, '9') + " 1",
+                                 "snap " + umlauts,
+                                 "down " + umlauts,
+                                 "\"" + umlauts + "\""};
+  for (const std::string &text : scripts) {
+    Script script = parse_script(text);
+    ASSERT_TRUE(script.error) << text.substr(0, 20);
+    const std::string &message = script.error->message;
+    EXPECT_LT(message.size(), 250u) << message.substr(0, 300);
+    EXPECT_NE(message.find("..."), std::string::npos) << message;
+    // No character is cut in two.
+    EXPECT_NE(static_cast<unsigned char>(message[message.find("...") - 1]), 0xC3) << message;
+  }
+}
+
 } // namespace
 } // namespace pc::replay

@@ -1,0 +1,65 @@
+// libFuzzer target: the formula evaluator on arbitrary text and values.
+// Input: one byte choosing the variables, two doubles (x and c), then the
+// formula text. A text of 100 bytes or more is handed over as an exactly
+// allocated 100-byte field without NUL, as the form's field holds it; a
+// shorter one in a buffer of its own size. Every evaluation must end with
+// one of the evaluator's own error codes; a floating-point fault is caught.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "eval/fpfault.h"
+#include "eval/iterfun.h"
+#include "eval/parser.h"
+
+namespace {
+
+void ExpectOwnCode(int16_t code) {
+  if (code < 0 || code > 5)
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 17)
+    return 0;
+  const uint8_t choice = data[0];
+  double x, c;
+  std::memcpy(&x, data + 1, sizeof x);
+  std::memcpy(&c, data + 9, sizeof c);
+  data += 17;
+  size -= 17;
+
+  const bool field = size >= 100;
+  const size_t bytes = field ? 100 : size + 1;
+  const std::unique_ptr<char[]> text(new char[bytes]);
+  std::memcpy(text.get(), data, field ? 100 : size);
+  if (!field)
+    text[size] = '\0';
+
+  fp_clear();
+  try {
+    if (choice & 0x80) {
+      // Up to seven named variables, names taken from the formula alphabet.
+      static const char kNames[] = "XCYZABT";
+      const int count = choice & 7, first = (choice >> 3) & 7;
+      FormulaVar vars[7];
+      for (int i = 0; i < count; ++i)
+        vars[i] = {kNames[(first + i) % 7], i % 2 ? c : x};
+      evalx(text.get(), count, vars);
+    } else if (choice & 0x40) {
+      int16_t error = -1;
+      IterFun(0, text.get(), kIterFormula, choice & 7, x, c, &error);
+      ExpectOwnCode(error);
+    } else {
+      evalx(text.get(), x, c);
+    }
+    fp_check();
+  } catch (const FloatFault &) {
+  }
+  ExpectOwnCode(errorflag);
+  fp_clear();
+  return 0;
+}
