@@ -33,7 +33,9 @@ const char *const kRealTitles[6] = {"Webdiagram",          "Iteratie waarden",
                                     "Stappendiagram",      "Webdiagram & stappendiagram",
                                     "Banendiagram var. x", "Banendiagram var. c"};
 
-const char *title_of(bool complex, int kind) {
+} // namespace
+
+const char *DiagramTitle(bool complex, int kind) {
   if (!complex)
     return kind >= 0 && kind < 6 ? kRealTitles[kind] : "";
   switch (kind) {
@@ -54,6 +56,8 @@ const char *title_of(bool complex, int kind) {
     return "";
   }
 }
+
+namespace {
 
 int memory_message() {
   const char *lines[4] = {"Er is niet genoeg geheugen  ", "voor de gevraagde bewerking.", " ",
@@ -93,7 +97,7 @@ void draw_data_bar(bool complex, int kind) {
   const int cw = textwidth("A"), ch = textheight("A");
   setfillstyle(SOLID_FILL, 0);
   bar(maxx - 30 * cw, maxy - ch - 4, maxx, maxy);
-  const char *title = title_of(complex, kind);
+  const char *title = DiagramTitle(complex, kind);
   setcolor(Sets.MaxColor);
   // At L character widths from the right edge, further left when the
   // letters of the title are wider than "A" and it would not fit.

@@ -13,3 +13,6 @@ extern int16_t JuliaVisible;
 // saved screen copy instead when nothing has changed since the last drawing.
 // Returns the interaction loop's result.
 int16_t Tekenen(int16_t redraw, int16_t kind);
+
+// The title of a diagram kind in the data bar ("" for a kind without one).
+const char *DiagramTitle(bool complex, int kind);
