@@ -195,7 +195,7 @@ int16_t dispatch(bool complex, int kind, CoordRecord &w) {
 
 } // namespace
 
-int16_t Tekenen(int16_t redraw, int16_t kind) {
+bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) {
   const bool complex = Par.ComplexMode == kComplexMode;
   const bool dataBar = Sets.DataBar != 0;
   const int barHeight = dataBar ? kDataBarHeight : 0;
@@ -207,7 +207,8 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
     try {
       barCopy.resize(imagesize(0, getmaxy() - barHeight, getmaxx(), getmaxy()));
     } catch (const std::bad_alloc &) {
-      return static_cast<int16_t>(memory_message());
+      result = static_cast<int16_t>(memory_message());
+      return false;
     }
   }
 
@@ -226,15 +227,15 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
   setallpalette(&Pal);
 
   const bool realStep = !complex && kind >= 0 && kind <= 3;
-  CoordRecord w =
-      BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, realStep, !complex && kind == kWebAndStep,
+  w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, realStep, !complex && kind == kWebAndStep,
                        getmaxx(), getmaxy(), barHeight);
 
   if (redraw == 1 && Par.Changed == 0) {
     setallpalette(&Pal);
     if (Screen)
       PutScreen(PlaneSize, Screen);
-    return complex ? ExitCT(w) : ExitRT(&w);
+    result = 0;
+    return true;
   }
 
   if (!(complex && (kind == 0 || kind == 1) && JuliaVisible))
@@ -265,7 +266,7 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
     status_box(" Bezig...    ");
 
   upper_case_formula();
-  const int16_t result = dispatch(complex, kind, w);
+  result = dispatch(complex, kind, w);
 
   if (dataBar) {
     putimage(0, getmaxy() - barHeight, barCopy.data(), COPY_PUT);
@@ -284,5 +285,13 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
     GetScreen(PlaneSize, Screen);
 
   Par.Changed = 0;
-  return complex ? ExitCT(w) : ExitRT(&w);
+  return true;
+}
+
+int16_t Tekenen(int16_t redraw, int16_t kind) {
+  CoordRecord w;
+  int16_t result = 0;
+  if (!DrawDiagram(redraw, kind, w, result))
+    return result;
+  return Par.ComplexMode == kComplexMode ? ExitCT(w) : ExitRT(&w);
 }

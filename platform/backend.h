@@ -75,6 +75,13 @@ uint64_t screen_generation();
 // inverted). The pointer is never part of the framebuffer itself.
 void draw_mouse_pointer(Frame &frame);
 
+// A headless screen for pictures of any size: every graphics mode set from
+// now on is width x height pixels (each 1 .. kMaxScreenSide) instead of its
+// own size; 0 x 0 gives the modes their own sizes again. False for a size
+// out of range (nothing changes).
+constexpr int kMaxScreenSide = 16384;
+bool set_headless_screen(int width, int height);
+
 // Resets the whole machine to power-on state (text mode 3, empty buffers).
 // The backend stays set.
 void reset_machine();

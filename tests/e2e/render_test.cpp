@@ -1,0 +1,273 @@
+// quirnel-render: the default Mandelbrot set at 640 x 480 is the program's
+// own picture; at larger sizes every pixel is the escape index the formulas
+// give on that screen; orbit and web diagrams at poster size; the parameters
+// inside the image; bad command lines and inputs.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/picture_params.h"
+#include "core/prmfile.h"
+#include "core/records.h"
+#include "replay_harness.h"
+
+namespace {
+
+using replay_e2e::Image;
+using replay_e2e::RunResult;
+using replay_e2e::Scratch;
+
+// The start values with the Mandelbrot set chosen (filled set), as a file.
+std::string MandelbrotPrm(const Scratch &dir, int16_t method = kJuliaFilled) {
+  Init();
+  ResetPar(0);
+  Par.ComplexMode = kComplexMode;
+  Par.ComplexDiagram = kMandelbrotSet;
+  Par.JuliaMethod = method;
+  Par.CurRecord = RecordFor(Par);
+  const std::string path = (dir.path() / "mandel.prm").string();
+  EXPECT_EQ(WriteData(path.c_str(), kSectionAll), 1);
+  return "mandel.prm";
+}
+
+RunResult Render(const Scratch &dir, const std::vector<std::string> &args) {
+  return dir.run_args(QUIRNEL_RENDER, args);
+}
+
+// 16.16 fixed point on a screen of w x h with the data bar: c from the
+// window with 4% margins, products cut to bits 16..47 (2xy: 15..46).
+struct FixedMandelbrot {
+  int right, bottom;
+  int64_t X1, Y2, DX, DY;
+  FixedMandelbrot(int w, int h) : right(w - 1), bottom(h - 1 - 20) {
+    auto raw = [](double v) { return static_cast<int64_t>(std::trunc(v * 65536.0)); };
+    const double xLow = -2 - 0.16, xHigh = 2 + 0.16, yLow = -1.4375 - 0.115, yHigh = 1.4375 + 0.115;
+    X1 = raw(xLow);
+    Y2 = raw(yHigh);
+    DX = raw(xHigh) - X1;
+    DY = Y2 - raw(yLow);
+  }
+  bool inside(int i, int j) const {
+    const auto cx = static_cast<int32_t>(X1 + i * DX / right);
+    const auto cy = static_cast<int32_t>(Y2 - j * DY / bottom);
+    int32_t x = 0, y = 0;
+    for (int k = 0; k < 50; ++k) {
+      const auto xx = static_cast<uint32_t>((int64_t{x} * x) >> 16);
+      const auto yy = static_cast<uint32_t>((int64_t{y} * y) >> 16);
+      const auto xy2 = static_cast<uint32_t>((int64_t{x} * y) >> 15);
+      if (xx + yy > 4u * 65536u)
+        return false;
+      x = static_cast<int32_t>(xx - yy + static_cast<uint32_t>(cx));
+      y = static_cast<int32_t>(xy2 + static_cast<uint32_t>(cy));
+    }
+    return true;
+  }
+};
+
+TEST(Render, DefaultMandelbrotAt640x480IsTheProgramsPicture) {
+  Scratch dir;
+  const std::string prm = MandelbrotPrm(dir);
+  dir.run(QUIRNEL_REPLAY,
+          "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\nsnap program.png\n",
+          {}, {"-f" + prm});
+  ASSERT_EQ(Render(dir, {prm, "render.png"}).status, 0);
+  const Image program = dir.png("program.png"), render = dir.png("render.png");
+  ASSERT_TRUE(program.ok);
+  ASSERT_TRUE(render.ok);
+  ASSERT_EQ(render.width, 640u);
+  ASSERT_EQ(render.height, 480u);
+  EXPECT_TRUE(render.indexed);
+  // All but the interaction's first message at the top left, which the
+  // picture itself does not have.
+  int differing = 0, underMessage = 0;
+  for (unsigned y = 0; y < 480; ++y)
+    for (unsigned x = 0; x < 640; ++x) {
+      if (y < 24 && x < 160)
+        underMessage += render.at(x, y) != 0;
+      else
+        differing += render.at(x, y) != program.at(x, y);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(underMessage, 0);
+}
+
+TEST(Render, LargerScreensFollowTheFormulas) {
+  for (const auto &[w, h] : {std::pair{1920, 1440}, std::pair{4000, 3000}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Scratch dir;
+    const std::string prm = MandelbrotPrm(dir);
+    const RunResult run =
+        Render(dir, {"--size", std::to_string(w) + "x" + std::to_string(h), prm, "big.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, ""); // no progress bar without a terminal
+    const Image big = dir.png("big.png");
+    ASSERT_TRUE(big.ok);
+    ASSERT_EQ(big.width, static_cast<unsigned>(w));
+    ASSERT_EQ(big.height, static_cast<unsigned>(h));
+    const FixedMandelbrot m(w, h);
+    const uint32_t setRgb = big.at(w * 4 / 10, h / 2 - h / 20); // inside the main cardioid
+    // Rows below the real axis are the mirror image of those above.
+    const int axisRow = static_cast<int>(m.Y2 * m.bottom / m.DY);
+    const int axisColumn = static_cast<int>(-m.X1 * m.right / m.DX);
+    int compared = 0, wrong = 0, inside = 0;
+    for (int y = 30; y < m.bottom; ++y) {
+      if (std::abs(y - axisRow) < 24)
+        continue; // the horizontal axis and its numbers
+      for (int x = 0; x < m.right; x += 3) {
+        if (std::abs(x - axisColumn) < 40)
+          continue; // the vertical axis and its numbers
+        const int row = y <= m.bottom / 2 ? y : m.bottom - y;
+        const bool in = m.inside(x, row);
+        inside += in;
+        ++compared;
+        if (big.at(x, y) != (in ? setRgb : 0u) && ++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << (in ? " should be in the set" : " outside");
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(compared, w * h / 4);
+    EXPECT_GT(inside, compared / 20);
+  }
+}
+
+// An orbit diagram and a web diagram at poster size: the graph colour
+// spread over the picture, the data bar at the bottom.
+TEST(Render, OrbitAndWebDiagramsAtPosterSize) {
+  for (const char *lesson : {"LOGBIF.PRM", "LOGIS383.PRM"}) {
+    SCOPED_TRACE(lesson);
+    Scratch dir;
+    const std::string out = std::string(lesson) + ".png";
+    const RunResult run = Render(
+        dir, {"--size", "1600x1200", std::string(QUIRNEL_SOURCE_DIR) + "/lessons/" + lesson, out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image image = dir.png(out);
+    ASSERT_TRUE(image.ok);
+    ASSERT_EQ(image.width, 1600u);
+    // Drawn pixels in each quarter of the plot area's width.
+    int quarters[4] = {};
+    for (unsigned y = 0; y < 1170; ++y)
+      for (unsigned x = 0; x < 1600; ++x)
+        quarters[x * 4 / 1600] += image.at(x, y) != 0;
+    for (int q : quarters)
+      EXPECT_GT(q, 500);
+    // The title at the bottom right, white on black.
+    int white = 0;
+    for (unsigned y = 1180; y < 1200; ++y)
+      for (unsigned x = 1400; x < 1600; ++x)
+        white += image.at(x, y) == 0xFFFFFFu;
+    EXPECT_GT(white, 100);
+  }
+}
+
+TEST(Render, PaperPaletteAndTheParametersInside) {
+  Scratch dir;
+  const std::string prm = MandelbrotPrm(dir, kJuliaEscape);
+  ASSERT_EQ(Render(dir, {"--size", "800x600", prm, "screen.png"}).status, 0);
+  ASSERT_EQ(
+      Render(dir, {"--palette", "paper", "--no-databar", "--size", "800x600", prm, "paper.png"})
+          .status,
+      0);
+  const Image screen = dir.png("screen.png"), paper = dir.png("paper.png");
+  ASSERT_TRUE(paper.ok);
+  EXPECT_EQ(paper.at(799, 300), 0xFFFFFFu); // the right column is background
+  EXPECT_EQ(screen.at(799, 300), 0u);       // black on the screen
+  // The vertical axis, white on the screen, is black on paper.
+  unsigned axis = 390;
+  while (axis < 410 && screen.at(axis, 300) != 0xFFFFFFu)
+    ++axis;
+  ASSERT_LT(axis, 410u);
+  EXPECT_EQ(paper.at(axis, 300), 0u);
+  EXPECT_NE(paper.at(10, 590), screen.at(10, 590)); // no data bar: the picture goes on
+
+  // The image carries the parameters it was drawn from (with the data bar
+  // off), so that it can be drawn again from itself.
+  std::vector<uint8_t> inside;
+  ASSERT_TRUE(PrmImageOfPng((dir.path() / "paper.png").string().c_str(), inside));
+  ASSERT_EQ(inside.size(), kPrmFileBytes);
+  EXPECT_EQ(inside[1019 + 6], 0); // DataBar
+  ASSERT_EQ(
+      Render(dir, {"--palette", "paper", "--size", "800x600", "paper.png", "again.png"}).status, 0);
+  const Image again = dir.png("again.png");
+  int differing = 0;
+  for (unsigned y = 0; y < 600; ++y)
+    for (unsigned x = 0; x < 800; ++x)
+      differing += again.at(x, y) != paper.at(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(Render, BadCommandLinesAndInputsAreRefused) {
+  Scratch dir;
+  const std::string prm = MandelbrotPrm(dir);
+  dir.write("short.prm", std::string(500, '\1'));
+  dir.write("plain.png", "\x89PNG\r\n\x1a\n-not-a-real-image");
+  Init();
+  ResetPar(0);
+  Par.ComplexMode = kComplexMode;
+  Par.ComplexDiagram = kComplexStepwise;
+  Par.CurRecord = RecordFor(Par);
+  ASSERT_EQ(WriteData((dir.path() / "stepwise.prm").string().c_str(), kSectionAll), 1);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"--size", "0x480", prm, "o.png"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "16385x100", prm, "o.png"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "640x", prm, "o.png"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "-640x480", prm, "o.png"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--size"}, 2, "--size needs a value"},
+      {{"--palette", "ink", prm, "o.png"}, 2, "--palette is screen or paper"},
+      {{"--sharp", prm, "o.png"}, 2, "unknown option --sharp"},
+      {{prm}, 2, "needs an input file and an output file"},
+      {{"missing.prm", "o.png"}, 1, "cannot open missing.prm"},
+      {{".", "o.png"}, 1, "cannot open ."},
+      {{"short.prm", "o.png"}, 1, "short.prm is no parameter file"},
+      {{"plain.png", "o.png"}, 1, "plain.png holds no parameters"},
+      {{"stepwise.prm", "o.png"}, 2, "stepwise complex iteration draws with the mouse"},
+      {{prm, "no-such-dir/o.png"}, 1, "cannot write no-such-dir/o.png"},
+  };
+  for (const Case &c : cases) {
+    const RunResult run = Render(dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_NE(run.err.find(std::string("quirnel-render: ") + c.message), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(dir.exists("o.png")) << c.message;
+  }
+}
+
+// The progress bar: on a terminal after the first second, never with
+// --quiet. A terminal is lent by script(1).
+TEST(Render, ProgressBarOnATerminalOnly) {
+  if (system("command -v script > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "script(1) is not installed";
+  Scratch dir;
+  // A Julia set of eight million points by inverse iteration: more than a
+  // second's work on one processor.
+  Init();
+  ResetPar(0);
+  Par.ComplexMode = kComplexMode;
+  Par.ComplexDiagram = kJuliaSet;
+  Par.JuliaMethod = kJuliaInverseIter;
+  Par.CurRecord = RecordFor(Par);
+  Par.Rec[kRecJuliaInverse].Iterations = 8000000;
+  ASSERT_EQ(WriteData((dir.path() / "slow.prm").string().c_str(), kSectionAll), 1);
+  const std::string command = std::string("script -qec \"'") + QUIRNEL_RENDER +
+                              "' --size 800x600 slow.prm slow.png\" typescript";
+  dir.run_args("/bin/sh", {"-c", command});
+  const std::string shown = dir.read("typescript");
+  EXPECT_NE(shown.find("100%"), std::string::npos) << shown.substr(0, 500);
+  EXPECT_NE(shown.find("] "), std::string::npos);
+  const std::string quiet = std::string("script -qec \"'") + QUIRNEL_RENDER +
+                            "' --quiet --size 800x600 slow.prm quiet.png\" typescript";
+  dir.run_args("/bin/sh", {"-c", quiet});
+  EXPECT_EQ(dir.read("typescript").find("%"), std::string::npos);
+  EXPECT_TRUE(dir.png("quiet.png").ok);
+}
+
+} // namespace
