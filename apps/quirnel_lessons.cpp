@@ -1,6 +1,8 @@
 // quirnel-lessons DIR: writes the lesson library, each lesson a parameter
 // file made by the program's own writer from its start values with a few
 // fields changed. The files in lessons/ are its output (a test compares).
+// quirnel-lessons --icon FILE: the parameters of the program's icon, the
+// Mandelbrot set in colour without axes or data bar.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -72,9 +74,20 @@ const Lesson kLessons[] = {
 
 } // namespace
 
+bool WriteIcon(const char *path) {
+  Init();
+  ResetPar(0);
+  Complex(kMandelbrotSet, kJuliaEscape, 0, 0, -1.88, 0.72, -1.3, 1.3, 60);
+  Sets.ShowAxes = 0;
+  Sets.DataBar = 0;
+  return WriteData(path, kSectionAll) != 0;
+}
+
 int main(int argc, char **argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--icon") == 0)
+    return WriteIcon(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fputs("usage: quirnel-lessons DIRECTORY\n", stderr);
+    std::fputs("usage: quirnel-lessons DIRECTORY | --icon FILE\n", stderr);
     return 2;
   }
   for (const Lesson &lesson : kLessons) {

@@ -3,8 +3,9 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
-  # Used by tests when present: a virtual X server, and tools that read what we write.
-  packages+=(xvfb xauth ghostscript imagemagick)
+  # Used by tests when present: a virtual X server, and tools that read what we
+  # write or install.
+  packages+=(xvfb xauth ghostscript imagemagick desktop-file-utils appstream man-db)
 fi
 missing=()
 for p in "${packages[@]}"; do
