@@ -138,7 +138,8 @@ TEST(PngImage, DamagedOrForeignFilesAreRefused) {
     EXPECT_FALSE(read_png_texts(path, texts, error)) << c.what;
   }
   std::remove(path.c_str());
-  EXPECT_FALSE(read_png_texts(path, *new std::vector<PngText>, error)); // missing file
+  std::vector<PngText> texts;
+  EXPECT_FALSE(read_png_texts(path, texts, error)); // missing file
 }
 
 TEST(PngImage, ExclusiveWritingLeavesAnExistingFileAlone) {
