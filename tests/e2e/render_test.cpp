@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ struct FixedMandelbrot {
     DX = raw(xHigh) - X1;
     DY = Y2 - raw(yLow);
   }
-  bool inside(int i, int j) const {
+  // The escape index: the step at which |z|^2 exceeds 4, 50 inside.
+  int escape(int i, int j) const {
     const auto cx = static_cast<int32_t>(X1 + i * DX / right);
     const auto cy = static_cast<int32_t>(Y2 - j * DY / bottom);
     int32_t x = 0, y = 0;
@@ -61,11 +63,11 @@ struct FixedMandelbrot {
       const auto yy = static_cast<uint32_t>((int64_t{y} * y) >> 16);
       const auto xy2 = static_cast<uint32_t>((int64_t{x} * y) >> 15);
       if (xx + yy > 4u * 65536u)
-        return false;
+        return k;
       x = static_cast<int32_t>(xx - yy + static_cast<uint32_t>(cx));
       y = static_cast<int32_t>(xy2 + static_cast<uint32_t>(cy));
     }
-    return true;
+    return 50;
   }
 };
 
@@ -96,43 +98,81 @@ TEST(Render, DefaultMandelbrotAt640x480IsTheProgramsPicture) {
   EXPECT_EQ(underMessage, 0);
 }
 
+// The colour number of escape index n: the filled set in one colour; by
+// escape speed 13 - (n - 1) mod 13 outside, white (15) for an escape at
+// once, the background inside.
+int ColourNumber(int16_t method, int n) {
+  if (method == kJuliaFilled)
+    return n == 50 ? 1 : 0;
+  if (n == 50)
+    return 0;
+  return n <= 0 ? 15 : 13 - (n - 1) % 13;
+}
+
+// The colour table of an indexed PNG: colour number to 0xRRGGBB.
+std::vector<uint32_t> PaletteOf(const std::string &bytes) {
+  const std::size_t at = bytes.find("PLTE");
+  std::vector<uint32_t> rgb;
+  if (at == std::string::npos || at < 4)
+    return rgb;
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  const std::size_t length = std::size_t{byte(at - 2)} << 8 | byte(at - 1);
+  for (std::size_t i = at + 4; i + 2 < at + 4 + length && i + 2 < bytes.size(); i += 3)
+    rgb.push_back(uint32_t{byte(i)} << 16 | uint32_t{byte(i + 1)} << 8 | byte(i + 2));
+  return rgb;
+}
+
 TEST(Render, LargerScreensFollowTheFormulas) {
-  for (const auto &[w, h] : {std::pair{1920, 1440}, std::pair{4000, 3000}}) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    Scratch dir;
-    const std::string prm = MandelbrotPrm(dir);
-    const RunResult run =
-        Render(dir, {"--size", std::to_string(w) + "x" + std::to_string(h), prm, "big.png"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, ""); // no progress bar without a terminal
-    const Image big = dir.png("big.png");
-    ASSERT_TRUE(big.ok);
-    ASSERT_EQ(big.width, static_cast<unsigned>(w));
-    ASSERT_EQ(big.height, static_cast<unsigned>(h));
-    const FixedMandelbrot m(w, h);
-    const uint32_t setRgb = big.at(w * 4 / 10, h / 2 - h / 20); // inside the main cardioid
-    // Rows below the real axis are the mirror image of those above.
-    const int axisRow = static_cast<int>(m.Y2 * m.bottom / m.DY);
-    const int axisColumn = static_cast<int>(-m.X1 * m.right / m.DX);
-    int compared = 0, wrong = 0, inside = 0;
-    for (int y = 30; y < m.bottom; ++y) {
-      if (std::abs(y - axisRow) < 24)
-        continue; // the horizontal axis and its numbers
-      for (int x = 0; x < m.right; x += 3) {
-        if (std::abs(x - axisColumn) < 40)
-          continue; // the vertical axis and its numbers
-        const int row = y <= m.bottom / 2 ? y : m.bottom - y;
-        const bool in = m.inside(x, row);
-        inside += in;
-        ++compared;
-        if (big.at(x, y) != (in ? setRgb : 0u) && ++wrong <= 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << (in ? " should be in the set" : " outside");
+  for (const auto &[w, h] : {std::pair{1920, 1440}, std::pair{4000, 3000}})
+    for (const int16_t method : {kJuliaFilled, kJuliaEscape}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " method " +
+                   std::to_string(method));
+      Scratch dir;
+      const std::string prm = MandelbrotPrm(dir, method);
+      const RunResult run =
+          Render(dir, {"--size", std::to_string(w) + "x" + std::to_string(h), prm, "big.png"});
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, ""); // no progress bar without a terminal
+      const Image big = dir.png("big.png");
+      ASSERT_TRUE(big.ok);
+      ASSERT_EQ(big.width, static_cast<unsigned>(w));
+      ASSERT_EQ(big.height, static_cast<unsigned>(h));
+      const std::vector<uint32_t> palette = PaletteOf(dir.read("big.png"));
+      ASSERT_EQ(palette.size(), 16u);
+      const FixedMandelbrot m(w, h);
+      // Rows below the real axis are the mirror image of those above.
+      const int axisRow = static_cast<int>(m.Y2 * m.bottom / m.DY);
+      const int axisColumn = static_cast<int>(-m.X1 * m.right / m.DX);
+      // Each colour number is one colour of the image, the background black;
+      // different numbers are different colours. By escape speed the colour
+      // is the palette's entry of that number.
+      std::map<int, uint32_t> rgbOf{{0, 0u}};
+      std::map<uint32_t, int> numberOf{{0u, 0}};
+      int compared = 0, wrong = 0, inside = 0;
+      for (int y = 30; y < m.bottom; ++y) {
+        if (std::abs(y - axisRow) < 24)
+          continue; // the horizontal axis and its numbers
+        for (int x = 0; x < m.right; x += 3) {
+          if (std::abs(x - axisColumn) < 40)
+            continue; // the vertical axis and its numbers
+          const int n = m.escape(x, y <= m.bottom / 2 ? y : m.bottom - y);
+          const int number = ColourNumber(method, n);
+          const uint32_t rgb = big.at(x, y);
+          inside += n == 50;
+          ++compared;
+          const auto known = rgbOf.try_emplace(number, rgb).first->second;
+          const auto seen = numberOf.try_emplace(rgb, number).first->second;
+          const bool exact = method != kJuliaEscape || palette[number] == rgb;
+          if ((known != rgb || seen != number || !exact) && ++wrong <= 5)
+            ADD_FAILURE() << "pixel " << x << "," << y << ": escape index " << n << ", colour "
+                          << std::hex << rgb;
+        }
       }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(compared, w * h / 4);
+      EXPECT_GT(inside, compared / 20);
+      EXPECT_GE(rgbOf.size(), method == kJuliaFilled ? 2u : 13u);
     }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(compared, w * h / 4);
-    EXPECT_GT(inside, compared / 20);
-  }
 }
 
 // An orbit diagram and a web diagram at poster size: the graph colour
