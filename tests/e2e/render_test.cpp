@@ -15,6 +15,7 @@
 #include "core/picture_params.h"
 #include "core/prmfile.h"
 #include "core/records.h"
+#include "fixed_escape.h"
 #include "replay_harness.h"
 
 namespace {
@@ -23,17 +24,26 @@ using replay_e2e::Image;
 using replay_e2e::RunResult;
 using replay_e2e::Scratch;
 
-// The start values with the Mandelbrot set chosen (filled set), as a file.
-std::string MandelbrotPrm(const Scratch &dir, int16_t method = kJuliaFilled) {
+// The start values with a complex diagram chosen, as the file name in dir;
+// iterations (> 0) of the chosen record.
+std::string ComplexPrm(const Scratch &dir, const char *name, int16_t diagram, int16_t method,
+                       int32_t iterations = 0) {
   Init();
   ResetPar(0);
   Par.ComplexMode = kComplexMode;
-  Par.ComplexDiagram = kMandelbrotSet;
+  Par.ComplexDiagram = diagram;
   Par.JuliaMethod = method;
   Par.CurRecord = RecordFor(Par);
-  const std::string path = (dir.path() / "mandel.prm").string();
+  if (iterations > 0)
+    Par.Rec[Par.CurRecord].Iterations = iterations;
+  const std::string path = (dir.path() / name).string();
   EXPECT_EQ(WriteData(path.c_str(), kSectionAll), 1);
-  return "mandel.prm";
+  return name;
+}
+
+// The start values with the Mandelbrot set chosen (filled set).
+std::string MandelbrotPrm(const Scratch &dir, int16_t method = kJuliaFilled) {
+  return ComplexPrm(dir, "mandel.prm", kMandelbrotSet, method);
 }
 
 RunResult Render(const Scratch &dir, const std::vector<std::string> &args) {
@@ -41,7 +51,7 @@ RunResult Render(const Scratch &dir, const std::vector<std::string> &args) {
 }
 
 // 16.16 fixed point on a screen of w x h with the data bar: c from the
-// window with 4% margins, products cut to bits 16..47 (2xy: 15..46).
+// window with 4% margins.
 struct FixedMandelbrot {
   int right, bottom;
   int64_t X1, Y2, DX, DY;
@@ -57,17 +67,7 @@ struct FixedMandelbrot {
   int escape(int i, int j) const {
     const auto cx = static_cast<int32_t>(X1 + i * DX / right);
     const auto cy = static_cast<int32_t>(Y2 - j * DY / bottom);
-    int32_t x = 0, y = 0;
-    for (int k = 0; k < 50; ++k) {
-      const auto xx = static_cast<uint32_t>((int64_t{x} * x) >> 16);
-      const auto yy = static_cast<uint32_t>((int64_t{y} * y) >> 16);
-      const auto xy2 = static_cast<uint32_t>((int64_t{x} * y) >> 15);
-      if (xx + yy > 4u * 65536u)
-        return k;
-      x = static_cast<int32_t>(xx - yy + static_cast<uint32_t>(cx));
-      y = static_cast<int32_t>(xy2 + static_cast<uint32_t>(cy));
-    }
-    return 50;
+    return replay_e2e::FixedEscapeIndex(cx, cy, 50);
   }
 };
 
@@ -245,12 +245,7 @@ TEST(Render, BadCommandLinesAndInputsAreRefused) {
   const std::string prm = MandelbrotPrm(dir);
   dir.write("short.prm", std::string(500, '\1'));
   dir.write("plain.png", "\x89PNG\r\n\x1a\n-not-a-real-image");
-  Init();
-  ResetPar(0);
-  Par.ComplexMode = kComplexMode;
-  Par.ComplexDiagram = kComplexStepwise;
-  Par.CurRecord = RecordFor(Par);
-  ASSERT_EQ(WriteData((dir.path() / "stepwise.prm").string().c_str(), kSectionAll), 1);
+  ComplexPrm(dir, "stepwise.prm", kComplexStepwise, kJuliaFilled);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -289,14 +284,7 @@ TEST(Render, ProgressBarOnATerminalOnly) {
   Scratch dir;
   // A Julia set of eight million points by inverse iteration: more than a
   // second's work on one processor.
-  Init();
-  ResetPar(0);
-  Par.ComplexMode = kComplexMode;
-  Par.ComplexDiagram = kJuliaSet;
-  Par.JuliaMethod = kJuliaInverseIter;
-  Par.CurRecord = RecordFor(Par);
-  Par.Rec[kRecJuliaInverse].Iterations = 8000000;
-  ASSERT_EQ(WriteData((dir.path() / "slow.prm").string().c_str(), kSectionAll), 1);
+  ComplexPrm(dir, "slow.prm", kJuliaSet, kJuliaInverseIter, 8000000);
   const std::string command = std::string("script -qec \"'") + QUIRNEL_RENDER +
                               "' --size 800x600 slow.prm slow.png\" typescript";
   dir.run_args("/bin/sh", {"-c", command});
