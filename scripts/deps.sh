@@ -5,7 +5,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev lib
 if [ "${1:-}" = "--test" ]; then
   # Used by tests when present: a virtual X server, and tools that read what we
   # write or install.
-  packages+=(xvfb xauth ghostscript imagemagick desktop-file-utils appstream man-db)
+  packages+=(xvfb xauth xdotool ghostscript imagemagick desktop-file-utils appstream man-db)
 fi
 missing=()
 for p in "${packages[@]}"; do
