@@ -77,7 +77,7 @@ const Lesson kLessons[] = {
 bool WriteIcon(const char *path) {
   Init();
   ResetPar(0);
-  Complex(kMandelbrotSet, kJuliaEscape, 0, 0, -1.88, 0.72, -1.3, 1.3, 60);
+  Complex(kMandelbrotSet, kJuliaEscape, 0, 0, -1.7, 0.6, -1.15, 1.15, 60);
   Sets.ShowAxes = 0;
   Sets.DataBar = 0;
   return WriteData(path, kSectionAll) != 0;
