@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/history.h"
 #include "core/mainmenu.h"
+#include "core/picture_params.h"
 #include "core/prmfile.h"
 #include "core/program.h"
 #include "core/records.h"
@@ -157,6 +158,7 @@ int quirnel_main(int argc, char **argv) {
   Init();
   ResetPar(0);
   Hist(1);
+  RegisterSnapshotParameters();
 
   const StartupChoices choices = ReadCommandLine(argc, argv);
   if (Sets.UseInteger != 0)

@@ -2,14 +2,17 @@
 // corrections, and reading and writing the sections.
 #include "core/prmfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <vector>
 
 #include "core/boundary.h"
+#include "core/picture_params.h"
 #include "core/safefile.h"
 #include "files/files.h"
 
@@ -293,23 +296,77 @@ void RepairPalette(PaletteRecord &p) {
 
 namespace {
 
-// Reads the next section over the image of a record, so that a short file
+// Reads the next section over the image of a record, so that short data
 // changes only the bytes it holds.
-template <std::size_t N> void ReadSection(std::FILE *file, std::array<uint8_t, N> &image) {
-  std::size_t got = 0;
-  while (got < N) {
-    const std::size_t n = std::fread(image.data() + got, 1, N - got, file);
-    if (n == 0)
-      break;
-    got += n;
-  }
+template <std::size_t N>
+void ReadSection(const std::vector<uint8_t> &bytes, std::size_t &pos,
+                 std::array<uint8_t, N> &image) {
+  const std::size_t n = std::min(N, bytes.size() - pos);
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(pos), n, image.begin());
+  pos += n;
 }
 
 template <std::size_t N> bool WriteSection(std::FILE *file, const std::array<uint8_t, N> &image) {
   return std::fwrite(image.data(), 1, N, file) == N;
 }
 
+bool IsPng(const std::vector<uint8_t> &bytes) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
+}
+
+// The first bytes of a file, as many as the records can take.
+bool ReadHead(const char *path, std::vector<uint8_t> &bytes) {
+  std::FILE *file = std::fopen(path, "rb");
+  if (file == nullptr)
+    return false;
+  bytes.resize(kPrmFileBytes);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, file);
+    if (n == 0)
+      break;
+    got += n;
+  }
+  bytes.resize(got);
+  std::fclose(file);
+  return true;
+}
+
 } // namespace
+
+std::vector<uint8_t> PrmImage() {
+  std::vector<uint8_t> bytes;
+  const ParamBlockImage block = ToImage(Par);
+  const PaletteImage palette = ToImage(Pal);
+  const SettingsImage settings = ToImage(Sets);
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  bytes.insert(bytes.end(), palette.begin(), palette.end());
+  bytes.insert(bytes.end(), settings.begin(), settings.end());
+  return bytes;
+}
+
+void ReadSections(const std::vector<uint8_t> &bytes, int16_t sections) {
+  std::size_t pos = 0;
+  if (sections & kSectionParams) {
+    ParamBlockImage image = ToImage(Par);
+    ReadSection(bytes, pos, image);
+    FromImage(image, Par);
+    RepairParamBlock(Par);
+  }
+  if (sections & kSectionPalette) {
+    PaletteImage image = ToImage(Pal);
+    ReadSection(bytes, pos, image);
+    FromImage(image, Pal);
+    RepairPalette(Pal);
+  }
+  if (sections & kSectionSettings) {
+    SettingsImage image = ToImage(Sets);
+    ReadSection(bytes, pos, image);
+    FromImage(image, Sets);
+    RepairSettings(Sets);
+  }
+}
 
 int16_t ReadData(const char *path, int16_t sections) {
   if (path == nullptr)
@@ -317,29 +374,14 @@ int16_t ReadData(const char *path, int16_t sections) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     return 0;
-  std::FILE *file = std::fopen(path, "rb");
-  if (file == nullptr)
+  std::vector<uint8_t> bytes;
+  if (!ReadHead(path, bytes))
     return 0;
-
-  if (sections & kSectionParams) {
-    ParamBlockImage image = ToImage(Par);
-    ReadSection(file, image);
-    FromImage(image, Par);
-    RepairParamBlock(Par);
-  }
-  if (sections & kSectionPalette) {
-    PaletteImage image = ToImage(Pal);
-    ReadSection(file, image);
-    FromImage(image, Pal);
-    RepairPalette(Pal);
-  }
-  if (sections & kSectionSettings) {
-    SettingsImage image = ToImage(Sets);
-    ReadSection(file, image);
-    FromImage(image, Sets);
-    RepairSettings(Sets);
-  }
-  std::fclose(file);
+  // A picture saved by the snapshot key or quirnel-render carries the
+  // whole file image inside; without it, or damaged, it cannot be opened.
+  if (IsPng(bytes) && !PrmImageOfPng(path, bytes))
+    return 0;
+  ReadSections(bytes, sections);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/records.h"
 
@@ -52,8 +53,14 @@ void RepairSettings(SettingsRecord &settings);
 // A palette count above 16 becomes 16 (the record holds 16 colours).
 void RepairPalette(PaletteRecord &palette);
 
+// The 1057 bytes a .PRM file of the current Par, Pal and Sets holds.
+std::vector<uint8_t> PrmImage();
+// Reads sections from the bytes of a file, as ReadData does.
+void ReadSections(const std::vector<uint8_t> &bytes, int16_t sections);
+
 // Reads the sections given by the bits 1 (Par), 2 (Pal), 4 (Sets), in this
-// order, one after the other from the start of the file; a section whose bit
+// order, one after the other from the start of the file (of a PNG picture
+// with parameters inside: from the file image it carries); a section whose bit
 // is clear is not skipped, so bit 2 alone reads the first 17 bytes as the
 // palette. A short file fills what it holds and leaves the rest as it was.
 // Returns 1 when the file could be opened (the loaded values are then

@@ -33,7 +33,9 @@ const char *const kRealTitles[6] = {"Webdiagram",          "Iteratie waarden",
                                     "Stappendiagram",      "Webdiagram & stappendiagram",
                                     "Banendiagram var. x", "Banendiagram var. c"};
 
-const char *title_of(bool complex, int kind) {
+} // namespace
+
+const char *DiagramTitle(bool complex, int kind) {
   if (!complex)
     return kind >= 0 && kind < 6 ? kRealTitles[kind] : "";
   switch (kind) {
@@ -54,6 +56,8 @@ const char *title_of(bool complex, int kind) {
     return "";
   }
 }
+
+namespace {
 
 int memory_message() {
   const char *lines[4] = {"Er is niet genoeg geheugen  ", "voor de gevraagde bewerking.", " ",
@@ -93,7 +97,7 @@ void draw_data_bar(bool complex, int kind) {
   const int cw = textwidth("A"), ch = textheight("A");
   setfillstyle(SOLID_FILL, 0);
   bar(maxx - 30 * cw, maxy - ch - 4, maxx, maxy);
-  const char *title = title_of(complex, kind);
+  const char *title = DiagramTitle(complex, kind);
   setcolor(Sets.MaxColor);
   // At L character widths from the right edge, further left when the
   // letters of the title are wider than "A" and it would not fit.
@@ -191,7 +195,7 @@ int16_t dispatch(bool complex, int kind, CoordRecord &w) {
 
 } // namespace
 
-int16_t Tekenen(int16_t redraw, int16_t kind) {
+bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) {
   const bool complex = Par.ComplexMode == kComplexMode;
   const bool dataBar = Sets.DataBar != 0;
   const int barHeight = dataBar ? kDataBarHeight : 0;
@@ -203,7 +207,8 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
     try {
       barCopy.resize(imagesize(0, getmaxy() - barHeight, getmaxx(), getmaxy()));
     } catch (const std::bad_alloc &) {
-      return static_cast<int16_t>(memory_message());
+      result = static_cast<int16_t>(memory_message());
+      return false;
     }
   }
 
@@ -222,15 +227,15 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
   setallpalette(&Pal);
 
   const bool realStep = !complex && kind >= 0 && kind <= 3;
-  CoordRecord w =
-      BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, realStep, !complex && kind == kWebAndStep,
+  w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, realStep, !complex && kind == kWebAndStep,
                        getmaxx(), getmaxy(), barHeight);
 
   if (redraw == 1 && Par.Changed == 0) {
     setallpalette(&Pal);
     if (Screen)
       PutScreen(PlaneSize, Screen);
-    return complex ? ExitCT(w) : ExitRT(&w);
+    result = 0;
+    return true;
   }
 
   if (!(complex && (kind == 0 || kind == 1) && JuliaVisible))
@@ -261,7 +266,7 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
     status_box(" Bezig...    ");
 
   upper_case_formula();
-  const int16_t result = dispatch(complex, kind, w);
+  result = dispatch(complex, kind, w);
 
   if (dataBar) {
     putimage(0, getmaxy() - barHeight, barCopy.data(), COPY_PUT);
@@ -280,5 +285,13 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
     GetScreen(PlaneSize, Screen);
 
   Par.Changed = 0;
-  return complex ? ExitCT(w) : ExitRT(&w);
+  return true;
+}
+
+int16_t Tekenen(int16_t redraw, int16_t kind) {
+  CoordRecord w;
+  int16_t result = 0;
+  if (!DrawDiagram(redraw, kind, w, result))
+    return result;
+  return Par.ComplexMode == kComplexMode ? ExitCT(w) : ExitRT(&w);
 }

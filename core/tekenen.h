@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "draw/coordrecord.h"
+
 // Set after a Julia set has been drawn; while set, the graphics mode is not
 // re-entered and the complex stepwise diagrams draw over the Julia picture.
 // The parameter form clears it.
@@ -13,3 +15,12 @@ extern int16_t JuliaVisible;
 // saved screen copy instead when nothing has changed since the last drawing.
 // Returns the interaction loop's result.
 int16_t Tekenen(int16_t redraw, int16_t kind);
+
+// Tekenen without the interaction loop: draws the picture (or, for redraw
+// 1 with nothing changed, shows the saved copy) and gives its window and
+// the drawing routine's result. False, with result the key that closed the
+// message, when memory for the data bar was short and nothing was drawn.
+bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result);
+
+// The title of a diagram kind in the data bar ("" for a kind without one).
+const char *DiagramTitle(bool complex, int kind);

@@ -31,6 +31,9 @@ public:
   virtual bool has_mouse() = 0;
   // True once a window exists (messages before it go to the terminal too).
   virtual bool has_window() = 0;
+  // A short message for the user outside the emulated screen (title bar,
+  // overlay), e.g. after a snapshot was saved.
+  virtual void notice(const std::string &text) { (void)text; }
 };
 
 // The backend in use; the machine works without one (tests): waits then
@@ -39,7 +42,9 @@ void set_backend(Backend *backend);
 Backend *backend();
 
 // Input from the backend.
-void push_key(uint8_t ch, uint8_t scan); // one key press into the BIOS buffer
+// One key press into the BIOS buffer. F12 never reaches the buffer: it
+// saves a snapshot of the screen (platform/snapshot.h) at once.
+void push_key(uint8_t ch, uint8_t scan);
 // Mouse positions are the driver's: screen pixels in graphics, 0..639 by
 // 0..199 in text mode (8 by 8 per cell).
 void mouse_moved_to(int x, int y);        // the user moved the pointer: counts motion
@@ -78,6 +83,13 @@ uint64_t screen_generation();
 // (graphics: the driver's arrow by its masks; text: the cell's colours
 // inverted). The pointer is never part of the framebuffer itself.
 void draw_mouse_pointer(Frame &frame);
+
+// A headless screen for pictures of any size: every graphics mode set from
+// now on is width x height pixels (each 1 .. kMaxScreenSide) instead of its
+// own size; 0 x 0 gives the modes their own sizes again. False for a size
+// out of range (nothing changes).
+constexpr int kMaxScreenSide = 16384;
+bool set_headless_screen(int width, int height);
 
 // Resets the whole machine to power-on state (text mode 3, empty buffers).
 // The backend stays set.

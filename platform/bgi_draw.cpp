@@ -8,7 +8,6 @@
 #include <vector>
 
 using pc::detail::g;
-using pc::detail::kScreenWidth;
 using pc::detail::plot;
 using pc::detail::plot_xor;
 
@@ -36,7 +35,7 @@ constexpr int kFar = 8192;
 // Clips the segment to a rectangle around the screen (Liang-Barsky); false
 // when nothing of it is near the screen.
 bool clip_far_segment(int &x1, int &y1, int &x2, int &y2) {
-  const double lo = -4, hiX = kScreenWidth + 4, hiY = pc::detail::kMaxScreenHeight + 4;
+  const double lo = -4, hiX = g.width + 4, hiY = g.height + 4;
   double t0 = 0, t1 = 1;
   const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -64,7 +63,8 @@ bool clip_far_segment(int &x1, int &y1, int &x2, int &y2) {
 }
 
 bool is_far(int v) {
-  return v < -kFar || v > kFar;
+  const int far = kFar + std::max(g.width, g.height);
+  return v < -far || v > far;
 }
 
 void put(int x, int y, int color, bool xorMode) {
@@ -140,12 +140,12 @@ void fill_span(int x1, int x2, int y) {
   if (!g.graphics || y < 0 || y >= g.height)
     return;
   x1 = std::max(x1, 0);
-  x2 = std::min(x2, kScreenWidth - 1);
+  x2 = std::min(x2, g.width - 1);
   if (x1 > x2)
     return;
   const int style = g.fillPattern >= 0 && g.fillPattern < 12 ? g.fillPattern : SOLID_FILL;
   const uint8_t color = static_cast<uint8_t>(g.fillColor & 15);
-  uint8_t *row = g.fb + y * kScreenWidth;
+  uint8_t *row = g.fb.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
   if (style == SOLID_FILL) {
     std::fill(row + x1, row + x2 + 1, color);
   } else {
@@ -163,10 +163,10 @@ void putpixel(int x, int y, int color) {
 }
 
 unsigned getpixel(int x, int y) {
-  if (!g.graphics || static_cast<unsigned>(x) >= static_cast<unsigned>(kScreenWidth) ||
+  if (!g.graphics || static_cast<unsigned>(x) >= static_cast<unsigned>(g.width) ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(g.height))
     return 0;
-  return g.fb[y * kScreenWidth + x];
+  return g.fb[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)];
 }
 
 void line(int x1, int y1, int x2, int y2) {
@@ -214,7 +214,7 @@ void bar(int left, int top, int right, int bottom) {
 void fillellipse(int x, int y, int xradius, int yradius) {
   xradius = std::abs(xradius);
   yradius = std::abs(yradius);
-  if (xradius > kScreenWidth * 4 || yradius > kScreenWidth * 4)
+  if (xradius > g.width * 4 || yradius > g.width * 4)
     return;
   // Half width of each row of the ellipse.
   std::vector<int> half(static_cast<size_t>(2 * yradius + 1));

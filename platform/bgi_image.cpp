@@ -7,7 +7,6 @@
 #include <cstring>
 
 using pc::detail::g;
-using pc::detail::kScreenWidth;
 
 namespace {
 unsigned bytes_per_plane_row(int width) {
@@ -72,10 +71,10 @@ void putimage(int left, int top, const void *bitmap, int op) {
     if (y < 0 || y >= g.height)
       continue;
     const uint8_t *row = data + static_cast<size_t>(r) * 4 * rowBytes;
-    uint8_t *dst = g.fb + y * kScreenWidth;
+    uint8_t *dst = g.fb.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
     for (int c = 0; c < w; ++c) {
       const int x = left + c;
-      if (x < 0 || x >= kScreenWidth)
+      if (x < 0 || x >= g.width)
         continue;
       const uint8_t mask = static_cast<uint8_t>(0x80 >> (c & 7));
       uint8_t color = 0;

@@ -179,7 +179,7 @@ void setvisualpage(int /*page*/) {}
 
 void cleardevice() {
   if (g.graphics) {
-    std::memset(g.fb, 0, sizeof g.fb);
+    std::fill(g.fb.begin(), g.fb.end(), uint8_t{0});
     pc::detail::touch();
   }
 }
@@ -194,7 +194,7 @@ void EGAVGA_driver() {}
 void small_font() {}
 
 int getmaxx() {
-  return pc::detail::kScreenWidth - 1;
+  return (g.graphics ? g.width : pc::detail::kScreenWidth) - 1;
 }
 int getmaxy() {
   return (g.graphics ? g.height : 200) - 1;

@@ -82,10 +82,9 @@ void graphics_teletype(uint8_t ch) {
   auto advance_row = [&] {
     if (++g.cursorY >= rows) {
       g.cursorY = rows - 1;
-      std::memmove(g.fb, g.fb + 8 * pc::detail::kScreenWidth,
-                   static_cast<size_t>(g.height - 8) * pc::detail::kScreenWidth);
-      std::memset(g.fb + static_cast<size_t>(g.height - 8) * pc::detail::kScreenWidth, 0,
-                  8 * static_cast<size_t>(pc::detail::kScreenWidth));
+      const size_t w = static_cast<size_t>(g.width);
+      std::memmove(g.fb.data(), g.fb.data() + 8 * w, static_cast<size_t>(g.height - 8) * w);
+      std::memset(g.fb.data() + static_cast<size_t>(g.height - 8) * w, 0, 8 * w);
     }
   };
   if (g.cursorY >= rows)
@@ -93,7 +92,8 @@ void graphics_teletype(uint8_t ch) {
   if (!cursor_control(ch, advance_row)) {
     const int x0 = g.cursorX * 8, y0 = g.cursorY * 8;
     for (int r = 0; r < 8; ++r)
-      std::memset(g.fb + (y0 + r) * pc::detail::kScreenWidth + x0, 0, 8);
+      std::memset(g.fb.data() + static_cast<size_t>(y0 + r) * static_cast<size_t>(g.width) + x0, 0,
+                  8);
     pc::detail::draw_bitmap_glyph(x0, y0, ch, 1, 15, false);
     if (++g.cursorX >= kTextColumns) {
       g.cursorX = 0;

@@ -1,6 +1,7 @@
 // The keyboard: the BIOS buffer of (character, scan code) pairs and the conio
 // and DOS reads on top of it.
 #include "platform/machine.h"
+#include "platform/snapshot.h"
 
 using pc::detail::g;
 
@@ -57,6 +58,10 @@ void reset_keyboard() {
 
 namespace pc {
 void push_key(uint8_t ch, uint8_t scan) {
+  if (ch == 0 && scan == SCAN_F12) {
+    take_snapshot();
+    return;
+  }
   if (g.keys.size() < kBufferKeys)
     g.keys.push_back({ch, scan});
 }

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace pc::detail {
 
-constexpr int kScreenWidth = 640;
-constexpr int kMaxScreenHeight = 480;
+constexpr int kScreenWidth = 640; // of every BIOS mode
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
@@ -28,8 +28,12 @@ struct Machine {
   // Video.
   uint8_t biosMode = 3;
   bool graphics = false; // a graphics mode is set
-  int height = 400;      // graphics height (text: 400, the rendered size)
-  uint8_t fb[kScreenWidth * kMaxScreenHeight] = {};
+  int width = kScreenWidth;
+  int height = 400;        // graphics height (text: 400, the rendered size)
+  std::vector<uint8_t> fb; // width*height colour numbers
+  // The size of every graphics mode while a headless screen is set (0: the
+  // mode's own size).
+  int headlessWidth = 0, headlessHeight = 0;
   uint8_t palette[16] = {};
   uint8_t text[kTextColumns * kTextRows * 2] = {};
   int cursorX = 0; // 0-based column
@@ -95,17 +99,19 @@ inline void touch() {
 
 // One pixel of the framebuffer, with clipping; colour numbers use 4 bits.
 inline void plot(int x, int y, int color) {
-  if (static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) &&
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(g.width) &&
       static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
-    g.fb[y * kScreenWidth + x] = static_cast<uint8_t>(color & 15);
+    g.fb[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] =
+        static_cast<uint8_t>(color & 15);
     ++g.generation;
   }
 }
 
 inline void plot_xor(int x, int y, int color) {
-  if (static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) &&
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(g.width) &&
       static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
-    g.fb[y * kScreenWidth + x] ^= static_cast<uint8_t>(color & 15);
+    g.fb[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] ^=
+        static_cast<uint8_t>(color & 15);
     ++g.generation;
   }
 }

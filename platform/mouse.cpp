@@ -35,7 +35,7 @@ void reset_mouse_driver() {
   g.mickeysX = g.mickeysY = 0;
   g.mouseShowCounter = -1;
   g.rangeXMin = 0;
-  g.rangeXMax = 639;
+  g.rangeXMax = (g.graphics ? g.width : pc::detail::kScreenWidth) - 1;
   g.rangeYMin = 0;
   g.rangeYMax = (g.graphics ? g.height : 200) - 1;
   g.mouseX = (g.rangeXMax + 1) / 2;

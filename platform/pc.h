@@ -204,6 +204,8 @@ enum {
   SCAN_PGDN = 81,
   SCAN_INS = 82,
   SCAN_DEL = 83,
+  SCAN_F11 = 133, // as the enhanced keyboard's BIOS gives them
+  SCAN_F12 = 134,
 };
 
 // ------------------------------------------------------------- video BIOS --

@@ -8,7 +8,6 @@
 #include <cstring>
 
 using pc::detail::g;
-using pc::detail::kScreenWidth;
 using pc::detail::kTextColumns;
 using pc::detail::kTextRows;
 
@@ -48,14 +47,15 @@ void render_cell(Frame &frame, int row, int col, bool blink_on) {
 void render(Frame &frame, bool blink_on) {
   for (int i = 0; i < 16; ++i)
     frame.rgb[i] = detail::rgb_of_hardware_color(g.palette[i]);
-  frame.width = kScreenWidth;
   if (g.graphics) {
     frame.text = false;
+    frame.width = g.width;
     frame.height = g.height;
-    frame.pixels.assign(g.fb, g.fb + static_cast<size_t>(kScreenWidth) * g.height);
+    frame.pixels.assign(g.fb.begin(), g.fb.end());
     return;
   }
   frame.text = true;
+  frame.width = detail::kScreenWidth;
   frame.height = kTextRows * 16;
   frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
   for (int row = 0; row < kTextRows; ++row)

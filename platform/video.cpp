@@ -52,8 +52,13 @@ void set_video_mode(uint8_t mode) {
     return; // the BIOS ignores modes it does not know
   g.biosMode = mode;
   g.graphics = h != 0;
+  g.width = kScreenWidth;
   g.height = h != 0 ? h : 400;
-  std::memset(g.fb, 0, sizeof g.fb);
+  if (g.graphics && g.headlessWidth > 0) {
+    g.width = g.headlessWidth;
+    g.height = g.headlessHeight;
+  }
+  g.fb.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
   for (int i = 0; i < kTextColumns * kTextRows; ++i) {
     g.text[2 * i] = ' ';
     g.text[2 * i + 1] = 0x07;
@@ -63,7 +68,7 @@ void set_video_mode(uint8_t mode) {
   reset_palette();
   // The mouse driver follows the mode: pixels in graphics, 8x8 cells in text.
   g.rangeXMin = 0;
-  g.rangeXMax = 639;
+  g.rangeXMax = (g.graphics ? g.width : kScreenWidth) - 1;
   g.rangeYMin = 0;
   g.rangeYMax = g.graphics ? g.height - 1 : 199;
   g.mouseX = std::clamp(g.mouseX, g.rangeXMin, g.rangeXMax);
@@ -74,7 +79,6 @@ void set_video_mode(uint8_t mode) {
 } // namespace pc::detail
 
 using pc::detail::g;
-using pc::detail::kScreenWidth;
 
 void bios_set_mode(uint8_t mode) {
   pc::detail::set_video_mode(mode);
@@ -94,13 +98,14 @@ void bios_read_dac(int reg, uint8_t *red, uint8_t *green, uint8_t *blue) {
 }
 
 void vga_read_planes(uint8_t *buffer, unsigned planeSize) {
-  const unsigned bytesOnScreen = g.graphics ? static_cast<unsigned>(g.height) * 80 : 0;
+  const unsigned bytesOnScreen =
+      g.graphics ? static_cast<unsigned>(g.height) * static_cast<unsigned>(g.width / 8) : 0;
   for (int p = 0; p < 4; ++p) {
     uint8_t *plane = buffer + static_cast<size_t>(p) * planeSize;
     for (unsigned i = 0; i < planeSize; ++i) {
       uint8_t byte = 0;
       if (i < bytesOnScreen) {
-        const uint8_t *px = g.fb + static_cast<size_t>(i) * 8;
+        const uint8_t *px = g.fb.data() + static_cast<size_t>(i) * 8;
         for (int bit = 0; bit < 8; ++bit)
           byte = static_cast<uint8_t>(byte | ((px[bit] >> p) & 1) << (7 - bit));
       }
@@ -112,9 +117,10 @@ void vga_read_planes(uint8_t *buffer, unsigned planeSize) {
 void vga_write_planes(const uint8_t *buffer, unsigned planeSize) {
   if (!g.graphics)
     return;
-  const unsigned bytes = std::min(planeSize, static_cast<unsigned>(g.height) * 80);
+  const unsigned bytes =
+      std::min(planeSize, static_cast<unsigned>(g.height) * static_cast<unsigned>(g.width / 8));
   for (unsigned i = 0; i < bytes; ++i) {
-    uint8_t *px = g.fb + static_cast<size_t>(i) * 8;
+    uint8_t *px = g.fb.data() + static_cast<size_t>(i) * 8;
     for (int bit = 0; bit < 8; ++bit) {
       uint8_t color = 0;
       for (int p = 0; p < 4; ++p)
@@ -133,6 +139,15 @@ uint8_t *text_memory() {
 }
 
 namespace pc {
+bool set_headless_screen(int width, int height) {
+  const bool off = width == 0 && height == 0;
+  if (!off && (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide))
+    return false;
+  g.headlessWidth = width;
+  g.headlessHeight = height;
+  return true;
+}
+
 uint8_t video_mode() {
   return g.biosMode;
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
   # Used by tests when present: a virtual X server with a tool that types into
-  # its windows, and tools that read what we write; the fuzz targets need clang
-  # and its libFuzzer and sanitizer runtimes.
-  packages+=(xvfb xauth xdotool ghostscript imagemagick clang libclang-rt-14-dev)
+  # its windows, tools that read what we write or install, and for the fuzz
+  # targets clang with its libFuzzer and sanitizer runtimes.
+  packages+=(xvfb xauth xdotool ghostscript imagemagick desktop-file-utils appstream man-db
+    clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

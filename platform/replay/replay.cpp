@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "platform/backend_support.h"
 #include "platform/pc.h"
-#include "platform/replay/png_writer.h"
+#include "platform/png_image.h"
 #include "platform/replay/script.h"
 #include "platform/replay/spin_report.h"
 
@@ -226,8 +226,7 @@ private:
     std::string error;
     bool written;
     if (png) {
-      written = replay::write_indexed_png(path, frame.width, frame.height, frame.pixels, frame.rgb,
-                                          error);
+      written = write_indexed_png(path, frame.width, frame.height, frame.pixels, frame.rgb, error);
     } else {
       std::ofstream out(path, std::ios::binary);
       if (frame.text) {

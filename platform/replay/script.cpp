@@ -26,7 +26,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"F1", 0, SCAN_F1},     {"F2", 0, SCAN_F2},     {"F3", 0, SCAN_F3},
     {"F4", 0, SCAN_F4},     {"F5", 0, SCAN_F5},     {"F6", 0, SCAN_F6},
     {"F7", 0, SCAN_F7},     {"F8", 0, SCAN_F8},     {"F9", 0, SCAN_F9},
-    {"F10", 0, SCAN_F10},
+    {"F10", 0, SCAN_F10},   {"F11", 0, SCAN_F11},   {"F12", 0, SCAN_F12},
 };
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {

@@ -25,6 +25,7 @@ constexpr Uint32 kFrameMs = 16;        // at most ~60 pictures a second while bu
 constexpr Uint32 kEventPumpMs = 4;     // how often a busy program's checks read the events
 constexpr Uint32 kBlinkMs = 267;       // half a period of the cursor's blink
 constexpr Uint32 kIdleTimeoutMs = 250; // longest sleep in one wait
+constexpr Uint32 kNoticeMs = 4000;     // how long a notice stays in the title bar
 
 // The mouse pointer as the driver draws it: X outline, . fill.
 constexpr std::string_view kArrow[] = {
@@ -59,6 +60,7 @@ public:
     bool handled = pump_events();
     sync_pointer();
     present_if_needed();
+    expire_notice();
     if (handled)
       return;
     Uint32 now = SDL_GetTicks();
@@ -82,8 +84,10 @@ public:
       pump_events();
       sync_pointer();
     }
-    if (now - last_present_ >= kFrameMs)
+    if (now - last_present_ >= kFrameMs) {
       present_if_needed();
+      expire_notice();
+    }
   }
 
   void tone(unsigned hz) override { speaker_.tone(hz); }
@@ -116,7 +120,22 @@ public:
   bool has_mouse() override { return true; }
   bool has_window() override { return window_ != nullptr; }
 
+  // Shown in the title bar for a few seconds.
+  void notice(const std::string &text) override {
+    if (!window_)
+      return;
+    SDL_SetWindowTitle(window_, ("Quirnel - " + text).c_str());
+    notice_until_ = SDL_GetTicks() + kNoticeMs;
+  }
+
 private:
+  void expire_notice() {
+    if (notice_until_ != 0 && static_cast<int32_t>(SDL_GetTicks() - notice_until_) >= 0) {
+      notice_until_ = 0;
+      SDL_SetWindowTitle(window_, "Quirnel");
+    }
+  }
+
   void open_window() {
     if (window_)
       return;
@@ -406,6 +425,7 @@ private:
   int presented_pointer_x_ = -1, presented_pointer_y_ = -1;
   Uint32 last_present_ = 0;
   Uint32 last_pump_ = 0;
+  Uint32 notice_until_ = 0; // when the title bar's notice goes (0: none)
   int last_pointer_x_ = -1, last_pointer_y_ = -1;
 };
 

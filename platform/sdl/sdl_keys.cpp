@@ -93,7 +93,7 @@ std::optional<DosKey> dos_key_for(SDL_Keycode key, uint16_t modifiers) {
   }
   if (key == SDLK_F11)
     return extended(133);
-  if (key == SDLK_F12)
+  if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) // both take a snapshot
     return extended(134);
   if (auto cursor = cursor_key(key, modifiers & KMOD_NUM))
     return cursor;

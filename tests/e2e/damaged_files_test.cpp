@@ -114,3 +114,33 @@ TEST(DamagedFiles, LoadAndDrawWithoutCrashOrHang) {
     }
   }
 }
+
+// Pictures that carry no parameters, or damaged ones, are refused as a file
+// that cannot be opened.
+TEST(DamagedFiles, PicturesWithoutParametersAreRefused) {
+  replay_e2e::Scratch dir;
+  dir.run(QUIRNEL_REPLAY, "key SPACE\nkey F12\n");
+  const std::string good = dir.read("quirnel-0001.png");
+  ASSERT_GT(good.size(), 1000u);
+  dir.run(QUIRNEL_REPLAY, "snap plain.png\n");
+  std::string flipped = good;
+  flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 1);
+  const std::size_t text = good.find("Quirnel parameters");
+  ASSERT_NE(text, std::string::npos);
+  std::string shortened = good; // a base64 letter less: no longer 1057 bytes
+  shortened.erase(text + 30, 4);
+  const struct {
+    const char *name;
+    std::string bytes;
+  } cases[] = {{"cut.png", good.substr(0, good.size() / 2)},
+               {"flipped.png", flipped},
+               {"shortened.png", shortened},
+               {"plain.png", dir.read("plain.png")}};
+  for (const auto &c : cases) {
+    dir.write(c.name, c.bytes);
+    const replay_e2e::RunResult run =
+        dir.run(QUIRNEL_REPLAY, "key ESC\n", {}, {"-f" + std::string(c.name)});
+    EXPECT_EQ(run.status, 30) << c.name;
+    EXPECT_EQ(run.out, "Fout opgetreden bij openen van " + std::string(c.name)) << c.name;
+  }
+}

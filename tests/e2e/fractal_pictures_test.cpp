@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/records.h"
+#include "fixed_escape.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "real_support.h"
@@ -61,25 +62,14 @@ int ComputedRow(int j) {
   return j <= kBottom / 2 ? j : kBottom - j;
 }
 
-// 16.16 fixed point: x = X1 + i DX / PixRight truncated, the iteration with
-// products cut to bits 16..47 (2xy: 15..46), escape when xx + yy > 4.
+// 16.16 fixed point: x = X1 + i DX / PixRight truncated.
 bool InsideFixed(int i, int j, int n) {
   auto raw = [](double v) { return static_cast<int32_t>(std::trunc(v * 65536.0)); };
   const int64_t X1 = raw(kXLow), Y2 = raw(kYHigh);
   const int64_t DX = raw(kXHigh) - X1, DY = Y2 - raw(kYLow);
   const int32_t cx = static_cast<int32_t>(X1 + i * DX / kRight);
   const int32_t cy = static_cast<int32_t>(Y2 - j * DY / kBottom);
-  int32_t x = 0, y = 0;
-  for (int k = 0; k < n; ++k) {
-    const auto xx = static_cast<uint32_t>((int64_t{x} * x) >> 16);
-    const auto yy = static_cast<uint32_t>((int64_t{y} * y) >> 16);
-    const auto xy2 = static_cast<uint32_t>((int64_t{x} * y) >> 15);
-    if (xx + yy > 4u * 65536u)
-      return false;
-    x = static_cast<int32_t>(xx - yy + static_cast<uint32_t>(cx));
-    y = static_cast<int32_t>(xy2 + static_cast<uint32_t>(cy));
-  }
-  return true;
+  return replay_e2e::FixedEscapeIndex(cx, cy, n) == n;
 }
 
 // Extended precision: c = XLow + i (XHigh - XLow) / PixRight, ...

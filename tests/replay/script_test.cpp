@@ -44,7 +44,7 @@ TEST(ReplayScript, KeyNamesGiveDosCodes) {
       {"DOWN", 0, SCAN_DOWN}, {"LEFT", 0, SCAN_LEFT}, {"RIGHT", 0, SCAN_RIGHT},
       {"F1", 0, SCAN_F1},     {"F10", 0, SCAN_F10},   {"j", 'j', 36},
       {"J", 'J', 36},         {"5", '5', 6},          {"?", '?', 53},
-      {"enter", 13, 28},
+      {"F11", 0, SCAN_F11},   {"F12", 0, SCAN_F12},   {"enter", 13, 28},
   };
   for (const Case &c : cases) {
     std::optional<Action> key = key_named(c.name);
@@ -52,7 +52,7 @@ TEST(ReplayScript, KeyNamesGiveDosCodes) {
     EXPECT_EQ(key->ch, c.ch) << c.name;
     EXPECT_EQ(key->scan, c.scan) << c.name;
   }
-  for (const char *bad : {"F11", "ENTR", "ab", ""})
+  for (const char *bad : {"F13", "ENTR", "ab", ""})
     EXPECT_FALSE(key_named(bad)) << bad;
 }
 

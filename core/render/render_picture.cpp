@@ -1,0 +1,208 @@
+#include "core/render/render_picture.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/picture_params.h"
+#include "core/prmfile.h"
+#include "core/records.h"
+#include "core/tekenen.h"
+#include "draw/coordrecord.h"
+#include "draw/fractal.h"
+#include "eval/fixed.h"
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/pc.h"
+#include "platform/png_image.h"
+#include "ui/screen.h"
+
+namespace {
+
+// Exit codes: a file that cannot be read or written 1; a bad command line,
+// or a diagram that cannot be drawn without the user, 2.
+enum { kExitOk = 0, kExitFile = 1, kExitUsage = 2 };
+
+const char kUsage[] =
+    "usage: quirnel-render [--size WxH] [--no-databar] [--palette screen|paper] [--quiet] "
+    "INPUT.PRM|INPUT.png OUTPUT.png\n"
+    "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480)\n"
+    "  --no-databar   without the data bar at the bottom\n"
+    "  --palette      screen: the program's colours (default); paper: white background,\n"
+    "                 black axes and texts, for printing\n"
+    "  --quiet        no progress bar\n";
+
+struct Options {
+  int width = 640, height = 480;
+  bool dataBar = true;
+  bool paper = false;
+  bool quiet = false;
+  std::string input, output;
+};
+
+[[noreturn]] void Fail(int code, const std::string &message, bool usage = false) {
+  std::fprintf(stderr, "quirnel-render: %s\n", message.c_str());
+  if (usage)
+    std::fputs(kUsage, stderr);
+  throw pc::ProgramExit{code};
+}
+
+[[noreturn]] void Usage(const std::string &message) {
+  Fail(kExitUsage, message, true);
+}
+
+bool ParseSide(std::string_view text, int &side) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), side);
+  return ec == std::errc() && end == text.data() + text.size() && side >= 1 &&
+         side <= pc::kMaxScreenSide;
+}
+
+void ParseSize(const std::string &text, Options &o) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || !ParseSide(std::string_view(text).substr(0, x), o.width) ||
+      !ParseSide(std::string_view(text).substr(x + 1), o.height))
+    Usage("--size needs WIDTHxHEIGHT, each 1 to 16384 pixels, not '" + text + "'");
+}
+
+Options ParseOptions(int argc, char **argv) {
+  Options o;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--size" || arg == "--palette") {
+      if (i + 1 >= argc)
+        Usage(arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--size")
+        ParseSize(value, o);
+      else if (value == "screen" || value == "paper")
+        o.paper = value == "paper";
+      else
+        Usage("--palette is screen or paper, not '" + value + "'");
+    } else if (arg == "--no-databar") {
+      o.dataBar = false;
+    } else if (arg == "--quiet") {
+      o.quiet = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      throw pc::ProgramExit{kExitOk};
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      Usage("unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 2)
+    Usage("needs an input file and an output file");
+  o.input = files[0];
+  o.output = files[1];
+  return o;
+}
+
+bool IsPngFile(const std::string &path) {
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file)
+    return false;
+  unsigned char head[4] = {};
+  const bool png = std::fread(head, 1, 4, file) == 4 && std::memcmp(head, "\x89PNG", 4) == 0;
+  std::fclose(file);
+  return png;
+}
+
+// Loads the input as -f does; refuses what the program would only take as
+// a damaged file: a .PRM file of another size, a picture without parameters.
+void LoadInput(const std::string &path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    Fail(kExitFile, "cannot open " + path);
+  const bool png = IsPngFile(path);
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!png && (ec || size != kPrmFileBytes))
+    Fail(kExitFile, path + " is no parameter file (a .PRM file holds 1057 bytes, this one " +
+                        std::to_string(ec ? 0 : size) + ")");
+  if (ReadData(path.c_str(), kSectionAll) == 0)
+    Fail(kExitFile, png ? path + " holds no parameters (or is damaged)" : "cannot open " + path);
+}
+
+// The keys that walk a stepwise real diagram through its steps: one to
+// close the key box, one per step (ENTER draws it), then ESC.
+void QueueSteps(pc::HeadlessBackend &backend, const ParamRecord &r) {
+  const long perKey = r.StepsPerIter > 0 ? r.StepsPerIter : 1;
+  const long keys = (static_cast<long>(r.Iterations) + perKey - 1) / perKey;
+  backend.queue_keys(13, 28, 1);
+  backend.queue_keys(13, 28, keys);
+  backend.queue_keys(27, 1, 1);
+  backend.expect(keys + 2, 0);
+}
+
+// The keyboard checks of a drawing: one per row, column or point.
+long ExpectedChecks(bool complex, int kind, const Options &o) {
+  const ParamRecord &r = Cur();
+  const CoordRecord w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, false, false, o.width - 1,
+                                         o.height - 1, Sets.DataBar ? kDataBarHeight : 0);
+  if (!complex)
+    return w.PixRight + 2;
+  if (kind == kJuliaSet && Par.JuliaMethod == kJuliaInverseIter)
+    return r.Iterations;
+  long rows = 0;
+  for (const FractalPass &pass : FloatRowPlan(w, kind == kMandelbrotSet ? 1 : 0, r.Start2))
+    rows += pass.last - pass.first + 1;
+  return rows;
+}
+
+} // namespace
+
+int quirnel_render_main(int argc, char **argv) {
+  const Options o = ParseOptions(argc, argv);
+  pc::HeadlessBackend *backend = pc::headless_backend();
+  Init();
+  ResetPar(0);
+  LoadInput(o.input);
+  Par.Changed = 1;
+  if (Sets.UseInteger != 0)
+    Sets.UseInteger = WhatCpu();
+  if (!o.dataBar)
+    Sets.DataBar = 0;
+
+  const bool complex = Par.ComplexMode == kComplexMode;
+  const int kind = complex ? Par.ComplexDiagram : Par.RealDiagram;
+  if (complex && kind < kJuliaSet)
+    Fail(kExitUsage, "stepwise complex iteration draws with the mouse; open " + o.input +
+                         " in quirnel to draw it");
+
+  pc::set_headless_screen(o.width, o.height);
+  InitScreen(1, -1);
+  if (backend) {
+    if (!complex && kind <= kWebAndStep)
+      QueueSteps(*backend, Cur());
+    else
+      backend->expect(0, ExpectedChecks(complex, kind, o));
+    backend->show_progress(!o.quiet && isatty(STDERR_FILENO));
+  }
+  CoordRecord w;
+  int16_t result = 0;
+  const bool drawn = DrawDiagram(0, static_cast<int16_t>(kind), w, result);
+  if (backend)
+    backend->finish_progress();
+  if (!drawn || result == -2)
+    Fail(kExitFile, "not enough memory for a picture of this size");
+  if (result == -1)
+    Fail(kExitFile, "the formula of " + o.input + " cannot be computed");
+
+  pc::Frame frame;
+  pc::render(frame, true);
+  if (o.paper) {
+    frame.rgb[0] = 0xFFFFFF;             // the background
+    frame.rgb[getmaxcolor()] = 0x000000; // axes, numbers and texts
+  }
+  std::string error;
+  if (!pc::write_indexed_png(o.output, frame.width, frame.height, frame.pixels.data(), frame.rgb,
+                             PictureTexts(), error))
+    Fail(kExitFile, "cannot write " + o.output + ": " + error);
+  return kExitOk;
+}

@@ -1,0 +1,352 @@
+#include "platform/png_image.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#ifdef QUIRNEL_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Image data goes out in IDAT chunks of at most this many bytes.
+constexpr std::size_t kChunkBytes = 1 << 16;
+// The largest stored deflate block.
+constexpr std::size_t kStoredBlock = 65535;
+// A chunk longer than this is taken for damage (the format allows 2^31 - 1,
+// but nothing we read or write comes near).
+constexpr uint32_t kMaxChunk = 1u << 30;
+
+const std::array<uint32_t, 256> &crc_table() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  return table;
+}
+
+void put32(std::vector<uint8_t> &out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+uint32_t get32(const uint8_t *p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+struct FileCloser {
+  void operator()(std::FILE *file) const { std::fclose(file); }
+};
+
+// Writes chunks to a file; remembers the first failure.
+class ChunkWriter {
+public:
+  explicit ChunkWriter(std::FILE *file) : file_(file) {}
+
+  void chunk(const char *type, const uint8_t *data, std::size_t size) {
+    std::vector<uint8_t> head;
+    put32(head, static_cast<uint32_t>(size));
+    head.insert(head.end(), type, type + 4);
+    uint32_t crc = png_crc32(head.data() + 4, 4);
+    crc = png_crc32(data, size, crc);
+    std::vector<uint8_t> tail;
+    put32(tail, crc);
+    write(head.data(), head.size());
+    write(data, size);
+    write(tail.data(), tail.size());
+  }
+  void chunk(const char *type, const std::vector<uint8_t> &data) {
+    chunk(type, data.data(), data.size());
+  }
+  void write(const uint8_t *data, std::size_t size) {
+    if (ok_ && size > 0 && std::fwrite(data, 1, size, file_) != size)
+      ok_ = false;
+  }
+  bool ok() const { return ok_; }
+
+private:
+  std::FILE *file_;
+  bool ok_ = true;
+};
+
+// The zlib stream of the image data, cut into IDAT chunks as it grows.
+class ImageData {
+public:
+  ImageData(ChunkWriter &out, PngPacking packing) : out_(out) {
+#ifdef QUIRNEL_HAVE_ZLIB
+    zlib_ = packing == PngPacking::Default;
+    if (zlib_) {
+      std::memset(&z_, 0, sizeof z_);
+      zlib_ = deflateInit(&z_, 6) == Z_OK;
+    }
+#else
+    (void)packing;
+#endif
+    if (!zlib_) {
+      pending_.push_back(0x78); // deflate, 32K window, no preset dictionary
+      pending_.push_back(0x01);
+    }
+  }
+  ~ImageData() {
+#ifdef QUIRNEL_HAVE_ZLIB
+    if (zlib_)
+      deflateEnd(&z_);
+#endif
+  }
+  ImageData(const ImageData &) = delete;
+  ImageData &operator=(const ImageData &) = delete;
+
+  bool add(const uint8_t *data, std::size_t size) {
+#ifdef QUIRNEL_HAVE_ZLIB
+    if (zlib_)
+      return deflate_some(data, size, Z_NO_FLUSH);
+#endif
+    while (size > 0) {
+      const std::size_t n = std::min(size, kStoredBlock - block_.size());
+      block_.insert(block_.end(), data, data + n);
+      adler(data, n);
+      data += n;
+      size -= n;
+      if (block_.size() == kStoredBlock)
+        stored_block(false);
+    }
+    return true;
+  }
+
+  bool finish() {
+#ifdef QUIRNEL_HAVE_ZLIB
+    if (zlib_) {
+      if (!deflate_some(nullptr, 0, Z_FINISH))
+        return false;
+      flush_chunks(true);
+      return true;
+    }
+#endif
+    stored_block(true);
+    put32(pending_, (adlerB_ << 16) | adlerA_);
+    flush_chunks(true);
+    return true;
+  }
+
+private:
+  void stored_block(bool last) {
+    const auto n = static_cast<uint16_t>(block_.size());
+    pending_.push_back(last ? 1 : 0);
+    pending_.push_back(static_cast<uint8_t>(n));
+    pending_.push_back(static_cast<uint8_t>(n >> 8));
+    pending_.push_back(static_cast<uint8_t>(~n));
+    pending_.push_back(static_cast<uint8_t>(static_cast<uint16_t>(~n) >> 8));
+    pending_.insert(pending_.end(), block_.begin(), block_.end());
+    block_.clear();
+    flush_chunks(false);
+  }
+
+  void adler(const uint8_t *data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      adlerA_ = (adlerA_ + data[i]) % 65521u;
+      adlerB_ = (adlerB_ + adlerA_) % 65521u;
+    }
+  }
+
+#ifdef QUIRNEL_HAVE_ZLIB
+  bool deflate_some(const uint8_t *data, std::size_t size, int flush) {
+    uint8_t buffer[kChunkBytes];
+    z_.next_in = const_cast<Bytef *>(data);
+    z_.avail_in = static_cast<uInt>(size);
+    for (;;) {
+      z_.next_out = buffer;
+      z_.avail_out = sizeof buffer;
+      const int status = deflate(&z_, flush);
+      if (status == Z_STREAM_ERROR)
+        return false;
+      pending_.insert(pending_.end(), buffer, buffer + (sizeof buffer - z_.avail_out));
+      flush_chunks(false);
+      if (flush == Z_FINISH ? status == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out != 0)
+        return true;
+    }
+  }
+  z_stream z_;
+#endif
+
+  // Sends whole chunks of the pending bytes; with all set, the rest too.
+  void flush_chunks(bool all) {
+    std::size_t sent = 0;
+    while (pending_.size() - sent >= kChunkBytes || (all && sent < pending_.size())) {
+      const std::size_t n = std::min(kChunkBytes, pending_.size() - sent);
+      out_.chunk("IDAT", pending_.data() + sent, n);
+      sent += n;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(sent));
+  }
+
+  ChunkWriter &out_;
+  bool zlib_ = false;
+  std::vector<uint8_t> pending_; // compressed bytes not yet in a chunk
+  std::vector<uint8_t> block_;   // stored packing: the block being filled
+  uint32_t adlerA_ = 1, adlerB_ = 0;
+};
+
+bool valid_keyword(const std::string &keyword) {
+  if (keyword.empty() || keyword.size() > 79 || keyword.front() == ' ' || keyword.back() == ' ')
+    return false;
+  for (unsigned char c : keyword)
+    if (c < 32 || (c > 126 && c < 161))
+      return false;
+  return true;
+}
+
+bool write_all(ChunkWriter &out, int width, int height, const uint8_t *pixels,
+               const uint32_t (&rgb)[16], const std::vector<PngText> &texts, PngPacking packing) {
+  out.write(kSignature, sizeof kSignature);
+  std::vector<uint8_t> header;
+  put32(header, static_cast<uint32_t>(width));
+  put32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 3, 0, 0, 0}); // 8 bits, colour table, deflate, no filter, plain
+  out.chunk("IHDR", header);
+  std::vector<uint8_t> table;
+  for (uint32_t c : rgb) {
+    table.push_back(static_cast<uint8_t>(c >> 16));
+    table.push_back(static_cast<uint8_t>(c >> 8));
+    table.push_back(static_cast<uint8_t>(c));
+  }
+  out.chunk("PLTE", table);
+  for (const PngText &text : texts) {
+    std::vector<uint8_t> body(text.keyword.begin(), text.keyword.end());
+    body.push_back(0);
+    body.insert(body.end(), text.text.begin(), text.text.end());
+    out.chunk("tEXt", body);
+  }
+  ImageData data(out, packing);
+  std::vector<uint8_t> row(static_cast<std::size_t>(width) + 1);
+  for (int y = 0; y < height && out.ok(); ++y) {
+    row[0] = 0; // filter type None
+    const uint8_t *source = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x)
+      row[static_cast<std::size_t>(x) + 1] = source[x] & 15;
+    if (!data.add(row.data(), row.size()))
+      return false;
+  }
+  if (!data.finish())
+    return false;
+  out.chunk("IEND", nullptr, 0);
+  return out.ok();
+}
+
+} // namespace
+
+uint32_t png_crc32(const uint8_t *data, std::size_t size, uint32_t crc) {
+  const auto &table = crc_table();
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i)
+    crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
+                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, bool exclusive, PngPacking packing) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) {
+    error = "no screen to write";
+    return false;
+  }
+  for (const PngText &text : texts) {
+    if (!valid_keyword(text.keyword) || text.text.find('\0') != std::string::npos) {
+      error = "bad text chunk " + text.keyword;
+      return false;
+    }
+  }
+  std::FILE *raw = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
+  if (raw == nullptr) {
+    error = errno == EEXIST ? "exists" : std::strerror(errno);
+    return false;
+  }
+  bool ok;
+  {
+    std::unique_ptr<std::FILE, FileCloser> file(raw);
+    ChunkWriter out(raw);
+    ok = write_all(out, width, height, pixels, rgb, texts, packing);
+    if (!ok)
+      error = std::strerror(errno != 0 ? errno : EIO);
+    if (ok && std::fflush(raw) != 0) {
+      error = std::strerror(errno);
+      ok = false;
+    }
+  }
+  if (!ok)
+    std::remove(path.c_str());
+  return ok;
+}
+
+bool read_png_texts(const std::string &path, std::vector<PngText> &texts, std::string &error) {
+  texts.clear();
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  uint8_t signature[8];
+  if (std::fread(signature, 1, 8, file.get()) != 8 || std::memcmp(signature, kSignature, 8) != 0) {
+    error = "not a PNG file";
+    return false;
+  }
+  bool first = true;
+  std::vector<uint8_t> body;
+  for (;;) {
+    uint8_t head[8];
+    if (std::fread(head, 1, 8, file.get()) != 8) {
+      error = "the file ends before its last chunk";
+      return false;
+    }
+    const uint32_t length = get32(head);
+    if (length > kMaxChunk) {
+      error = "a damaged chunk length";
+      return false;
+    }
+    body.resize(length);
+    uint8_t crcBytes[4];
+    if (std::fread(body.data(), 1, length, file.get()) != length ||
+        std::fread(crcBytes, 1, 4, file.get()) != 4) {
+      error = "the file ends inside a chunk";
+      return false;
+    }
+    const uint32_t crc = png_crc32(body.data(), body.size(), png_crc32(head + 4, 4));
+    if (crc != get32(crcBytes)) {
+      error = "a chunk with a wrong checksum";
+      return false;
+    }
+    const std::string type(reinterpret_cast<const char *>(head + 4), 4);
+    if (first && (type != "IHDR" || length != 13)) {
+      error = "no image header";
+      return false;
+    }
+    first = false;
+    if (type == "IEND")
+      return true;
+    if (type == "tEXt") {
+      const auto nul = std::find(body.begin(), body.end(), uint8_t{0});
+      if (nul == body.end()) {
+        error = "a text chunk without keyword";
+        return false;
+      }
+      texts.push_back({std::string(body.begin(), nul), std::string(nul + 1, body.end())});
+    }
+  }
+}
+
+} // namespace pc

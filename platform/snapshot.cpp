@@ -1,0 +1,45 @@
+#include "platform/snapshot.h"
+
+#include <cstdio>
+
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+SnapshotProvider &provider() {
+  static SnapshotProvider p;
+  return p;
+}
+constexpr int kMaxNumber = 9999;
+} // namespace
+
+void set_snapshot_provider(SnapshotProvider p) {
+  provider() = std::move(p);
+}
+
+std::string take_snapshot() {
+  Frame frame;
+  render(frame, true);
+  std::vector<PngText> texts;
+  if (provider())
+    texts = provider()();
+  std::string error = "all names up to quirnel-9999.png are taken";
+  for (int n = 1; n <= kMaxNumber; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "quirnel-%04d.png", n);
+    if (write_indexed_png(name, frame.width, frame.height, frame.pixels.data(), frame.rgb, texts,
+                          error, true)) {
+      if (detail::g.backend)
+        detail::g.backend->notice(std::string("saved ") + name);
+      return name;
+    }
+    if (error != "exists")
+      break;
+  }
+  if (detail::g.backend)
+    detail::g.backend->notice("snapshot not saved: " + error);
+  return {};
+}
+
+} // namespace pc

@@ -1,0 +1,75 @@
+// The lesson library: the files in lessons/ are what the lesson writer
+// makes; each one loads with -f and draws without an error message, and
+// quirnel-render draws each one that needs no mouse.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "replay_harness.h"
+
+namespace {
+
+using replay_e2e::RunResult;
+using replay_e2e::Scratch;
+
+const std::filesystem::path kLessons = std::filesystem::path(QUIRNEL_SOURCE_DIR) / "lessons";
+
+std::set<std::string> LessonNames() {
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(kLessons))
+    if (entry.path().extension() == ".PRM")
+      names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(Lessons, AreWhatTheLessonWriterMakes) {
+  Scratch dir;
+  ASSERT_EQ(dir.run_args(QUIRNEL_LESSONS, {"."}).status, 0);
+  std::set<std::string> written;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().extension() == ".PRM")
+      written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, LessonNames());
+  EXPECT_GE(written.size(), 12u);
+  for (const std::string &name : written) {
+    const std::string bytes = dir.read(name);
+    EXPECT_EQ(bytes.size(), 1057u) << name;
+    std::ifstream in(kLessons / name, std::ios::binary);
+    const std::string theirs{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(theirs, bytes) << name << " differs from what the lesson writer makes";
+  }
+}
+
+// "Grafiek tekenen", J; the snapshot when the picture waits for the user.
+TEST(Lessons, EachLoadsAndDrawsWithoutAnErrorMessage) {
+  for (const std::string &name : LessonNames()) {
+    SCOPED_TRACE(name);
+    Scratch dir;
+    const RunResult run = dir.run(QUIRNEL_REPLAY,
+                                  "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                                  "key j\nsnap drawn.txt\n",
+                                  {"--timeout", "60"}, {"-f" + (kLessons / name).string()});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(dir.read("drawn.txt"), "[graphics 640x480]\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Lessons, RenderWithoutTheProgram) {
+  for (const std::string &name : LessonNames()) {
+    SCOPED_TRACE(name);
+    Scratch dir;
+    const RunResult run =
+        dir.run_args(QUIRNEL_RENDER, {"--quiet", (kLessons / name).string(), "lesson.png"});
+    // The stepwise iteration of a figure needs the mouse.
+    const bool stepwise = name == "CIRKEL.PRM";
+    EXPECT_EQ(run.status, stepwise ? 2 : 0) << run.err;
+    EXPECT_EQ(dir.png("lesson.png").ok, !stepwise);
+  }
+}
+
+} // namespace
