@@ -31,6 +31,9 @@ public:
   virtual bool has_mouse() = 0;
   // True once a window exists (messages before it go to the terminal too).
   virtual bool has_window() = 0;
+  // A short message for the user outside the emulated screen (title bar,
+  // overlay), e.g. after a snapshot was saved.
+  virtual void notice(const std::string &text) { (void)text; }
 };
 
 // The backend in use; the machine works without one (tests): waits then
