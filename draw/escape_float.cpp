@@ -1,4 +1,6 @@
 // The extended-precision iteration of the Julia and Mandelbrot pictures.
+// (WebAssembly has its own: draw/escape_float_wasm.cpp.)
+#if !defined(__wasm__)
 #include <cmath>
 
 #include "draw/escape_kernels.h"
@@ -85,3 +87,5 @@ int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
   return detectCycles ? IterateDetectingCycles(zx, zy, cx, cy, s.iterations, g)
                       : Iterate(zx, zy, cx, cy, s.iterations, g);
 }
+
+#endif

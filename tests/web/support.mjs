@@ -153,8 +153,10 @@ export async function launchBrowser() {
 }
 
 // Opens the page in a context of its own (its own IndexedDB) with the
-// program's options; resolves when the program first waits for the user.
-export async function openPage(browser, url, { args = [], files = {} } = {}) {
+// program's options and `files` put into its working directory (through
+// the files panel's upload when `upload`); resolves when the program first
+// waits for the user.
+export async function openPage(browser, url, { args = [], files = {}, upload = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
@@ -163,8 +165,21 @@ export async function openPage(browser, url, { args = [], files = {} } = {}) {
   const query = args.length ? '?args=' + args.map(encodeURIComponent).join('+') : '';
   await page.goto(url + query);
   await page.waitForFunction(() => window.quirnel && window.quirnel.ready, { timeout: 30000 });
-  for (const [name, bytes] of Object.entries(files))
-    await page.evaluate((n, b) => window.quirnel.writeFile(n, new Uint8Array(b)), name, [...bytes]);
+  if (upload) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quirnel-upload-'));
+    const paths = Object.entries(files).map(([name, bytes]) => {
+      fs.writeFileSync(path.join(dir, name), bytes);
+      return path.join(dir, name);
+    });
+    const input = await page.$('#upload');
+    await input.uploadFile(...paths);
+    await page.waitForFunction((n) => n.every((name) => window.quirnel.listFiles().includes(name)),
+      { timeout: 10000 }, Object.keys(files));
+    fs.rmSync(dir, { recursive: true, force: true });
+  } else {
+    for (const [name, bytes] of Object.entries(files))
+      await page.evaluate((n, b) => window.quirnel.writeFile(n, new Uint8Array(b)), name, [...bytes]);
+  }
   await page.waitForFunction(() => window.quirnel.waiting, { timeout: 30000 });
   return { page, context, errors };
 }
