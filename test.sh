@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests, plainly and under the sanitizers.
+# Builds everything and runs all tests, plainly and under the sanitizers;
+# the fault tests again with faults detected in software (as in the
+# browser); then the browser version and its tests in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh --test
@@ -11,3 +13,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIRNEL_SANITIZE=ON -DQUIRNE
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+cmake -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DQUIRNEL_SOFT_FP_FAULTS=ON -DQUIRNEL_BENCH=OFF
+cmake --build build-soft -j"$jobs" --target test_e2e quirnel-replay
+ctest --test-dir build-soft --output-on-failure -j"$jobs" -R 'FloatingPointFault|DamagedFiles'
+JOBS="$jobs" scripts/build-web.sh
+if ! [ -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+fi
+QUIRNEL_REPLAY="$PWD/build/bin/quirnel-replay" node --test tests/web/

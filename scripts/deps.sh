@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
+#   --web   also what the browser build and its tests need
+#   --test  also what the tests use (includes --web)
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
-if [ "${1:-}" = "--test" ]; then
+web=(emscripten nodejs npm chromium)
+case "${1:-}" in
+--test)
   # Used by tests when present: a virtual X server, and tools that read what we write.
-  packages+=(xvfb xauth ghostscript imagemagick)
-fi
+  packages+=(xvfb xauth ghostscript imagemagick "${web[@]}")
+  ;;
+--web)
+  packages+=("${web[@]}")
+  ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,13 +1,13 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include <string>
+#include <string_view>
 
 namespace pc::sdl {
 
 namespace {
 
 // The shared table's name of an SDL key, or "" for keys it does not know.
-std::string key_name(SDL_Keycode key, bool num_lock) {
+std::string_view key_name(SDL_Keycode key, bool num_lock) {
   switch (key) {
   case SDLK_RETURN:
   case SDLK_KP_ENTER:
@@ -41,10 +41,13 @@ std::string key_name(SDL_Keycode key, bool num_lock) {
   default:
     break;
   }
+  constexpr std::string_view kFunctionKeys[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                                "F7", "F8", "F9", "F10", "F11", "F12"};
   if (key >= SDLK_F1 && key <= SDLK_F12)
-    return "F" + std::to_string(key - SDLK_F1 + 1);
+    return kFunctionKeys[key - SDLK_F1];
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
   if (key >= SDLK_a && key <= SDLK_z)
-    return std::string(1, static_cast<char>(key));
+    return kLetters.substr(static_cast<std::size_t>(key - SDLK_a), 1);
   if (num_lock)
     return ""; // the keypad types digits then
   // The keypad with Num Lock off moves the cursor.
@@ -81,7 +84,7 @@ std::optional<DosKey> dos_key_for(SDL_Keycode key, uint16_t modifiers) {
   mods.shift = modifiers & KMOD_SHIFT;
   mods.ctrl = modifiers & KMOD_CTRL;
   mods.alt = modifiers & KMOD_LALT;
-  const std::string name = key_name(key, modifiers & KMOD_NUM);
+  const std::string_view name = key_name(key, modifiers & KMOD_NUM);
   if (name.empty())
     return std::nullopt;
   return pc::dos_key_for(name, mods);
