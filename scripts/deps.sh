@@ -4,7 +4,9 @@
 #   --test  also what the tests use (includes --web)
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
-web=(emscripten nodejs npm chromium)
+web=(emscripten chromium)
+# Node may come from elsewhere (its own npm included): only when missing.
+command -v npm >/dev/null || web+=(nodejs npm)
 case "${1:-}" in
 --test)
   # Used by tests when present: a virtual X server, and tools that read what we write.

@@ -55,6 +55,7 @@
         .sort();
     },
     ready: false,
+    saving: false, // the working directory is being written to IndexedDB
   };
   window.quirnel = quirnel;
 
@@ -104,16 +105,20 @@
   let syncing = false, syncAgain = false;
   function saveFiles() {
     if (!quirnel.ready) return;
+    quirnel.saving = true;
     if (syncing) {
       syncAgain = true;
       return;
     }
     syncing = true;
-    Module.FS.syncfs(false, () => {
+    Module.FS.syncfs(false, (error) => {
       syncing = false;
+      if (error) page.notice('De bestanden konden niet worden bewaard: ' + error);
       if (syncAgain) {
         syncAgain = false;
         saveFiles();
+      } else {
+        quirnel.saving = false;
       }
     });
   }
