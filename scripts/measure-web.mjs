@@ -22,23 +22,26 @@ const pictures = [
 ];
 
 // The time from the key that starts the drawing (J in the overview) until
-// the picture is done: the program beeps then.
+// the picture is done: the program beeps then. Both moments are taken in
+// the page.
 async function drawingTime(page) {
   await page.evaluate(() => {
     const page = window.Module.quirnelPage, tone = page.tone;
+    window.keyAt = null;
     window.beepAt = null;
+    window.addEventListener('keydown', (event) => {
+      if (event.key === 'j' && window.keyAt === null) window.keyAt = performance.now();
+    }, true);
     page.tone = (hz) => {
-      if (hz > 0 && window.beepAt === null) window.beepAt = performance.now();
+      if (hz > 0 && window.keyAt !== null && window.beepAt === null) window.beepAt = performance.now();
       tone(hz);
     };
   });
   const before = await page.evaluate(() => window.quirnel.inputs);
-  await page.keyboard.down('j');
-  const t0 = await page.evaluate(() => performance.now());
-  await page.keyboard.up('j');
+  await page.keyboard.press('j');
   await page.waitForFunction((n) => window.quirnel.inputs > n && window.quirnel.waiting,
     { timeout: 300000, polling: 1 }, before);
-  return Math.round((await page.evaluate(() => window.beepAt)) - t0);
+  return Math.round(await page.evaluate(() => window.beepAt - window.keyAt));
 }
 
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -13,9 +13,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +159,7 @@ private:
         (!frame_.text || blink == blink_) && shown == pointer_shown_ &&
         (!shown || (mx == pointer_x_ && my == pointer_y_)) && out_w == out_w_ && out_h == out_h_)
       return;
+    const bool resized = out_w != out_w_ || out_h != out_h_;
     generation_ = screen_generation();
     blink_ = blink;
     pointer_shown_ = shown;
@@ -167,6 +170,13 @@ private:
     dirty_ = false;
     render(frame_, blink);
     draw_mouse_pointer(frame_);
+    // A blink phase without a visible cursor or blinking text changes nothing:
+    // a page that waits then draws nothing either.
+    if (presented_ && !resized && frame_.pixels == shown_pixels_ &&
+        std::equal(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_))
+      return;
+    shown_pixels_ = frame_.pixels;
+    std::copy(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_);
     to_rgba(frame_, rgba_);
     const ViewRect v = view_rect(out_w, out_h);
     quirnel_web_present(rgba_.data(), frame_.width, frame_.height, v.x, v.y, v.w, v.h);
@@ -177,7 +187,8 @@ private:
   uint64_t inputs_ = 0, reported_inputs_ = 0;
   bool waiting_ = false;
   Frame frame_;
-  std::vector<uint8_t> rgba_, screen_;
+  std::vector<uint8_t> rgba_, screen_, shown_pixels_;
+  uint32_t shown_rgb_[16] = {};
   bool presented_ = false, dirty_ = true;
   uint64_t generation_ = 0;
   bool blink_ = false, pointer_shown_ = false;
