@@ -3,7 +3,6 @@
 #include "core/prmfile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +35,11 @@ public:
   }
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
+  void F64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits); // std::bit_cast, missing from some libraries
+    U64(bits);
+  }
   void Bytes(const void *data, std::size_t n) {
     std::memcpy(out_ + pos_, data, n);
     pos_ += n;
@@ -72,7 +75,12 @@ public:
   }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
-  double F64() { return std::bit_cast<double>(U64()); }
+  double F64() {
+    const uint64_t bits = U64();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
   void Bytes(void *data, std::size_t n) {
     std::memcpy(data, in_ + pos_, n);
     pos_ += n;

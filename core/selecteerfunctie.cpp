@@ -30,8 +30,8 @@ const char *const kRealItems[] = {
     "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b"
     "x -> -cx + (c + 1) x \n",
     "\n\n\n\n\n\n\nx -> c(1 - |2x - 1|)\n",
-    "\n\n\n\n\n\n\n\nZelf defini\x89"
-    "ren",
+    ("\n\n\n\n\n\n\n\nZelf defini\x89"
+     "ren"),
     " ",
 };
 const char *const kComplexItem = "      2    \n\b\b\b\b\b\b\b\b\b\b\bz -> z  + c";

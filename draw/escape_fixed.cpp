@@ -1,7 +1,11 @@
 // The 16.16 iteration of the fixed-point Julia and Mandelbrot pictures: a
 // portable kernel and an AVX2 kernel that iterates eight pixels side by side,
-// both giving exactly the escape index of do_iter.
+// both giving exactly the escape index of do_iter. The AVX2 kernel exists on
+// x86 only.
+#if defined(__x86_64__) || defined(__i386__)
+#define QUIRNEL_HAVE_AVX2_KERNEL 1
 #include <immintrin.h>
+#endif
 
 #include <atomic>
 
@@ -45,6 +49,7 @@ void PortableRow(const FixedRowSetup &row, int32_t *out) {
   }
 }
 
+#if defined(QUIRNEL_HAVE_AVX2_KERNEL)
 // Eight orbits in the 32-bit lanes of a vector. A lane whose orbit ends is
 // given the next pixel of the row at once; lanes left without a pixel are
 // parked on an orbit that never ends and is never reported.
@@ -155,6 +160,8 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
   }
 }
 
+#endif
+
 std::atomic<FixedKernel> chosenKernel{FixedKernel::Auto};
 
 } // namespace
@@ -166,8 +173,12 @@ int32_t FixedEscape(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, int32_
 }
 
 bool Avx2Available() {
+#if defined(QUIRNEL_HAVE_AVX2_KERNEL)
   static const bool available = __builtin_cpu_supports("avx2");
   return available;
+#else
+  return false;
+#endif
 }
 
 void SetFixedKernel(FixedKernel kernel) {
@@ -177,8 +188,13 @@ void SetFixedKernel(FixedKernel kernel) {
 void FixedRowEscapes(const FixedRowSetup &row, int32_t *out) {
   const FixedKernel kernel = chosenKernel.load();
   const bool avx2 = kernel != FixedKernel::Portable && Avx2Available();
-  if (avx2 && row.iterations > 0)
+#if defined(QUIRNEL_HAVE_AVX2_KERNEL)
+  if (avx2 && row.iterations > 0) {
     Avx2Row(row, out);
-  else
-    PortableRow(row, out);
+    return;
+  }
+#else
+  (void)avx2;
+#endif
+  PortableRow(row, out);
 }

@@ -6,6 +6,9 @@
 
 #include "draw/escape_kernels.h"
 
+// WebAssembly has its own iteration (draw/escape_float_wasm.cpp); the choice
+// of the kernel below is the same everywhere.
+#if !defined(__wasm__)
 void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long double &y) {
   x = w.XLow +
       static_cast<long double>(i) * (static_cast<long double>(w.XHigh) - w.XLow) / w.PixRight;
@@ -29,14 +32,6 @@ bool InsideBulbOrCardioid(long double x, long double y) {
   return false;
 }
 
-std::atomic<FloatKernel> chosenKernel{FloatKernel::Auto};
-
-// Below this N the set-up of the certified kernel costs more than it saves.
-constexpr int32_t kCertifiedMinIterations = 300;
-// Pixel steps finer than this fraction of the coordinates leave double too
-// few bits to follow the extended orbit: the kernel would fall back on most
-// pixels.
-constexpr double kCertifiedFinestStep = 0x1p-40;
 
 int32_t Iterate(long double zx, long double zy, long double cx, long double cy, int32_t n,
                 long double g) {
@@ -102,6 +97,20 @@ int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
   return detectCycles ? IterateDetectingCycles(zx, zy, cx, cy, s.iterations, g)
                       : Iterate(zx, zy, cx, cy, s.iterations, g);
 }
+#endif
+
+namespace {
+
+std::atomic<FloatKernel> chosenKernel{FloatKernel::Auto};
+
+// Below this N the set-up of the certified kernel costs more than it saves.
+constexpr int32_t kCertifiedMinIterations = 300;
+// Pixel steps finer than this fraction of the coordinates leave double too
+// few bits to follow the extended orbit: the kernel would fall back on most
+// pixels.
+constexpr double kCertifiedFinestStep = 0x1p-40;
+
+} // namespace
 
 void SetFloatKernel(FloatKernel kernel) {
   chosenKernel.store(kernel);

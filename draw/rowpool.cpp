@@ -33,6 +33,17 @@ public:
       done_[k].notify_one();
     }
   }
+  // Computes rows in the calling thread until row k is done (a pool without
+  // workers).
+  void WorkThrough(int k) {
+    while (done_[k].load(std::memory_order_acquire) == 0) {
+      const int claimed = next_.fetch_add(1, std::memory_order_relaxed);
+      if (claimed >= rows_)
+        return;
+      fault_[claimed] = kernel_(claimed, Slot(claimed));
+      done_[claimed].store(1, std::memory_order_release);
+    }
+  }
   bool HasWork() const {
     return !cancelled_.load(std::memory_order_relaxed) &&
            next_.load(std::memory_order_relaxed) < rows_;
@@ -60,8 +71,12 @@ private:
 
 namespace {
 
-// The cores this process may run on.
+// The cores this process may run on; none where there are no threads (a
+// browser page that is not cross-origin isolated).
 int UsableCores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;
+#endif
 #ifdef __linux__
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
@@ -150,6 +165,8 @@ RowStream::~RowStream() {
 }
 
 const int32_t *RowStream::Row(int row, int *faultAt) {
+  if (Pool().Threads() == 0)
+    job_->WorkThrough(row);
   return job_->Wait(row, faultAt);
 }
 

@@ -33,5 +33,6 @@ private:
   std::shared_ptr<RowJob> job_;
 };
 
-// The number of worker threads (the processor's cores, at least one).
+// The number of worker threads: the processor's cores, or none where the
+// platform has no threads (the drawing thread then computes the rows itself).
 int RowPoolThreads();

@@ -2,6 +2,7 @@
 // with keys or dragged with the mouse, drawn in exclusive-or mode.
 #include "draw/zoombox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 

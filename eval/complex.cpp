@@ -4,7 +4,7 @@
 
 Complex cdiv(Complex a, Complex b) {
   const double d = b.re * b.re + b.im * b.im;
-  return Complex{(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+  return noted(Complex{(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d});
 }
 
 Complex c_sqrt(Complex z) {
@@ -12,5 +12,5 @@ Complex c_sqrt(Complex z) {
     return z;
   const double phi = std::atan2(z.im, z.re) / 2;
   const double s = std::sqrt(std::sqrt(z.re * z.re + z.im * z.im));
-  return Complex{s * std::cos(phi), s * std::sin(phi)};
+  return noted(Complex{s * std::cos(phi), s * std::sin(phi)});
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "eval/fpfault.h"
+
 int16_t errorflag = 0;
 
 namespace {
@@ -48,6 +50,13 @@ long double scale_by_ten(long double value, long long exponent) {
   return value;
 }
 
+// Every value the evaluator computes goes through here, so that a fault is
+// seen where the processor has no exception flags.
+long double noted(long double v) {
+  fp_note(v);
+  return v;
+}
+
 struct NamedFunction {
   const char *name;
   long double (*apply)(long double);
@@ -90,7 +99,7 @@ long double addsub() {
     const char op = current();
     ++position;
     const long double term = muldiv();
-    value = op == '+' ? value + term : value - term;
+    value = noted(op == '+' ? value + term : value - term);
   }
   return value;
 }
@@ -101,7 +110,7 @@ long double muldiv() {
     const char op = current();
     ++position;
     const long double operand = power();
-    value = op == '*' ? value * operand : value / operand;
+    value = noted(op == '*' ? value * operand : value / operand);
   }
   return value;
 }
@@ -110,7 +119,7 @@ long double power() {
   long double value = factor();
   while (current() == '^') {
     ++position;
-    value = std::pow(value, factor());
+    value = noted(std::pow(value, factor()));
   }
   return value;
 }
@@ -142,7 +151,7 @@ long double func() {
   for (const NamedFunction &f : kFunctions) {
     if (static_cast<int>(std::strlen(f.name)) == length &&
         std::strncmp(work + start, f.name, length) == 0)
-      return f.apply(factor());
+      return noted(f.apply(factor()));
   }
   for (int v = 0; v < tableCount; ++v) {
     if (std::memchr(work + start, table[v].name, length) != nullptr)
@@ -202,7 +211,7 @@ long double getnum() {
     }
     value = scale_by_ten(value, negativeExponent ? -exponent : exponent);
   }
-  return value;
+  return noted(value);
 }
 
 long double evalx(const char *formula, int count, const FormulaVar *vars) {

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
+#   --web   also what the browser build and its tests need
+#   --test  also what the tests use (includes --web)
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
-if [ "${1:-}" = "--test" ]; then
+web=(emscripten chromium)
+# Node may come from elsewhere (its own npm included): only when missing.
+command -v npm >/dev/null || web+=(nodejs npm)
+case "${1:-}" in
+--test)
   # Used by tests when present: a virtual X server with a tool that types into
-  # its windows, tools that read what we write or install, and for the fuzz
-  # targets clang with its libFuzzer and sanitizer runtimes.
+  # its windows, tools that read what we write or install, for the fuzz
+  # targets clang with its libFuzzer and sanitizer runtimes, and the browser.
   packages+=(xvfb xauth xdotool ghostscript imagemagick desktop-file-utils appstream man-db
-    clang libclang-rt-14-dev)
-fi
+    clang libclang-rt-14-dev "${web[@]}")
+  ;;
+--web)
+  packages+=("${web[@]}")
+  ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

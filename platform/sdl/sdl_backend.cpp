@@ -7,7 +7,7 @@
 #include "platform/pc.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_view.h"
+#include "platform/view.h"
 
 #include <SDL.h>
 
@@ -281,10 +281,10 @@ private:
     *sy = win_h > 0 ? static_cast<double>(out_h) / win_h : 1;
   }
 
-  sdl::ViewRect view() {
+  ViewRect view() {
     int out_w, out_h;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    return sdl::view_rect(out_w, out_h);
+    return view_rect(out_w, out_h);
   }
 
   // The mouse driver counts in pixels in graphics, and in a 640x200 grid
@@ -295,8 +295,7 @@ private:
     double sx, sy;
     output_scale(&sx, &sy);
     int x, y;
-    sdl::output_to_screen(view(), window_x * sx, window_y * sy, frame_.width, pointer_height(), &x,
-                          &y);
+    output_to_screen(view(), window_x * sx, window_y * sy, frame_.width, pointer_height(), &x, &y);
     mouse_moved_to(x, y);
     mouse_position(&last_pointer_x_, &last_pointer_y_);
   }
@@ -315,7 +314,7 @@ private:
       return;
     double sx, sy, out_x, out_y;
     output_scale(&sx, &sy);
-    sdl::screen_to_output(view(), x, y, frame_.width, pointer_height(), &out_x, &out_y);
+    screen_to_output(view(), x, y, frame_.width, pointer_height(), &out_x, &out_y);
     SDL_WarpMouseInWindow(window_, static_cast<int>(out_x / sx), static_cast<int>(out_y / sy));
   }
 
@@ -390,7 +389,7 @@ private:
   void show(bool pointer_shown, int mx, int my) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    sdl::ViewRect v = view();
+    ViewRect v = view();
     SDL_Rect dest{v.x, v.y, v.w, v.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
     if (pointer_shown && arrow_) {

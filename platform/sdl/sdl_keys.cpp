@@ -1,111 +1,95 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/backend_support.h"
-#include "platform/pc.h"
+#include <string_view>
 
 namespace pc::sdl {
 
 namespace {
 
-constexpr DosKey extended(uint8_t scan) {
-  return DosKey{0, scan};
-}
-
-// Keys that move the cursor, on the cursor block and on the keypad with
-// Num Lock off.
-std::optional<DosKey> cursor_key(SDL_Keycode key, bool num_lock) {
+// The shared table's name of an SDL key, or "" for keys it does not know.
+std::string_view key_name(SDL_Keycode key, bool num_lock) {
   switch (key) {
+  case SDLK_RETURN:
+  case SDLK_KP_ENTER:
+    return "Enter";
+  case SDLK_ESCAPE:
+    return "Escape";
+  case SDLK_BACKSPACE:
+    return "Backspace";
+  case SDLK_TAB:
+    return "Tab";
   case SDLK_HOME:
-    return extended(SCAN_HOME);
+    return "Home";
   case SDLK_UP:
-    return extended(SCAN_UP);
+    return "ArrowUp";
   case SDLK_PAGEUP:
-    return extended(SCAN_PGUP);
+    return "PageUp";
   case SDLK_LEFT:
-    return extended(SCAN_LEFT);
+    return "ArrowLeft";
   case SDLK_RIGHT:
-    return extended(SCAN_RIGHT);
+    return "ArrowRight";
   case SDLK_END:
-    return extended(SCAN_END);
+    return "End";
   case SDLK_DOWN:
-    return extended(SCAN_DOWN);
+    return "ArrowDown";
   case SDLK_PAGEDOWN:
-    return extended(SCAN_PGDN);
+    return "PageDown";
   case SDLK_INSERT:
-    return extended(SCAN_INS);
+    return "Insert";
   case SDLK_DELETE:
-    return extended(SCAN_DEL);
+    return "Delete";
+  case SDLK_PRINTSCREEN:
+    return "PrintScreen";
   default:
     break;
   }
+  constexpr std::string_view kFunctionKeys[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                                "F7", "F8", "F9", "F10", "F11", "F12"};
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return kFunctionKeys[key - SDLK_F1];
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+  if (key >= SDLK_a && key <= SDLK_z)
+    return kLetters.substr(static_cast<std::size_t>(key - SDLK_a), 1);
   if (num_lock)
-    return std::nullopt; // the keypad types digits then
+    return ""; // the keypad types digits then
+  // The keypad with Num Lock off moves the cursor.
   switch (key) {
   case SDLK_KP_7:
-    return extended(SCAN_HOME);
+    return "Home";
   case SDLK_KP_8:
-    return extended(SCAN_UP);
+    return "ArrowUp";
   case SDLK_KP_9:
-    return extended(SCAN_PGUP);
+    return "PageUp";
   case SDLK_KP_4:
-    return extended(SCAN_LEFT);
+    return "ArrowLeft";
   case SDLK_KP_6:
-    return extended(SCAN_RIGHT);
+    return "ArrowRight";
   case SDLK_KP_1:
-    return extended(SCAN_END);
+    return "End";
   case SDLK_KP_2:
-    return extended(SCAN_DOWN);
+    return "ArrowDown";
   case SDLK_KP_3:
-    return extended(SCAN_PGDN);
+    return "PageDown";
   case SDLK_KP_0:
-    return extended(SCAN_INS);
+    return "Insert";
   case SDLK_KP_PERIOD:
-    return extended(SCAN_DEL);
+    return "Delete";
   default:
-    return std::nullopt;
+    return "";
   }
 }
 
 } // namespace
 
 std::optional<DosKey> dos_key_for(SDL_Keycode key, uint16_t modifiers) {
-  const bool shift = modifiers & KMOD_SHIFT;
-  const bool ctrl = modifiers & KMOD_CTRL;
-  const bool alt = modifiers & KMOD_LALT; // right Alt is AltGr on many layouts: it types text
-  switch (key) {
-  case SDLK_RETURN:
-  case SDLK_KP_ENTER:
-    return DosKey{13, 28};
-  case SDLK_ESCAPE:
-    return DosKey{27, 1};
-  case SDLK_BACKSPACE:
-    return DosKey{8, 14};
-  case SDLK_TAB:
-    return shift ? extended(15) : DosKey{9, 15};
-  default:
-    break;
-  }
-  if (key >= SDLK_F1 && key <= SDLK_F10) {
-    auto index = static_cast<uint8_t>(key - SDLK_F1);
-    // Shift, Ctrl and Alt with a function key have scan codes of their own.
-    uint8_t first = alt ? 104 : ctrl ? 94 : shift ? 84 : SCAN_F1;
-    return extended(static_cast<uint8_t>(first + index));
-  }
-  if (key == SDLK_F11)
-    return extended(133);
-  if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) // both take a snapshot
-    return extended(134);
-  if (auto cursor = cursor_key(key, modifiers & KMOD_NUM))
-    return cursor;
-  if (key >= SDLK_a && key <= SDLK_z) {
-    auto letter = static_cast<unsigned char>(key);
-    uint8_t scan = scan_code_for_char(letter);
-    if (ctrl && !alt)
-      return DosKey{static_cast<uint8_t>(letter - 'a' + 1), scan};
-    if (alt && !ctrl)
-      return extended(scan);
-  }
-  return std::nullopt;
+  KeyModifiers mods;
+  mods.shift = modifiers & KMOD_SHIFT;
+  mods.ctrl = modifiers & KMOD_CTRL;
+  mods.alt = modifiers & KMOD_LALT;
+  const std::string_view name = key_name(key, modifiers & KMOD_NUM);
+  if (name.empty())
+    return std::nullopt;
+  return pc::dos_key_for(name, mods);
 }
 
 } // namespace pc::sdl

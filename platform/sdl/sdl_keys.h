@@ -1,4 +1,4 @@
-// SDL key events as the DOS keyboard gives them.
+// SDL key events as the DOS keyboard gives them (through platform/keymap.h).
 #pragma once
 
 #include <SDL.h>
@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace pc::sdl {
+#include "platform/keymap.h"
 
-struct DosKey {
-  uint8_t ch;   // character code, 0 for an extended key
-  uint8_t scan; // scan code
-};
+namespace pc::sdl {
 
 // The key press of a key that types no text (ENTER, ESC, arrows, F-keys,
 // Ctrl and Alt with a letter); nullopt for keys whose text arrives as text

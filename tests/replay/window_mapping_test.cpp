@@ -2,7 +2,7 @@
 // the screen sits in the window (and back, for the mouse).
 #include "platform/pc.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_view.h"
+#include "platform/view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// Where the emulated screen sits in the window: shown at 4:3, scaled by a
+// Where the emulated screen sits in a window or canvas: shown at 4:3, scaled by a
 // whole number where the window allows it, centred with black borders.
 #pragma once
 
-namespace pc::sdl {
+namespace pc {
 
 struct ViewRect {
   int x, y, w, h;
@@ -20,4 +20,4 @@ void output_to_screen(const ViewRect &view, double out_x, double out_y, int widt
 void screen_to_output(const ViewRect &view, int x, int y, int width, int height, double *out_x,
                       double *out_y);
 
-} // namespace pc::sdl
+} // namespace pc

@@ -1,9 +1,9 @@
-#include "platform/sdl/sdl_view.h"
+#include "platform/view.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace pc::sdl {
+namespace pc {
 
 namespace {
 // Every mode fills a 4:3 monitor: 640 pixels across, as high as 480 square pixels.
@@ -43,4 +43,4 @@ void screen_to_output(const ViewRect &view, int x, int y, int width, int height,
   *out_y = view.y + (y + 0.5) * view.h / height;
 }
 
-} // namespace pc::sdl
+} // namespace pc

@@ -1,0 +1,260 @@
+// The backend of the browser page. The program runs on the page's thread;
+// Asyncify lets wait() and poll() hand control to the browser and carry on
+// where they were. DOM events arrive through the exported functions below
+// while the program is paused there; they are queued and handed to the
+// machine one at a time, at a wait or a check, and counted.
+#include "platform/web/web_backend.h"
+
+#include "platform/backend.h"
+#include "platform/keymap.h"
+#include "platform/pc.h"
+#include "platform/view.h"
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+namespace {
+
+constexpr double kFrameMs = 16;  // at most ~60 pictures a second while busy
+constexpr double kBlinkMs = 267; // half a period of the cursor's blink
+constexpr int kIdleTimeoutMs = 1000;
+
+struct Input {
+  enum Kind { Key, Move, Button } kind;
+  int a = 0, b = 0; // Key: character and scan code; Move: output pixel x, y; Button: button, down
+};
+
+class WebBackend : public Backend {
+public:
+  void wait() override {
+    if (take_input())
+      return present_if_needed();
+    waiting(true);
+    present_if_needed();
+    int timeout = kIdleTimeoutMs;
+    if (frame_.text) {
+      const double now = emscripten_get_now();
+      timeout = static_cast<int>(kBlinkMs - std::fmod(now, kBlinkMs)) + 1;
+    }
+    quirnel_web_idle(timeout);
+    if (take_input())
+      present_if_needed();
+  }
+
+  void poll() override {
+    take_input();
+    const double now = emscripten_get_now();
+    if (now - last_yield_ >= kFrameMs) {
+      present_if_needed();
+      quirnel_web_yield();
+      last_yield_ = emscripten_get_now();
+    }
+  }
+
+  void tone(unsigned hz) override { quirnel_web_tone(hz); }
+
+  void sleep_ms(unsigned ms) override {
+    present_if_needed();
+    quirnel_web_sleep(static_cast<int>(ms));
+    last_yield_ = emscripten_get_now();
+  }
+
+  uint32_t now_ms() override {
+    return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now() - started_));
+  }
+  bool has_mouse() override { return true; }
+  bool has_window() override { return presented_; }
+  void notice(const std::string &text) override { quirnel_web_notice(text.c_str()); }
+
+  void queue(Input input) {
+    // Moves in a row count once: only the last position matters.
+    if (input.kind == Input::Move && !pending_.empty() && pending_.back().kind == Input::Move)
+      pending_.back() = input;
+    else
+      pending_.push_back(input);
+    dirty_ = true;
+  }
+
+  // The screen as the program drew it, without the pointer.
+  const std::vector<uint8_t> &screen_rgba(int *width, int *height) {
+    Frame frame;
+    render(frame, true);
+    to_rgba(frame, screen_);
+    *width = frame.width;
+    *height = frame.height;
+    return screen_;
+  }
+
+private:
+  // Hands one queued input to the machine; false when there is none.
+  bool take_input() {
+    if (pending_.empty())
+      return false;
+    const Input input = pending_.front();
+    pending_.pop_front();
+    switch (input.kind) {
+    case Input::Key:
+      push_key(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
+      break;
+    case Input::Move: {
+      int out_w, out_h, x, y;
+      quirnel_web_canvas_size(&out_w, &out_h);
+      output_to_screen(view_rect(out_w, out_h), input.a, input.b, frame_.width, pointer_height(),
+                       &x, &y);
+      mouse_moved_to(x, y);
+      break;
+    }
+    case Input::Button:
+      mouse_button(input.a, input.b != 0);
+      break;
+    }
+    ++inputs_;
+    waiting(false);
+    return true;
+  }
+
+  void waiting(bool now_waiting) {
+    if (now_waiting == waiting_ && inputs_ == reported_inputs_)
+      return;
+    waiting_ = now_waiting;
+    reported_inputs_ = inputs_;
+    quirnel_web_state(static_cast<double>(inputs_), waiting_ ? 1 : 0);
+  }
+
+  // The mouse driver counts in pixels in graphics, and in a 640x200 grid
+  // (8x8 per character cell) in text mode.
+  int pointer_height() const { return frame_.text ? 200 : frame_.height; }
+
+  static void to_rgba(const Frame &frame, std::vector<uint8_t> &rgba) {
+    rgba.resize(frame.pixels.size() * 4);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+      const uint32_t rgb = frame.rgb[frame.pixels[i] & 15];
+      rgba[4 * i] = static_cast<uint8_t>(rgb >> 16);
+      rgba[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
+      rgba[4 * i + 2] = static_cast<uint8_t>(rgb);
+      rgba[4 * i + 3] = 255;
+    }
+  }
+
+  void present_if_needed() {
+    const bool shown = mouse_shown();
+    int mx = 0, my = 0;
+    if (shown)
+      mouse_position(&mx, &my);
+    const bool blink = static_cast<int64_t>(emscripten_get_now() / kBlinkMs) % 2 == 0;
+    int out_w, out_h;
+    quirnel_web_canvas_size(&out_w, &out_h);
+    if (presented_ && !dirty_ && screen_generation() == generation_ &&
+        (!frame_.text || blink == blink_) && shown == pointer_shown_ &&
+        (!shown || (mx == pointer_x_ && my == pointer_y_)) && out_w == out_w_ && out_h == out_h_)
+      return;
+    const bool resized = out_w != out_w_ || out_h != out_h_;
+    generation_ = screen_generation();
+    blink_ = blink;
+    pointer_shown_ = shown;
+    pointer_x_ = mx;
+    pointer_y_ = my;
+    out_w_ = out_w;
+    out_h_ = out_h;
+    dirty_ = false;
+    render(frame_, blink);
+    draw_mouse_pointer(frame_);
+    // A blink phase without a visible cursor or blinking text changes nothing:
+    // a page that waits then draws nothing either.
+    if (presented_ && !resized && frame_.pixels == shown_pixels_ &&
+        std::equal(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_))
+      return;
+    shown_pixels_ = frame_.pixels;
+    std::copy(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_);
+    to_rgba(frame_, rgba_);
+    const ViewRect v = view_rect(out_w, out_h);
+    quirnel_web_present(rgba_.data(), frame_.width, frame_.height, v.x, v.y, v.w, v.h);
+    presented_ = true;
+  }
+
+  std::deque<Input> pending_;
+  uint64_t inputs_ = 0, reported_inputs_ = 0;
+  bool waiting_ = false;
+  Frame frame_;
+  std::vector<uint8_t> rgba_, screen_, shown_pixels_;
+  uint32_t shown_rgb_[16] = {};
+  bool presented_ = false, dirty_ = true;
+  uint64_t generation_ = 0;
+  bool blink_ = false, pointer_shown_ = false;
+  int pointer_x_ = -1, pointer_y_ = -1, out_w_ = 0, out_h_ = 0;
+  double started_ = emscripten_get_now();
+  double last_yield_ = 0;
+};
+
+WebBackend *active = nullptr;
+
+} // namespace
+
+int run_web(int argc, char **argv, int (*program)(int, char **)) {
+  WebBackend backend;
+  active = &backend;
+  reset_machine();
+  set_backend(&backend);
+  int status;
+  try {
+    status = program(argc, argv);
+  } catch (ProgramExit &exit) {
+    status = exit.code;
+  }
+  set_backend(nullptr);
+  active = nullptr;
+  quirnel_web_tone(0);
+  quirnel_web_exited(status);
+  return status;
+}
+
+} // namespace pc
+
+// Called by the page's event handlers.
+extern "C" {
+
+// A key press: a named key (text == 0) or a typed character (text == 1, the
+// name is the character in UTF-8). Returns 1 when the program takes the key.
+EMSCRIPTEN_KEEPALIVE int quirnel_web_key(const char *name, int text, int shift, int ctrl, int alt) {
+  if (!pc::active)
+    return 0;
+  std::optional<pc::DosKey> key =
+      text ? pc::dos_key_for_text(name)
+           : pc::dos_key_for(name, pc::KeyModifiers{shift != 0, ctrl != 0, alt != 0});
+  if (!key)
+    return 0;
+  pc::active->queue(pc::Input{pc::Input::Key, key->ch, key->scan});
+  return 1;
+}
+
+// The pointer at (x, y) in the canvas's device pixels.
+EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_move(int x, int y) {
+  if (pc::active)
+    pc::active->queue(pc::Input{pc::Input::Move, x, y});
+}
+
+// Button 0 left, 1 right, 2 middle.
+EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_button(int button, int down) {
+  if (pc::active && button >= 0 && button <= 2)
+    pc::active->queue(pc::Input{pc::Input::Button, button, down});
+}
+
+// The program's screen without the pointer: RGBA bytes, size in dims[0..1].
+EMSCRIPTEN_KEEPALIVE const uint8_t *quirnel_web_screen(int *dims) {
+  dims[0] = dims[1] = 0;
+  if (!pc::active)
+    return nullptr;
+  return pc::active->screen_rgba(&dims[0], &dims[1]).data();
+}
+}
