@@ -74,7 +74,7 @@ BlinkEffect blink_effect() {
 
 bool render_cursor_cell(Frame &frame, bool blink_on, int *x, int *y) {
   if (g.graphics || !frame.text || !cursor_shown() ||
-      frame.pixels.size() != static_cast<size_t>(kScreenWidth) * kTextRows * 16)
+      frame.pixels.size() != static_cast<size_t>(detail::kScreenWidth) * kTextRows * 16)
     return false;
   render_cell(frame, g.cursorY, g.cursorX, blink_on);
   *x = g.cursorX * 8;
