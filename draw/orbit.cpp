@@ -514,7 +514,9 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
   const int columns = window.PixRight >= 0 ? window.PixRight + 1 : 0;
   const OrbitEngine how = CurrentOrbitEngine();
   std::unique_ptr<PooledColumns> pooled;
-  if (how == OrbitEngine::Parallel && columns > 0) {
+  // Without worker threads (a browser page that is not cross-origin
+  // isolated) nobody would compute the pooled columns: one at a time here.
+  if (how == OrbitEngine::Parallel && columns > 0 && RowPoolThreads() > 0) {
     try {
       pooled = std::make_unique<PooledColumns>(s, columns);
     } catch (const std::bad_alloc &) {

@@ -47,9 +47,7 @@ long double read_number(const std::string &text, int *raises) {
   std::fegetexceptflag(&savedFlags, FE_ALL_EXCEPT);
   fp_clear();
   const long double value = evalx(text.c_str(), 0, nullptr);
-  *raises = 0;
-  if constexpr (kHardwareFpFlags)
-    *raises = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+  *raises = fp_fault_flags();
   std::fesetexceptflag(&savedFlags, FE_ALL_EXCEPT);
   if (!kHardwareFpFlags) {
     fp_clear();

@@ -34,6 +34,10 @@ inline void fp_clear() {
 inline bool fp_raised() {
   return fp_detail::fault_seen;
 }
+// The hardware fault flags that are up: none without hardware flags.
+inline int fp_fault_flags() {
+  return 0;
+}
 // A value that overflowed, divided by zero or came from an invalid operation
 // is not finite.
 inline void fp_note(long double x) {
@@ -62,6 +66,10 @@ inline void fp_clear() {
 }
 inline bool fp_raised() {
   return std::fetestexcept(kFaultFlags) != 0;
+}
+// The hardware fault flags that are up.
+inline int fp_fault_flags() {
+  return std::fetestexcept(kFaultFlags);
 }
 inline void fp_note(long double) {}
 inline void fp_note(double) {}
