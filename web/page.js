@@ -228,6 +228,7 @@
   const channel = new MessageChannel();
   const yields = [];
   channel.port1.onmessage = () => yields.shift()();
+  const shownAt = { x: 0, y: 0, w: 0, h: 0 }; // where the frame was drawn last
   const page = {
     canvas,
     wake: null,
@@ -242,10 +243,26 @@
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
       context.drawImage(frame, 0, 0, width, height, x, y, w, h);
+      Object.assign(shownAt, { x, y, w, h });
       if (quirnel.firstFrameMs === null) {
         quirnel.firstFrameMs = performance.now() - started;
         noticeLine.textContent = '';
       }
+    },
+    // A block of the frame shown last (the text cursor's cell at a blink).
+    presentBlock(rgba, x, y, w, h) {
+      frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+      // Only the block's place on the canvas is drawn again (a clip in whole
+      // pixels, so the scaling maps every pixel as in the whole frame).
+      const sx = shownAt.w / frame.width, sy = shownAt.h / frame.height;
+      const left = Math.floor(shownAt.x + x * sx) - 1, top = Math.floor(shownAt.y + y * sy) - 1;
+      const right = Math.ceil(shownAt.x + (x + w) * sx) + 1, bottom = Math.ceil(shownAt.y + (y + h) * sy) + 1;
+      context.save();
+      context.beginPath();
+      context.rect(left, top, right - left, bottom - top);
+      context.clip();
+      context.drawImage(frame, 0, 0, frame.width, frame.height, shownAt.x, shownAt.y, shownAt.w, shownAt.h);
+      context.restore();
     },
     yieldThen(resume) {
       yields.push(resume);

@@ -43,7 +43,8 @@ public:
     waiting(true);
     present_if_needed();
     int timeout = kIdleTimeoutMs;
-    if (frame_.text) {
+    // Wake up for the next blink phase only where it shows.
+    if (frame_.text && blink_effect() != BlinkEffect::None) {
       const double now = emscripten_get_now();
       timeout = static_cast<int>(kBlinkMs - std::fmod(now, kBlinkMs)) + 1;
     }
@@ -160,6 +161,10 @@ private:
         (!shown || (mx == pointer_x_ && my == pointer_y_)) && out_w == out_w_ && out_h == out_h_)
       return;
     const bool resized = out_w != out_w_ || out_h != out_h_;
+    if (presented_ && !dirty_ && !resized && screen_generation() == generation_ &&
+        shown == pointer_shown_ && (!shown || (mx == pointer_x_ && my == pointer_y_)) &&
+        present_blink(blink, shown, mx, my))
+      return;
     generation_ = screen_generation();
     blink_ = blink;
     pointer_shown_ = shown;
@@ -181,6 +186,44 @@ private:
     const ViewRect v = view_rect(out_w, out_h);
     quirnel_web_present(rgba_.data(), frame_.width, frame_.height, v.x, v.y, v.w, v.h);
     presented_ = true;
+  }
+
+  // Only the blink phase changed: nothing to draw where nothing blinks,
+  // only the cursor's cell where only the cursor blinks. False when the
+  // whole frame has to be drawn.
+  bool present_blink(bool blink, bool pointer_shown, int mx, int my) {
+    switch (blink_effect()) {
+    case BlinkEffect::None:
+      blink_ = blink;
+      return true;
+    case BlinkEffect::CursorCell: {
+      int x, y;
+      if (!render_cursor_cell(frame_, blink, &x, &y))
+        return false;
+      // The text pointer inverts its cell (in a 640 x 200 grid): on the
+      // cursor's cell the whole frame is drawn again.
+      if (pointer_shown && mx / 8 * 8 == x && my / 8 * 16 == y)
+        return false;
+      blink_ = blink;
+      uint8_t cell[8 * 16 * 4];
+      for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 8; ++col) {
+          const std::size_t at = static_cast<std::size_t>(y + row) * frame_.width + x + col;
+          shown_pixels_[at] = frame_.pixels[at];
+          const uint32_t rgb = frame_.rgb[frame_.pixels[at] & 15];
+          uint8_t *out = cell + 4 * (row * 8 + col);
+          out[0] = static_cast<uint8_t>(rgb >> 16);
+          out[1] = static_cast<uint8_t>(rgb >> 8);
+          out[2] = static_cast<uint8_t>(rgb);
+          out[3] = 255;
+        }
+      quirnel_web_present_block(cell, x, y, 8, 16);
+      return true;
+    }
+    case BlinkEffect::Screen:
+      break;
+    }
+    return false;
   }
 
   std::deque<Input> pending_;

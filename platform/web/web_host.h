@@ -7,6 +7,9 @@ extern "C" {
 // Draws a width x height RGBA frame into the canvas at (x, y, w, h) of its
 // out_w x out_h pixels.
 void quirnel_web_present(const uint8_t *rgba, int width, int height, int x, int y, int w, int h);
+// Replaces the w x h RGBA block at (x, y) of the frame presented last and
+// shows that frame again in the same place.
+void quirnel_web_present_block(const uint8_t *rgba, int x, int y, int w, int h);
 // The canvas's size in device pixels.
 void quirnel_web_canvas_size(int *width, int *height);
 // Gives the page control until input arrives or timeout_ms have passed.

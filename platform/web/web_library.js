@@ -6,6 +6,10 @@ mergeInto(LibraryManager.library, {
     page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
   },
 
+  quirnel_web_present_block: function (rgba, x, y, w, h) {
+    Module.quirnelPage.presentBlock(HEAPU8.subarray(rgba, rgba + w * h * 4), x, y, w, h);
+  },
+
   quirnel_web_canvas_size: function (width, height) {
     var canvas = Module.quirnelPage.canvas;
     HEAP32[width >> 2] = canvas.width;
