@@ -163,7 +163,16 @@
       // DOS file names are upper case; the program's file menus look for them so.
       const name = file.name.toUpperCase();
       quirnel.writeFile(name, new Uint8Array(await file.arrayBuffer()));
-      page.notice(name + ' geüpload');
+      if (name.endsWith('.PNG')) {
+        // A Quirnel picture carries its parameter file: put that beside it.
+        const prm = name.slice(0, -4) + '.PRM';
+        const made = Module.ccall('quirnel_web_prm_of_png', 'number', ['string', 'string'], [name, prm]);
+        page.notice(made ? `${name} geüpload, de parameters staan in ${prm}`
+                         : `${name} geüpload; er staan geen parameters van Quirnel in`);
+        filesChanged();
+      } else {
+        page.notice(name + ' geüpload');
+      }
     }
     event.target.value = '';
     canvas.focus();

@@ -57,3 +57,27 @@ test('the exit code after the quit question, and start-up options from the addre
     await second.close();
   }
 });
+
+test('an uploaded picture puts the parameter file it carries beside it', async () => {
+  let saved, picture;
+  const first = await openPage(browser, url);
+  try {
+    await runInPage(first.page, saveDefaultPrm);
+    saved = await first.page.evaluate(() => Array.from(window.quirnel.readFile('DEFAULT.PRM') ?? []));
+    assert.equal(saved.length, 1057);
+    await first.page.keyboard.press('F12');
+    await first.page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0001.png'));
+    picture = await first.page.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png')));
+  } finally {
+    await first.context.close();
+  }
+  const files = { 'LES.PNG': Uint8Array.from(picture), 'KAPOT.PNG': Uint8Array.from(picture.slice(0, 200)) };
+  const { page, context } = await openPage(browser, url, { files, upload: true });
+  try {
+    await page.waitForFunction(() => window.quirnel.listFiles().includes('LES.PRM'));
+    assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('LES.PRM'))), saved);
+    assert.equal(await page.evaluate(() => window.quirnel.readFile('KAPOT.PRM')), null);
+  } finally {
+    await context.close();
+  }
+});
