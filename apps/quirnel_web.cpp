@@ -19,9 +19,10 @@ EMSCRIPTEN_KEEPALIVE int quirnel_web_prm_of_png(const char *png_path, const char
   std::vector<uint8_t> image;
   if (!PrmImageOfPng(png_path, image))
     return 0;
-  return WriteFileSafely(prm_path, [&](std::FILE *f) {
-           return std::fwrite(image.data(), 1, image.size(), f) == image.size();
-         })
+  return WriteFileSafely(prm_path,
+                         [&](std::FILE *f) {
+                           return std::fwrite(image.data(), 1, image.size(), f) == image.size();
+                         })
              ? 1
              : 0;
 }
