@@ -6,15 +6,16 @@
 
 #include "draw/escape_kernels.h"
 
-// WebAssembly has its own iteration (draw/escape_float_wasm.cpp); the choice
-// of the kernel below is the same everywhere.
-#if !defined(__wasm__)
 void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long double &y) {
   x = w.XLow +
       static_cast<long double>(i) * (static_cast<long double>(w.XHigh) - w.XLow) / w.PixRight;
   y = w.YHigh -
       static_cast<long double>(j) * (static_cast<long double>(w.YHigh) - w.YLow) / w.PixBottom;
 }
+
+// WebAssembly has its own iteration (draw/escape_float_wasm.cpp); the choice
+// of the kernel below is the same everywhere.
+#if !defined(__wasm__)
 
 namespace {
 

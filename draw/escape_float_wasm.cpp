@@ -13,13 +13,6 @@
 #include "draw/escape_kernels.h"
 #include "eval/fpfault.h"
 
-void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long double &y) {
-  x = w.XLow +
-      static_cast<long double>(i) * (static_cast<long double>(w.XHigh) - w.XLow) / w.PixRight;
-  y = w.YHigh -
-      static_cast<long double>(j) * (static_cast<long double>(w.YHigh) - w.YLow) / w.PixBottom;
-}
-
 namespace {
 
 // The period-2 disc and the main cardioid of the Mandelbrot set.
