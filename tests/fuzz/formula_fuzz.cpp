@@ -4,11 +4,15 @@
 // allocated 100-byte field without NUL, as the form's field holds it; a
 // shorter one in a buffer of its own size. Every evaluation must end with
 // one of the evaluator's own error codes; a floating-point fault is caught.
+// For X and C the formula translated once must give what evalx gives: the
+// same value (to the bit, any NaN for a NaN), error code and fault.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
 #include "eval/parser.h"
@@ -17,6 +21,29 @@ namespace {
 
 void ExpectOwnCode(int16_t code) {
   if (code < 0 || code > 5)
+    std::abort();
+}
+
+bool SameValue(long double a, long double b) {
+  if (std::isnan(a) || std::isnan(b))
+    return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// evalx and the translated formula on the same text and values.
+void ExpectTranslationAgrees(const char *text, double x, double c) {
+  fp_clear();
+  const long double expected = evalx(text, x, c);
+  const int16_t expectedCode = errorflag;
+  const bool expectedFault = fp_raised();
+  const FormulaProgram program(text);
+  fp_clear();
+  int16_t code = -1;
+  const long double value = program.Run(x, c, &code);
+  const bool fault = fp_raised();
+  fp_clear();
+  if (code != expectedCode || fault != expectedFault ||
+      (expectedCode == 0 && !SameValue(value, expected)))
     std::abort();
 }
 
@@ -54,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       IterFun(0, text.get(), kIterFormula, choice & 7, x, c, &error);
       ExpectOwnCode(error);
     } else {
+      ExpectTranslationAgrees(text.get(), x, c);
       evalx(text.get(), x, c);
     }
     fp_check();
