@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/records.h"
 
@@ -23,13 +24,15 @@ protected:
   }
 };
 
-// A directory of its own for each test, removed afterwards.
+// A directory of its own for each test (and each test process, so that two
+// runs at once keep apart), removed afterwards.
 class ScratchDir {
 public:
   ScratchDir() {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            ("quirnel-core-" + std::string(info->test_suite_name()) + "-" + info->name());
+            ("quirnel-core-" + std::to_string(getpid()) + "-" +
+             std::string(info->test_suite_name()) + "-" + info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

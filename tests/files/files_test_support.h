@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/pc.h"
@@ -55,7 +56,8 @@ public:
   ScratchDir() {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            ("quirnel-files-" + std::string(info->test_suite_name()) + "-" + info->name());
+            ("quirnel-files-" + std::to_string(getpid()) + "-" +
+             std::string(info->test_suite_name()) + "-" + info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     previous_ = std::filesystem::current_path();
