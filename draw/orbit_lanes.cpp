@@ -1,6 +1,7 @@
 #include "draw/orbit_lanes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -20,6 +21,8 @@ static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended prec
 #define kX87Steps 0
 #endif
 
+constexpr uint64_t kInfinityBits = 0x7FF0000000000000;
+
 // The arithmetic of a lane: its value and parameter, one step, the escape
 // test and the slot of a point.
 template <int16_t F> struct FloatLane {
@@ -28,7 +31,9 @@ template <int16_t F> struct FloatLane {
   using Value = double;
   using Held = double;
   DoubleRows::Lookup rows;
-  double boundary;
+  // |x| lies beyond the boundary when the bits of |x| are above
+  // beyondBits and at most those of infinity (a NaN never escapes).
+  uint64_t beyondBits;
 
   // The start; an unused lane stays at 0, which every function keeps with
   // c = 0, without a flag.
@@ -57,7 +62,8 @@ template <int16_t F> struct FloatLane {
     fp_note(x);
   }
   bool Escaped(double x) const {
-    return std::isgreater(std::fabs(x), boundary);
+    const uint64_t magnitude = std::bit_cast<uint64_t>(x) & ~(uint64_t{1} << 63);
+    return magnitude - beyondBits - 1 < kInfinityBits - beyondBits;
   }
 };
 
@@ -85,6 +91,15 @@ template <int16_t F> struct FixedLane {
     return magnitude > limit;
   }
 };
+
+// beyondBits of FloatLane for a boundary.
+uint64_t FloatEscapeBits(double boundary) {
+  if (std::isnan(boundary))
+    return kInfinityBits;
+  if (boundary < 0)
+    return ~uint64_t{0}; // every number escapes
+  return std::bit_cast<uint64_t>(std::fabs(boundary));
+}
 
 // The largest |x| (up to 2^31) whose double value does not lie beyond the
 // boundary, or -1 when even 0 does.
@@ -239,8 +254,8 @@ LanesEnd IterateBuiltinLanes(const OrbitSetup &s, int k0, int lanes, int32_t *co
               s, FixedLane<F>{&t.map, t.fixed.Rows(), FixedEscapeLimit(s.boundary)}, flat, k0,
               lanes, out, sink);
       }
-      return RunLanes<kOrbitLanes>(s, FloatLane<F>{t.doubles.Rows(), s.boundary}, flat, k0, lanes,
-                                   out, sink);
+      return RunLanes<kOrbitLanes>(s, FloatLane<F>{t.doubles.Rows(), FloatEscapeBits(s.boundary)},
+                                   flat, k0, lanes, out, sink);
     }
   });
 }

@@ -5,8 +5,6 @@
 #include <cfenv>
 #include <limits>
 
-#include "eval/fpfault.h"
-
 namespace {
 
 // Doubles in order as integers: -0 and +0 both give 0.
@@ -103,11 +101,9 @@ FixedRows::FixedRows(const RowMap &map) {
     return;
   const int rows = map.Rows();
   // The distance to YHigh is largest at one end of the fixed-point range:
-  // if neither end raises a flag, no value does.
-  std::feclearexcept(FE_ALL_EXCEPT);
-  map.Position(map.YHigh() - FromFixed(std::numeric_limits<Fixed>::min()));
-  map.Position(map.YHigh() - FromFixed(std::numeric_limits<Fixed>::max()));
-  if (fp_fault_flags() != 0)
+  // if the position is finite at both, the formula overflows for no value.
+  if (!std::isfinite(map.Position(map.YHigh() - FromFixed(std::numeric_limits<Fixed>::min()))) ||
+      !std::isfinite(map.Position(map.YHigh() - FromFixed(std::numeric_limits<Fixed>::max()))))
     return;
 
   // The runs, by bisection: the truncated position is monotonic in x, and
