@@ -43,7 +43,7 @@ template <int16_t F> struct FloatLane {
   }
   int FirstSlot(const ColumnStart &, double x) const { return Slot(x); }
   int Slot(double x) const { return rows.Slot(x); }
-  static void Step(double &x, double c) {
+  static void Step(double &x, const double &c) {
 #if kX87Steps
     // The iterate goes from memory to the x87 stack and back, rounded to a
     // double on the way: the same instructions as BuiltinStep, without the

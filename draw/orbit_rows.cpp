@@ -30,14 +30,16 @@ DoubleRows::DoubleRows(const RowMap &map) : map_(map) {
   if (!std::isnormal(limit) || !std::isnormal(width) || std::fabs(yHigh) > limit / 4 ||
       std::fabs(yLow) > limit / 4)
     return;
-  const double safe = limit / 2;
-  safe_ = std::bit_cast<uint64_t>(safe);
   scale_ = 2 / width;
   base_ = std::min(yLow, yHigh) - 2 * width;
   const double buckets = std::ceil((std::max(yLow, yHigh) - base_) * scale_) + 4;
-  if (!std::isnormal(scale_) || !(buckets < 1e6))
+  // Values up to safe in magnitude: the formula cannot overflow, and the
+  // bucket's product stays within 2^62.
+  const double safe = std::min(limit / 2, 0x1p61 / scale_);
+  if (!std::isnormal(scale_) || !(buckets < 1e6) || !(std::fabs(base_) * scale_ < 0x1p60))
     return;
-  top_ = buckets;
+  safe_ = std::bit_cast<uint64_t>(safe);
+  top_ = static_cast<int64_t>(buckets);
   const int last = static_cast<int>(buckets);
 
   // The truncated position as a label, monotonic in y: -1 and rows stand
@@ -76,7 +78,7 @@ DoubleRows::DoubleRows(const RowMap &map) : map_(map) {
     }
     Bucket &bucket = buckets_[static_cast<std::size_t>(b)];
     bucket.edge = std::numeric_limits<int64_t>::min();
-    bucket.below = bucket.above = slot(label(end));
+    bucket.both = Both(slot(label(end)), slot(label(end)));
     if (start <= end && label(start) != label(end)) {
       const int last_label = label(end);
       const int64_t edge = least(start, end, [&](int64_t key) { return label(key) == last_label; });
@@ -84,7 +86,7 @@ DoubleRows::DoubleRows(const RowMap &map) : map_(map) {
         return; // two edges in one bucket
       // -0 and +0 share a key; from the edge on, both take the new slot.
       bucket.edge = Ordered(std::bit_cast<uint64_t>(edge == 0 ? -0.0 : FromKey(edge)));
-      bucket.below = slot(label(start));
+      bucket.both = Both(slot(label(start)), slot(label(end)));
     }
     start = end + 1;
   }
@@ -148,7 +150,7 @@ FixedRows::FixedRows(const RowMap &map) {
     ++first;
   const uint16_t spill = static_cast<uint16_t>(rows);
   if (first == runs.size()) {
-    buckets_ = {{0, spill, spill}, {0, spill, spill}};
+    buckets_ = {{0, Both(spill, spill)}, {0, Both(spill, spill)}};
     last_ = 1;
     usable_ = true;
     return;
@@ -176,14 +178,14 @@ FixedRows::FixedRows(const RowMap &map) {
     while (run + 1 < after && runs[run + 1].start <= from)
       ++run;
     Bucket &bucket = buckets_[b];
-    bucket.below = bucket.above = slot(runs[run]);
+    bucket.both = Both(slot(runs[run]), slot(runs[run]));
     bucket.edge = 0;
     if (run + 1 < after && runs[run + 1].start < to) {
       bucket.edge = static_cast<uint32_t>(runs[run + 1].start - base);
-      bucket.above = slot(runs[run + 1]);
+      bucket.both = Both(slot(runs[run]), slot(runs[run + 1]));
     }
   }
-  buckets_[last_] = {0, spill, spill};
+  buckets_[last_] = {0, Both(spill, spill)};
   usable_ = true;
 }
 

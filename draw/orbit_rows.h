@@ -5,6 +5,7 @@
 // extra entry after the last row (the "spill" slot).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,15 @@
 
 #include "draw/coordrecord.h"
 #include "eval/fixed.h"
+
+// One of the two slots of a bucket, without a branch: the points of an
+// orbit fall on either side of an edge unpredictably.
+inline int Pick(uint32_t both, bool above) {
+  return static_cast<int>((both >> (static_cast<unsigned>(above) * 16)) & 0xFFFF);
+}
+inline uint32_t Both(uint16_t below, uint16_t above) {
+  return below | static_cast<uint32_t>(above) << 16;
+}
 
 class RowMap {
 public:
@@ -71,8 +81,8 @@ private:
 // floating-point flags).
 class DoubleRows {
   struct Bucket {
-    int64_t edge;          // the ordered bits of the edge's first value
-    uint16_t below, above; // the slots before and from the edge
+    int64_t edge;  // the ordered bits of the edge's first value
+    uint32_t both; // the slot before the edge, and from it on (high half)
   };
 
 public:
@@ -96,14 +106,15 @@ public:
       if ((bits & ~kSign) > safe_)
         return owner_->Far(y);
       const Bucket &bucket = buckets_[BucketOf(y, base_, scale_, top_)];
-      return Ordered(bits) < bucket.edge ? bucket.below : bucket.above;
+      return Pick(bucket.both, Ordered(bits) >= bucket.edge);
     }
 
   private:
     friend class DoubleRows;
     const DoubleRows *owner_;
     uint64_t safe_;
-    double base_, scale_, top_;
+    double base_, scale_;
+    int64_t top_;
     const Bucket *buckets_;
   };
   Lookup Rows() const {
@@ -119,11 +130,11 @@ public:
 
 private:
   static constexpr uint64_t kSign = uint64_t{1} << 63;
-  static int BucketOf(double y, double base, double scale, double top) {
-    double q = (y - base) * scale;
-    q = q > 0.0 ? q : 0.0;
-    q = q < top ? q : top;
-    return static_cast<int>(q);
+  // (y - base) * scale lies within +-2^62 for values up to safe_, so that
+  // the bucket is clamped in integers, without a branch.
+  static int BucketOf(double y, double base, double scale, int64_t top) {
+    const auto q = static_cast<int64_t>((y - base) * scale);
+    return static_cast<int>(std::min(std::max(q, int64_t{0}), top));
   }
   int Far(double y) const;
 
@@ -131,7 +142,8 @@ private:
   bool usable_ = false;
   // Doubles up to safe_ in magnitude (as bits) take the table.
   uint64_t safe_ = 0;
-  double base_ = 0, scale_ = 0, top_ = 0;
+  double base_ = 0, scale_ = 0;
+  int64_t top_ = 0;
   std::vector<Bucket> buckets_;
 };
 
@@ -143,8 +155,8 @@ private:
 // edges are the window's ends, which the offset alone decides).
 class FixedRows {
   struct Bucket {
-    uint32_t edge;         // the edge's offset from the base (0: none in the bucket)
-    uint16_t below, above; // the slots before and from the edge
+    uint32_t edge; // the edge's offset from the base (0: none in the bucket)
+    uint32_t both; // the slot before the edge, and from it on (high half)
   };
 
 public:
@@ -159,7 +171,7 @@ public:
       const uint32_t offset = static_cast<uint32_t>(x) - base_;
       const uint32_t b = offset <= span_ ? offset >> shift_ : last_;
       const Bucket &bucket = buckets_[b];
-      return offset < bucket.edge ? bucket.below : bucket.above;
+      return Pick(bucket.both, offset >= bucket.edge);
     }
 
   private:
