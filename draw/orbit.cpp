@@ -23,6 +23,9 @@
 #include <vector>
 
 #include "draw/coords.h"
+#include "draw/orbit_column.h"
+#include "draw/orbit_lanes.h"
+#include "draw/orbit_rows.h"
 #include "draw/rowpool.h"
 #include "eval/fast_step.h"
 #include "eval/formula_program.h"
@@ -33,28 +36,6 @@
 namespace {
 
 std::atomic<OrbitEngine> engine{OrbitEngine::Parallel};
-
-struct OrbitSetup {
-  double c, start;
-  CoordRecord w;
-  int32_t iterations, skipped;
-  double boundary;
-  int16_t useFixed, mode, colorCount, maxColor;
-  int16_t function;
-  const char *formula;
-  int16_t iterateCount;
-  int32_t stepsPerCheck;
-  std::shared_ptr<const FormulaProgram> program;
-};
-
-// One computed column: its mark colour (-1: it did not escape), formula
-// error code, how it ended, then one entry per row (1: the orbit hits it).
-enum : int { kMarkColor, kError, kEnd, kHits };
-enum : int32_t { kColumnDone = 0, kColumnFault = 1, kColumnAbandoned = 2 };
-
-int ColumnWidth(const CoordRecord &w) {
-  return kHits + (w.PixBottom >= 0 ? w.PixBottom + 1 : 0);
-}
 
 // Checkpoints: about a hundredth of a second of work apart on this machine
 // (each translated operation of a formula counts as a step).
@@ -67,65 +48,6 @@ int32_t StepsPerCheck(const OrbitSetup &s) {
   if (s.function == kIterCos)
     return kSlowStepsPerCheck;
   return kStepsPerCheck;
-}
-
-// The row of a value: (B + 1) (YHigh - y) / (YHigh - YLow) truncated
-// toward zero, or -1 outside rows 0 .. B.
-class RowMap {
-public:
-  explicit RowMap(const CoordRecord &w)
-      : rows_(w.PixBottom + 1), yHigh_(w.YHigh), height_(w.YHigh - w.YLow),
-        flat_(!std::isfinite(height_) || height_ == 0), inverse_(1 / height_),
-        fast_(!flat_ && std::isnormal(inverse_)) {}
-
-  // No row at all: every value lies on the window's one line.
-  bool Flat() const { return flat_; }
-
-  // With the division, as the formula says.
-  int Exact(double y) const {
-    const double t = rows_ * (yHigh_ - y) / height_;
-    // Truncation toward zero: anything in (-1, B + 1) lands on a row.
-    if (!(std::isgreater(t, -1.0) && std::isless(t, rows_)))
-      return -1;
-    return static_cast<int>(t);
-  }
-
-  // The same row with a multiplication: it differs from the quotient by a
-  // few units in the last place, so only a value that lands that close to
-  // a row's edge needs the division to decide.
-  int Fast(double y) const {
-    if (!fast_)
-      return Exact(y);
-    const double t = rows_ * (yHigh_ - y) * inverse_;
-    if (!(t > -1.5 && t < rows_ + 0.5))
-      return -1; // far outside, or not a number
-    const int r = static_cast<int>(t);
-    const double d = std::fabs(t - r);
-    if (d > 1 - kEdge || (d < kEdge && r != 0))
-      return Exact(y);
-    return r >= 0 && r < rows_ ? r : -1;
-  }
-
-private:
-  static constexpr double kEdge = 1e-9;
-  double rows_, yHigh_, height_;
-  bool flat_;
-  double inverse_;
-  bool fast_;
-};
-
-int EscapeColor(const OrbitSetup &s, int32_t n) {
-  if (n == 0)
-    return s.maxColor;
-  if (n == s.iterations - 1)
-    return 0;
-  const int cc = s.colorCount;
-  int m = cc - static_cast<int>(n % cc);
-  if (m == cc)
-    m = cc - 1;
-  if (m == 0)
-    m = 1;
-  return m;
 }
 
 // ------------------------------------------------------------ the steps --
@@ -269,9 +191,7 @@ bool EscapeWaiting() {
 // steps, checkpoints and ends its column would have alone; the fault flags
 // however are shared by the lanes, so when one is up the columns not yet
 // finished are computed again one by one to find whose fault it was.
-constexpr int kLanes = 4;
-
-enum class LanesEnd { Done, Fault, Abandoned };
+constexpr int kLanes = kOrbitLanes;
 
 // publish(i, done) reports a checkpoint (done false) or the end of lane i;
 // false from a checkpoint abandons the columns.
@@ -430,15 +350,28 @@ private:
       progress.notify_one();
       return !shared.cancelled.load(std::memory_order_relaxed);
     };
+    struct Sink final : LaneSink {
+      decltype(publish) &to;
+      explicit Sink(decltype(publish) &p) : to(p) {}
+      bool Publish(int lane, bool end) override { return to(lane, end); }
+    } sink(publish);
     LanesEnd end = LanesEnd::Abandoned;
-    if (!shared.cancelled.load(std::memory_order_relaxed)) {
+    if (shared.cancelled.load(std::memory_order_relaxed)) {
+      // abandoned before it began
+    } else if (BuiltinLanesApply(shared.s)) {
+      int32_t *out[kLanes];
+      for (int i = 0; i < kLanes; ++i)
+        out[i] = shared.Out(k0 + std::min(i, lanes - 1));
+      end = IterateBuiltinLanes(shared.s, k0, lanes, out, sink);
+    } else {
       int32_t *out[kLanes];
       double x[kLanes] = {};
       for (int i = 0; i < kLanes; ++i)
         out[i] = shared.Out(k0 + std::min(i, lanes - 1));
       WithColumnSteps(shared.s, k0, [&](auto first, double) {
         using Steps = decltype(first);
-        Steps steps[kLanes] = {first, first, first, first};
+        Steps steps[kLanes];
+        std::fill(steps, steps + kLanes, first);
         for (int i = 0; i < lanes; ++i)
           WithColumnSteps(shared.s, k0 + i, [&](auto each, double start) {
             if constexpr (std::is_same_v<decltype(each), Steps>)
@@ -498,7 +431,7 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
                double boundary, int16_t useFixed, int16_t mode, int16_t colorCount,
                int16_t pointColor, int16_t function, const char *formula, int16_t iterateCount) {
   OrbitSetup s{c,          start, window,   iterations, skipped,      boundary, useFixed, mode,
-               colorCount, 0,     function, formula,    iterateCount, 0,        nullptr};
+               colorCount, 0,     function, formula,    iterateCount, 0,        nullptr,  nullptr};
   if (s.colorCount < 1)
     s.colorCount = 1; // a colour count below 1 would divide by zero
   s.maxColor = static_cast<int16_t>(getmaxcolor());
@@ -518,6 +451,8 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
   // isolated) nobody would compute the pooled columns: one at a time here.
   if (how == OrbitEngine::Parallel && columns > 0 && RowPoolThreads() > 0) {
     try {
+      if (function != kIterFormula && iterateCount <= 1)
+        s.tables = MakeOrbitRowTables(window);
       pooled = std::make_unique<PooledColumns>(s, columns);
     } catch (const std::bad_alloc &) {
       pooled.reset(); // not enough memory for all columns: one at a time

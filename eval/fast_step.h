@@ -23,24 +23,29 @@ enum : int16_t {
   kIterFormula = 6,  // the user's formula in X and C
 };
 
-// f(x) for parameter c, in extended precision, rounded to a double.
-template <int16_t Function> inline double BuiltinStep(long double x, long double c) {
+// f(x) for parameter c in extended precision, before the rounding.
+template <int16_t Function> inline long double BuiltinValue(long double x, long double c) {
   if constexpr (Function == kIterSquare) {
-    return static_cast<double>(x * x + c);
+    return x * x + c;
   } else if constexpr (Function == kIterFrac) {
     const long double t = c * x;
-    return static_cast<double>(t - std::floor(t));
+    return t - std::floor(t);
   } else if constexpr (Function == kIterCos) {
-    return static_cast<double>(c * std::cos(x));
+    return c * std::cos(x);
   } else if constexpr (Function == kIterLogistic) {
-    return static_cast<double>((c * x) * (1 - x));
+    return (c * x) * (1 - x);
   } else if constexpr (Function == kIterCubic) {
-    return static_cast<double>(((-c) * x * x * x) + ((c + 1) * x * x));
+    return ((-c) * x * x * x) + ((c + 1) * x * x);
   } else if constexpr (Function == kIterTent) {
-    return static_cast<double>((1 - std::fabs(2.0L * x - 1)) * c);
+    return (1 - std::fabs(2.0L * x - 1)) * c;
   } else {
-    return static_cast<double>(x);
+    return x;
   }
+}
+
+// f(x) for parameter c, in extended precision, rounded to a double.
+template <int16_t Function> inline double BuiltinStep(long double x, long double c) {
+  return static_cast<double>(BuiltinValue<Function>(x, c));
 }
 
 // f(x) for parameter c in 16.16 fixed point (functions 0, 1, 3, 4, 5).

@@ -140,6 +140,9 @@ const OrbitCase kCases[] = {
     {"cubic over c", 4, "", 0, ORBIT_OVER_C, 0, 4, -1, 2, 0, 0.5, 300, 50, 3},
     {"tent over x", 5, "", 0, ORBIT_OVER_X, -0.5, 1.5, -0.5, 2.5, 2.05, 0, 300, 0, 2.5},
     {"formula over c", 6, "X*X+C", 0, ORBIT_OVER_C, -2.5, 0.5, -2, 2, 0, 0, 300, 50, 2.16},
+    // Windows upside down, and rows narrower than a fixed-point step.
+    {"square upside down", 0, "", 0, ORBIT_OVER_C, -2.5, 0.5, 2, -2, 0, 0, 300, 20, 2.16},
+    {"logistic zoomed in", 3, "", 0, ORBIT_OVER_C, 3.5, 3.6, 0.8, 0.8002, 0, 0.5, 300, 50, 2},
     {"formula over x", 6, "C*SIN(X)^2-ABS(X)/3+FRAC(X*7)*0.1", 0, ORBIT_OVER_X, -3, 3, -3, 3, 2.2,
      0, 200, 5, 2.9},
     {"formula, quirks", 6, "2^-1*X*(X-C+1.5E-1)*3-(1E+0)", 0, ORBIT_OVER_C, -1, 3, -4, 4, 0, 0.3,
@@ -151,6 +154,19 @@ TEST_F(OrbitEngines, EveryFunctionInBothArithmetics) {
     for (int16_t useFixed : {0, 1}) {
       oc.useFixed = useFixed;
       SCOPED_TRACE(std::string(oc.name) + (useFixed ? ", fixed point" : ", floating point"));
+      expectSameEverywhere(oc, windowOf(oc), {}, 0, 0);
+    }
+  }
+}
+
+// Every orbit escapes at once below a boundary of 0, none at infinity.
+TEST_F(OrbitEngines, BoundariesAtTheEnds) {
+  for (double boundary : {-1.0, 0.0, -0.0, double{INFINITY}, std::nan("")}) {
+    for (int16_t useFixed : {0, 1}) {
+      OrbitCase oc = kCases[0];
+      oc.boundary = boundary;
+      oc.useFixed = useFixed;
+      SCOPED_TRACE(std::to_string(boundary) + (useFixed ? ", fixed point" : ", floating point"));
       expectSameEverywhere(oc, windowOf(oc), {}, 0, 0);
     }
   }

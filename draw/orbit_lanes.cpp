@@ -1,0 +1,261 @@
+#include "draw/orbit_lanes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "draw/orbit_rows.h"
+#include "eval/fast_step.h"
+#include "eval/fixed.h"
+#include "eval/fpfault.h"
+
+namespace {
+
+#if defined(__GNUC__) && defined(__x86_64__)
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
+#define kX87Steps 1
+#else
+#define kX87Steps 0
+#endif
+
+constexpr uint64_t kInfinityBits = 0x7FF0000000000000;
+
+// The arithmetic of a lane: its value and parameter, one step, the escape
+// test and the slot of a point.
+template <int16_t F> struct FloatLane {
+  // The iterate is always a double; it is held in extended precision, where
+  // the steps take it, so that it need not pass through memory twice.
+  using Value = double;
+  using Held = double;
+  DoubleRows::Lookup rows;
+  // |x| lies beyond the boundary when the bits of |x| are above
+  // beyondBits and at most those of infinity (a NaN never escapes).
+  uint64_t beyondBits;
+
+  // The start; an unused lane stays at 0, which every function keeps with
+  // c = 0, without a flag.
+  static void Start(const ColumnStart &start, double &x, double &c) {
+    x = start.x;
+    c = start.c;
+  }
+  int FirstSlot(const ColumnStart &, double x) const { return Slot(x); }
+  int Slot(double x) const { return rows.Slot(x); }
+  static void Step(double &x, const double &c) {
+#if kX87Steps
+    // The iterate goes from memory to the x87 stack and back, rounded to a
+    // double on the way: the same instructions as BuiltinStep, without the
+    // copies through the SSE registers the compiler would make.
+    if constexpr (F == kIterSquare) {
+      asm("fldl %0\n\tfmul %%st(0), %%st\n\tfaddl %1\n\tfstpl %0" : "+m"(x) : "m"(c) : "st");
+    } else {
+      long double value;
+      asm("fldl %1" : "=t"(value) : "m"(x));
+      value = BuiltinValue<F>(value, c);
+      asm("fstpl %0" : "=m"(x) : "t"(value) : "st");
+    }
+#else
+    x = BuiltinStep<F>(x, c);
+#endif
+    fp_note(x);
+  }
+  bool Escaped(double x) const {
+    const uint64_t magnitude = std::bit_cast<uint64_t>(x) & ~(uint64_t{1} << 63);
+    return magnitude - beyondBits - 1 < kInfinityBits - beyondBits;
+  }
+};
+
+// In fixed point the iterate stays a Fixed, and the point plotted before the
+// first step is the start itself, as a double.
+template <int16_t F> struct FixedLane {
+  using Value = Fixed;
+  using Held = Fixed;
+  const RowMap *map;
+  FixedRows::Lookup rows;
+  int64_t limit; // |x| beyond limit / 65536 escapes
+
+  static void Start(const ColumnStart &start, Fixed &x, Fixed &c) {
+    x = ToFixed(start.x);
+    c = ToFixed(start.c);
+  }
+  int FirstSlot(const ColumnStart &start, Fixed) const {
+    const int r = map->Exact(start.x);
+    return r < 0 ? map->Rows() : r;
+  }
+  int Slot(Fixed x) const { return rows.Slot(x); }
+  static void Step(Fixed &x, Fixed c) { x = FixedStep<F>(x, c); }
+  bool Escaped(Fixed x) const {
+    const int64_t magnitude = x < 0 ? -int64_t{x} : int64_t{x};
+    return magnitude > limit;
+  }
+};
+
+// beyondBits of FloatLane for a boundary.
+uint64_t FloatEscapeBits(double boundary) {
+  if (std::isnan(boundary))
+    return kInfinityBits;
+  if (boundary < 0)
+    return ~uint64_t{0}; // every number escapes
+  return std::bit_cast<uint64_t>(std::fabs(boundary));
+}
+
+// The largest |x| (up to 2^31) whose double value does not lie beyond the
+// boundary, or -1 when even 0 does.
+int64_t FixedEscapeLimit(double boundary) {
+  const auto beyond = [&](int64_t m) {
+    return std::isgreater(static_cast<double>(m) / 65536.0, boundary);
+  };
+  int64_t low = -1, high = int64_t{1} << 31; // beyond(low) is false (or low = -1)
+  if (!beyond(high))
+    return high;
+  while (high - low > 1) {
+    const int64_t mid = low + (high - low) / 2;
+    (beyond(mid) ? high : low) = mid;
+  }
+  return low;
+}
+
+template <int L, class Lane>
+LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0, int lanes,
+                  int32_t *const *out, LaneSink &sink) {
+  const Lane lane = arithmetic;
+  using Value = typename Lane::Value;
+  const int rows = ColumnRows(s.w);
+  // The points of lanes that have ended, or are not used, go here.
+  std::vector<int32_t> spill(static_cast<std::size_t>(rows) + 1);
+  ColumnStart start[L] = {};
+  typename Lane::Held x[L] = {};
+  Value c[L] = {};
+  int32_t *hit[L];
+  for (int i = 0; i < L; ++i)
+    hit[i] = spill.data();
+  for (int i = 0; i < lanes; ++i) {
+    start[i] = StartOf(s, k0 + i);
+    std::fill(out[i] + kHits, out[i] + kHits + rows + 1, 0);
+    out[i][kMarkColor] = -1;
+    out[i][kError] = 0;
+    out[i][kEnd] = kColumnDone;
+    hit[i] = out[i] + kHits;
+  }
+  fp_clear();
+  for (int i = 0; i < lanes; ++i)
+    Lane::Start(start[i], x[i], c[i]);
+
+  const auto each = [](auto &&body) {
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+      (body(std::integral_constant<int, I>{}), ...);
+    }
+    (std::make_integer_sequence<int, L>{});
+  };
+  // One step of every lane; the lanes that escaped at it.
+  uint32_t alive = (uint32_t{1} << lanes) - 1;
+  const auto step = [&](auto plot) {
+    uint32_t escaped = 0;
+#pragma GCC unroll 16
+    for (int i = 0; i < L; ++i) {
+      if constexpr (decltype(plot)::value)
+        hit[i][lane.Slot(x[i])] = 1;
+      Lane::Step(x[i], c[i]);
+      escaped |= static_cast<uint32_t>(lane.Escaped(x[i])) << i;
+    }
+    return escaped & alive;
+  };
+
+  const int32_t plotFrom = flat ? std::numeric_limits<int32_t>::max() : s.skipped;
+  int64_t nextCheck = s.stepsPerCheck;
+  int32_t n = 0;
+  while (n < s.iterations && alive != 0) {
+    // Steps n .. stop - 1 have no checkpoint and either all plot or none.
+    int64_t stop = std::min<int64_t>(s.iterations, nextCheck);
+    const bool plot = n >= plotFrom;
+    if (!plot)
+      stop = std::min<int64_t>(stop, plotFrom);
+    uint32_t escaped = 0;
+    if (plot && n == 0) {
+      each([&](auto i) { hit[i][lane.FirstSlot(start[i], x[i])] = 1; });
+      escaped = step(std::false_type{});
+      ++n;
+    } else if (plot) {
+      do {
+        escaped = step(std::true_type{});
+        ++n;
+      } while (escaped == 0 && n < stop);
+    } else {
+      do {
+        escaped = step(std::false_type{});
+        ++n;
+      } while (escaped == 0 && n < stop);
+    }
+    if (escaped != 0) {
+      // The lanes that escaped at step n - 1, in order; a fault flag up
+      // stops the reporting (it may be any lane's).
+      bool fault = false;
+      each([&](auto i) {
+        if (!(escaped >> i & 1))
+          return;
+        out[i][kMarkColor] = EscapeColor(s, n - 1);
+        fault = fault || fp_raised();
+        if (!fault)
+          sink.Publish(i, true);
+        alive &= ~(uint32_t{1} << i);
+        hit[i] = spill.data();
+        x[i] = {};
+        c[i] = {};
+      });
+      if (fault)
+        return LanesEnd::Fault;
+    }
+    if (n == nextCheck) {
+      nextCheck += s.stepsPerCheck;
+      if (alive != 0) {
+        if (fp_raised())
+          return LanesEnd::Fault;
+        for (int i = 0; i < lanes; ++i)
+          if ((alive >> i & 1) && !sink.Publish(i, false))
+            return LanesEnd::Abandoned;
+      }
+    }
+  }
+  if (alive != 0 && fp_raised())
+    return LanesEnd::Fault;
+  for (int i = 0; i < lanes; ++i)
+    if (alive >> i & 1)
+      sink.Publish(i, true);
+  return LanesEnd::Done;
+}
+
+bool FixedPath(const OrbitSetup &s) {
+  return s.useFixed == 1 && HasFixedStep(s.function);
+}
+
+} // namespace
+
+bool BuiltinLanesApply(const OrbitSetup &s) {
+  if (!s.tables || s.function < kIterSquare || s.function > kIterTent || s.iterateCount > 1)
+    return false;
+  const OrbitRowTables &t = *s.tables;
+  return t.map.Flat() || (FixedPath(s) ? t.fixed.Usable() : t.doubles.Usable());
+}
+
+LanesEnd IterateBuiltinLanes(const OrbitSetup &s, int k0, int lanes, int32_t *const *out,
+                             LaneSink &sink) {
+  const OrbitRowTables &t = *s.tables;
+  const bool flat = t.map.Flat();
+  return WithBuiltin(s.function, [&](auto f) {
+    constexpr int16_t F = decltype(f)::value;
+    if constexpr (F == kIterFormula) {
+      return LanesEnd::Abandoned; // not a built-in function: never asked
+    } else {
+      if constexpr (HasFixedStep(F)) {
+        if (FixedPath(s))
+          return RunLanes<kOrbitLanes>(
+              s, FixedLane<F>{&t.map, t.fixed.Rows(), FixedEscapeLimit(s.boundary)}, flat, k0,
+              lanes, out, sink);
+      }
+      return RunLanes<kOrbitLanes>(s, FloatLane<F>{t.doubles.Rows(), FloatEscapeBits(s.boundary)},
+                                   flat, k0, lanes, out, sink);
+    }
+  });
+}
