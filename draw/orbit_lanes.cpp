@@ -1,13 +1,13 @@
 #include "draw/orbit_lanes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "draw/orbit_rows.h"
+#include "eval/bit_cast.h"
 #include "eval/fast_step.h"
 #include "eval/fixed.h"
 #include "eval/fpfault.h"
@@ -62,7 +62,7 @@ template <int16_t F> struct FloatLane {
     fp_note(x);
   }
   bool Escaped(double x) const {
-    const uint64_t magnitude = std::bit_cast<uint64_t>(x) & ~(uint64_t{1} << 63);
+    const uint64_t magnitude = BitCast<uint64_t>(x) & ~(uint64_t{1} << 63);
     return magnitude - beyondBits - 1 < kInfinityBits - beyondBits;
   }
 };
@@ -98,7 +98,7 @@ uint64_t FloatEscapeBits(double boundary) {
     return kInfinityBits;
   if (boundary < 0)
     return ~uint64_t{0}; // every number escapes
-  return std::bit_cast<uint64_t>(std::fabs(boundary));
+  return BitCast<uint64_t>(std::fabs(boundary));
 }
 
 // The largest |x| (up to 2^31) whose double value does not lie beyond the

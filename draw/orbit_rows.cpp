@@ -1,7 +1,6 @@
 #include "draw/orbit_rows.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfenv>
 #include <limits>
 
@@ -9,11 +8,11 @@ namespace {
 
 // Doubles in order as integers: -0 and +0 both give 0.
 int64_t Key(double v) {
-  const auto bits = std::bit_cast<int64_t>(v);
+  const auto bits = BitCast<int64_t>(v);
   return bits >= 0 ? bits : -(bits & std::numeric_limits<int64_t>::max());
 }
 double FromKey(int64_t key) {
-  return key >= 0 ? std::bit_cast<double>(key) : -std::bit_cast<double>(-key);
+  return key >= 0 ? BitCast<double>(key) : -BitCast<double>(-key);
 }
 
 } // namespace
@@ -38,7 +37,7 @@ DoubleRows::DoubleRows(const RowMap &map) : map_(map) {
   const double safe = std::min(limit / 2, 0x1p61 / scale_);
   if (!std::isnormal(scale_) || !(buckets < 1e6) || !(std::fabs(base_) * scale_ < 0x1p60))
     return;
-  safe_ = std::bit_cast<uint64_t>(safe);
+  safe_ = BitCast<uint64_t>(safe);
   top_ = static_cast<int64_t>(buckets);
   const int last = static_cast<int>(buckets);
 
@@ -85,7 +84,7 @@ DoubleRows::DoubleRows(const RowMap &map) : map_(map) {
       if (label(edge - 1) != label(start))
         return; // two edges in one bucket
       // -0 and +0 share a key; from the edge on, both take the new slot.
-      bucket.edge = Ordered(std::bit_cast<uint64_t>(edge == 0 ? -0.0 : FromKey(edge)));
+      bucket.edge = Ordered(BitCast<uint64_t>(edge == 0 ? -0.0 : FromKey(edge)));
       bucket.both = Both(slot(label(start)), slot(label(end)));
     }
     start = end + 1;

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "draw/coordrecord.h"
+#include "eval/bit_cast.h"
 #include "eval/fixed.h"
 
 // One of the two slots of a bucket, without a branch: the points of an
@@ -102,7 +102,7 @@ public:
   public:
     // The row of y, or the spill slot (the row count).
     int Slot(double y) const {
-      const auto bits = std::bit_cast<uint64_t>(y);
+      const auto bits = BitCast<uint64_t>(y);
       if ((bits & ~kSign) > safe_)
         return owner_->Far(y);
       const Bucket &bucket = buckets_[BucketOf(y, base_, scale_, top_)];
