@@ -16,6 +16,7 @@
 #include <new>
 
 #include "draw/escape_kernels.h"
+#include "draw/x87_mode.h"
 
 namespace {
 
@@ -57,12 +58,6 @@ constexpr int kCheckpointEvery = 8;
 constexpr int kVectors = 1;
 constexpr int kLanes = 4 * kVectors;
 constexpr unsigned kAllLanes = (1u << kLanes) - 1;
-
-bool X87InDefaultMode() {
-  uint16_t cw;
-  asm volatile("fnstcw %0" : "=m"(cw));
-  return (cw & 0x0F00) == 0x0300; // 64-bit precision, rounding to nearest
-}
 
 // Values must not move across a change of rounding mode: everything the
 // kernel uses is read from memory after this barrier.

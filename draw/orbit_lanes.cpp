@@ -1,12 +1,15 @@
 #include "draw/orbit_lanes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "draw/orbit_rows.h"
+#include "draw/orbit_square.h"
+#include "draw/x87_mode.h"
 #include "eval/bit_cast.h"
 #include "eval/fast_step.h"
 #include "eval/fixed.h"
@@ -26,6 +29,9 @@ constexpr uint64_t kInfinityBits = 0x7FF0000000000000;
 // The arithmetic of a lane: its value and parameter, one step, the escape
 // test and the slot of a point.
 template <int16_t F> struct FloatLane {
+  // x*x + c may take the certified double step for all lanes at once.
+  static constexpr bool kSquare = F == kIterSquare && kX87Steps && kHardwareFpFlags;
+  bool certified = false;
   // The iterate is always a double; it is held in extended precision, where
   // the steps take it, so that it need not pass through memory twice.
   using Value = double;
@@ -49,7 +55,7 @@ template <int16_t F> struct FloatLane {
     // double on the way: the same instructions as BuiltinStep, without the
     // copies through the SSE registers the compiler would make.
     if constexpr (F == kIterSquare) {
-      asm("fldl %0\n\tfmul %%st(0), %%st\n\tfaddl %1\n\tfstpl %0" : "+m"(x) : "m"(c) : "st");
+      X87SquareStep(x, c);
     } else {
       long double value;
       asm("fldl %1" : "=t"(value) : "m"(x));
@@ -70,11 +76,13 @@ template <int16_t F> struct FloatLane {
 // In fixed point the iterate stays a Fixed, and the point plotted before the
 // first step is the start itself, as a double.
 template <int16_t F> struct FixedLane {
+  static constexpr bool kSquare = false;
   using Value = Fixed;
   using Held = Fixed;
   const RowMap *map;
   FixedRows::Lookup rows;
   int64_t limit; // |x| beyond limit / 65536 escapes
+  bool certified = false;
 
   static void Start(const ColumnStart &start, Fixed &x, Fixed &c) {
     x = ToFixed(start.x);
@@ -163,9 +171,28 @@ LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0
     return escaped & alive;
   };
 
+  // Steps until one lane escapes or step stop - 1 is taken; the lanes that
+  // escaped at the last step.
+  int32_t n = 0;
+  const auto run = [&](auto plot, int64_t stop) {
+    if constexpr (Lane::kSquare && L == kSquareLanes) {
+      if (lane.certified) {
+        const SquareRun r = SquareStepsRun(x, c, static_cast<int32_t>(stop - n), plot,
+                                           s.tables->map, lane.rows, hit, alive, lane.beyondBits);
+        n += r.steps;
+        return r.escaped;
+      }
+    }
+    uint32_t escaped;
+    do {
+      escaped = step(plot);
+      ++n;
+    } while (escaped == 0 && n < stop);
+    return escaped;
+  };
+
   const int32_t plotFrom = flat ? std::numeric_limits<int32_t>::max() : s.skipped;
   int64_t nextCheck = s.stepsPerCheck;
-  int32_t n = 0;
   while (n < s.iterations && alive != 0) {
     // Steps n .. stop - 1 have no checkpoint and either all plot or none.
     int64_t stop = std::min<int64_t>(s.iterations, nextCheck);
@@ -178,15 +205,9 @@ LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0
       escaped = step(std::false_type{});
       ++n;
     } else if (plot) {
-      do {
-        escaped = step(std::true_type{});
-        ++n;
-      } while (escaped == 0 && n < stop);
+      escaped = run(std::true_type{}, stop);
     } else {
-      do {
-        escaped = step(std::false_type{});
-        ++n;
-      } while (escaped == 0 && n < stop);
+      escaped = run(std::false_type{}, stop);
     }
     if (escaped != 0) {
       // The lanes that escaped at step n - 1, in order; a fault flag up
@@ -254,8 +275,12 @@ LanesEnd IterateBuiltinLanes(const OrbitSetup &s, int k0, int lanes, int32_t *co
               s, FixedLane<F>{&t.map, t.fixed.Rows(), FixedEscapeLimit(s.boundary)}, flat, k0,
               lanes, out, sink);
       }
-      return RunLanes<kOrbitLanes>(s, FloatLane<F>{t.doubles.Rows(), FloatEscapeBits(s.boundary)},
-                                   flat, k0, lanes, out, sink);
+      FloatLane<F> lane;
+      lane.rows = t.doubles.Rows();
+      lane.beyondBits = FloatEscapeBits(s.boundary);
+      if constexpr (FloatLane<F>::kSquare)
+        lane.certified = SquareStepsCertifiable();
+      return RunLanes<kOrbitLanes>(s, lane, flat, k0, lanes, out, sink);
     }
   });
 }

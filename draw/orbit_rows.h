@@ -57,17 +57,22 @@ public:
       return -1; // far outside, or not a number
     const int r = static_cast<int>(t);
     const double d = std::fabs(t - r);
-    if (d > 1 - kEdge || (d < kEdge && r != 0))
+    if (d > 1 - kNearEdge || (d < kNearEdge && r != 0))
       return Exact(y);
     return r >= 0 && r < rows_ ? r : -1;
   }
+
+  // Whether Fast multiplies (a normal inverse of the height), and what it
+  // multiplies with, for vector loops that compute it as Fast does.
+  bool Multiplies() const { return fast_; }
+  double Inverse() const { return inverse_; }
+  static constexpr double kNearEdge = 1e-9;
 
   int Rows() const { return static_cast<int>(rows_); }
   double YHigh() const { return yHigh_; }
   double Height() const { return height_; }
 
 private:
-  static constexpr double kEdge = 1e-9;
   double rows_, yHigh_, height_;
   bool flat_;
   double inverse_;
@@ -100,6 +105,10 @@ public:
   // that also stores.
   class Lookup {
   public:
+    // Doubles up to SafeBits() in magnitude (as bits) take the table,
+    // where the row formula cannot overflow.
+    uint64_t SafeBits() const { return safe_; }
+
     // The row of y, or the spill slot (the row count).
     int Slot(double y) const {
       const auto bits = BitCast<uint64_t>(y);

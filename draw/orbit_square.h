@@ -1,0 +1,41 @@
+// The step x*x + c of the orbit lanes in double arithmetic, with a check
+// that proves each result equal to the extended-precision step (x*x and
+// the sum rounded to 64 bits, then the iterate to a double): the lanes it
+// cannot prove are left to that step. Why the check holds:
+// draw/orbit_square.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "draw/orbit_rows.h"
+
+// Columns of one call: the lanes of draw/orbit_lanes.h.
+constexpr int kSquareLanes = 8;
+
+// Whether the processor and its state allow it now: AVX2 and FMA, the SSE
+// unit rounding to nearest without flushing subnormals, the x87 unit in its
+// default mode. Call on the thread that steps.
+bool SquareStepsCertifiable();
+
+// One step of each of the kSquareLanes lanes: x[i] = x[i]*x[i] + c[i] where
+// the result is proven; returns the lanes it left alone (bit i), whose
+// x[i] is unchanged. Raises no fault flag.
+uint32_t SquareStepsCertified(double *x, const double *c);
+
+// What a run of steps did: the steps it took, and the lanes (bit i) among
+// the alive ones that escaped at the last of them.
+struct SquareRun {
+  int32_t steps;
+  uint32_t escaped;
+};
+
+// Steps of the kSquareLanes lanes, as many as count (at least 1), fewer when
+// an alive lane escapes: each step first marks every lane's point
+// (hit[i][slot] = 1) when plot is set, then steps every lane (the lanes
+// certified here, the others in extended precision), then tests the alive
+// lanes for escape (|x| beyond the boundary whose bits are beyondBits: the
+// bits of |x| above beyondBits and at most those of infinity).
+// The slots are those of the window's row map and table.
+SquareRun SquareStepsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
+                         const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
+                         uint64_t beyondBits);
