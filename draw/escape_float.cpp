@@ -33,7 +33,6 @@ bool InsideBulbOrCardioid(long double x, long double y) {
   return false;
 }
 
-
 int32_t Iterate(long double zx, long double zy, long double cx, long double cy, int32_t n,
                 long double g) {
   for (int32_t k = 0; k < n; ++k) {
