@@ -69,11 +69,17 @@ int32_t IterateDetectingCycles(long double zx, long double zy, long double cx, l
   return n;
 }
 
+// Kept inline: FloatEscape is the inner loop of the pictures below the
+// certified kernel's reach.
+inline bool InteriorShortcut(const FloatSetup &s, long double x, long double y) {
+  return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
+         InsideBulbOrCardioid(x, y);
+}
+
 } // namespace
 
 bool FloatInteriorShortcut(const FloatSetup &s, long double x, long double y) {
-  return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
-         InsideBulbOrCardioid(x, y);
+  return InteriorShortcut(s, x, y);
 }
 
 int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
@@ -85,7 +91,7 @@ int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
     cy = y;
     zx = s.start1;
     zy = s.start2;
-    if (FloatInteriorShortcut(s, x, y))
+    if (InteriorShortcut(s, x, y))
       return s.iterations;
   } else {
     zx = x;
