@@ -12,10 +12,12 @@
 // + 2^-1074 of s2 + w2, and within
 //   eta = 1.5 2^-64 (hi + |s2|) + 2^-1000
 // as computed (rounded down by at most a relative 2^-51; the comparison
-// below is with a power of two, which rounding to nearest cannot cross). With m the power of two at
-// or below |s2| and |s2| > m, the doubles next to s2 are m 2^-52 away on either side; when |w2| +
-// eta < m 2^-53, t2 lies strictly between the midpoints around s2 and RN53(t2) = s2. A power of
-// two, zero or a subnormal s2 never passes (|s2| > m fails, or m 2^-53 < eta).
+// below is with a power of two, which rounding to nearest cannot cross).
+// With m the power of two at or below |s2| and |s2| > m, the doubles next
+// to s2 are m 2^-52 away on either side; when |w2| + eta < m 2^-53, t2 lies
+// strictly between the midpoints around s2 and RN53(t2) = s2. A power of
+// two, zero or a subnormal s2 never passes (|s2| > m fails, or
+// m 2^-53 < eta).
 //
 // The inputs are limited so that every step above is exact where it must
 // be and nothing overflows: 2^-400 <= |x| <= 2^500 (then x*x is a multiple
