@@ -54,20 +54,27 @@ BENCHMARK(BM_FormulaSquare)->Unit(benchmark::kMillisecond);
 
 // Both diagrams in every iteration; the counter "formula/built-in" is the
 // time of the formula's diagram over that of the built-in function's.
-void BM_FormulaAgainstBuiltIn(benchmark::State &state) {
+template <class BuiltIn, class Formula>
+void TimeFormulaAgainstBuiltIn(benchmark::State &state, BuiltIn builtInDiagram,
+                               Formula formulaDiagram) {
   using Clock = std::chrono::steady_clock;
   Clock::duration builtIn{}, formula{};
   for (auto _ : state) {
     const auto start = Clock::now();
-    benchmark::DoNotOptimize(orbit_diagram(kIterSquare));
+    benchmark::DoNotOptimize(builtInDiagram());
     const auto middle = Clock::now();
-    benchmark::DoNotOptimize(orbit_diagram(kIterFormula));
+    benchmark::DoNotOptimize(formulaDiagram());
     const auto end = Clock::now();
     builtIn += middle - start;
     formula += end - middle;
   }
   state.counters["formula/built-in"] = std::chrono::duration<double>(formula).count() /
                                        std::chrono::duration<double>(builtIn).count();
+}
+
+void BM_FormulaAgainstBuiltIn(benchmark::State &state) {
+  TimeFormulaAgainstBuiltIn(
+      state, [] { return orbit_diagram(kIterSquare); }, [] { return orbit_diagram(kIterFormula); });
 }
 BENCHMARK(BM_FormulaAgainstBuiltIn)->Unit(benchmark::kMillisecond);
 
@@ -88,20 +95,10 @@ double translated_diagram(const FormulaProgram *program) {
 
 // Counter "formula/built-in": the goal is at most 2.
 void BM_TranslatedFormulaAgainstBuiltIn(benchmark::State &state) {
-  using Clock = std::chrono::steady_clock;
   const FormulaProgram program(kFormula);
-  Clock::duration builtIn{}, formula{};
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(translated_diagram(nullptr));
-    const auto middle = Clock::now();
-    benchmark::DoNotOptimize(translated_diagram(&program));
-    const auto end = Clock::now();
-    builtIn += middle - start;
-    formula += end - middle;
-  }
-  state.counters["formula/built-in"] = std::chrono::duration<double>(formula).count() /
-                                       std::chrono::duration<double>(builtIn).count();
+  TimeFormulaAgainstBuiltIn(
+      state, [] { return translated_diagram(nullptr); },
+      [&] { return translated_diagram(&program); });
 }
 BENCHMARK(BM_TranslatedFormulaAgainstBuiltIn)->Unit(benchmark::kMillisecond);
 

@@ -66,6 +66,10 @@ struct RowWindow {
   int32_t iterations;
 };
 constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
+// A 4:3 window of this width around the deep point.
+constexpr Range Deep(double width) {
+  return {kDeepX - width / 2, kDeepX + width / 2, kDeepY - width * 3 / 8, kDeepY + width * 3 / 8};
+}
 constexpr RowWindow kRowWindows[] = {
     {"-0.75..-0.73 x 0.1..0.12, N 10000", {-0.75, -0.73, 0.1, 0.12}, 10000},
     {"default window, N 10000", {-2, 2, -1.4375, 1.4375}, 10000},
@@ -75,21 +79,11 @@ constexpr RowWindow kRowWindows[] = {
     {"default window, N 200", {-2, 2, -1.4375, 1.4375}, 200},
     {"default window, N 100", {-2, 2, -1.4375, 1.4375}, 100},
     {"default window, N 50", {-2, 2, -1.4375, 1.4375}, 50},
-    {"width 1e-7 near -0.7436 + 0.1318i, N 3000",
-     {kDeepX - 0.5e-7, kDeepX + 0.5e-7, kDeepY - 0.375e-7, kDeepY + 0.375e-7},
-     3000},
-    {"width 1e-9, N 3000",
-     {kDeepX - 0.5e-9, kDeepX + 0.5e-9, kDeepY - 0.375e-9, kDeepY + 0.375e-9},
-     3000},
-    {"width 1e-10, N 3000",
-     {kDeepX - 0.5e-10, kDeepX + 0.5e-10, kDeepY - 0.375e-10, kDeepY + 0.375e-10},
-     3000},
-    {"width 1e-11, N 3000",
-     {kDeepX - 0.5e-11, kDeepX + 0.5e-11, kDeepY - 0.375e-11, kDeepY + 0.375e-11},
-     3000},
-    {"width 1e-12, N 3000",
-     {kDeepX - 0.5e-12, kDeepX + 0.5e-12, kDeepY - 0.375e-12, kDeepY + 0.375e-12},
-     3000},
+    {"width 1e-7 near -0.7436 + 0.1318i, N 3000", Deep(1e-7), 3000},
+    {"width 1e-9, N 3000", Deep(1e-9), 3000},
+    {"width 1e-10, N 3000", Deep(1e-10), 3000},
+    {"width 1e-11, N 3000", Deep(1e-11), 3000},
+    {"width 1e-12, N 3000", Deep(1e-12), 3000},
 };
 // Every eighth row of the 640 x 480 picture keeps the runs short.
 constexpr int kRowStep = 8;

@@ -82,7 +82,6 @@ template <int16_t F> struct FixedLane {
   const RowMap *map;
   FixedRows::Lookup rows;
   int64_t limit; // |x| beyond limit / 65536 escapes
-  bool certified = false;
 
   static void Start(const ColumnStart &start, Fixed &x, Fixed &c) {
     x = ToFixed(start.x);

@@ -156,14 +156,11 @@ private:
     const bool blink = static_cast<int64_t>(emscripten_get_now() / kBlinkMs) % 2 == 0;
     int out_w, out_h;
     quirnel_web_canvas_size(&out_w, &out_h);
-    if (presented_ && !dirty_ && screen_generation() == generation_ &&
-        (!frame_.text || blink == blink_) && shown == pointer_shown_ &&
-        (!shown || (mx == pointer_x_ && my == pointer_y_)) && out_w == out_w_ && out_h == out_h_)
-      return;
     const bool resized = out_w != out_w_ || out_h != out_h_;
+    // Everything but perhaps the blink phase is as last shown.
     if (presented_ && !dirty_ && !resized && screen_generation() == generation_ &&
         shown == pointer_shown_ && (!shown || (mx == pointer_x_ && my == pointer_y_)) &&
-        present_blink(blink, shown, mx, my))
+        (!frame_.text || blink == blink_ || present_blink(blink, shown, mx, my)))
       return;
     generation_ = screen_generation();
     blink_ = blink;
