@@ -15,6 +15,7 @@
 #include "eval/fixed.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/logo.h"
@@ -41,7 +42,7 @@ struct StartupChoices {
 
 [[noreturn]] void FailOpening(const char *name) {
   TextModeCrt();
-  dos_printf("Fout opgetreden bij openen van %s", name);
+  dos_printf(Tx(Txt::OpenFailed), name);
   dos_exit(kExitFile);
 }
 
@@ -70,19 +71,37 @@ int16_t ModeNumber(const char *text) {
 
 [[noreturn]] void PrintUsage(const char *program) {
   TextModeCrt();
-  dos_printf("\nUsage: %s [-2] [-v0|1] [-f<bestands-naam>] [-mselect] [-?|-h]\n", program);
-  dos_printf("\n-2       = Voor 80286, zonder cpu-detectie");
-  dos_printf("\n-t       = Tekst-logo i.p.v. Grafisch-logo");
-  dos_printf("\n-f       = laad parameterset");
-  dos_printf("\n-v       = directvideo aan/uit (0 = uit, 1 = aan)");
-  dos_printf("\n-mselect = schermkeuze met behulp van een menu");
-  dos_printf("\n-? or -h = help");
-  dos_printf("\n\nOpties moeten in kleine letters!");
+  dos_printf(Tx(Txt::Usage), program);
   dos_exit(kExitHelp);
+}
+
+[[noreturn]] void UnknownOption() {
+  TextModeCrt();
+  dos_printf("%s", Tx(Txt::UnknownOption));
+  dos_exit(kExitUnknownOption);
 }
 
 bool Starts(const char *argument, const char *option) {
   return std::strncmp(argument, option, std::strlen(option)) == 0;
+}
+
+// -len (English) or -lnl (Dutch); nullptr for any other argument.
+const Language *LanguageOption(const char *argument) {
+  static constexpr Language kEnglish = Language::English, kDutch = Language::Dutch;
+  if (std::strcmp(argument, "-len") == 0)
+    return &kEnglish;
+  if (std::strcmp(argument, "-lnl") == 0)
+    return &kDutch;
+  return nullptr;
+}
+
+// The language options act before all others, so that every message of
+// start-up (the usage text, a file that cannot be opened) is in the
+// language chosen; the last one given wins.
+void ChooseLanguage(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i)
+    if (const Language *language = argv[i] ? LanguageOption(argv[i]) : nullptr)
+      SetLanguage(*language);
 }
 
 // Each argument in turn, compared by its first characters; options act in
@@ -109,14 +128,14 @@ StartupChoices ReadCommandLine(int argc, char **argv) {
       choices.modeChosen = true;
     } else if (Starts(argument, "-p")) {
       LoadOptionFile(value, kSectionPalette);
+    } else if (LanguageOption(argument)) {
+      // chosen before the other options act: see ChooseLanguage
     } else if (std::strcmp(argument, "-2") == 0) {
       Sets.UseInteger = 0;
     } else if (Starts(argument, "-?") || Starts(argument, "-h")) {
       PrintUsage(program);
     } else {
-      TextModeCrt();
-      dos_printf("Onbekende optie, voor meer info: -h of -?.");
-      dos_exit(kExitUnknownOption);
+      UnknownOption();
     }
   }
   return choices;
@@ -144,7 +163,7 @@ void ShowLogo(bool textLogo) {
   TextModeCrt();
   Tlogo();
   gotoxy(10, 23);
-  cputs("Druk op een toets...");
+  cputs(Tx(Txt::PressAKey));
   getkey();
 }
 
@@ -160,6 +179,7 @@ int quirnel_main(int argc, char **argv) {
   Hist(1);
   RegisterSnapshotParameters();
 
+  ChooseLanguage(argc, argv);
   const StartupChoices choices = ReadCommandLine(argc, argv);
   if (Sets.UseInteger != 0)
     Sets.UseInteger = static_cast<int16_t>(WhatCpu());

@@ -16,6 +16,7 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -166,14 +167,14 @@ private:
   }
 
   void show_help() {
-    const char *forwardHelp[3] = {"ENTER    - Itereer          ", "Escape   - Naar sprong-menu ",
-                                  "Delete   - Scherm wissen    "};
-    const char *inverseHelp[6] = {point_figure() ? " " : "<=>      - Beide wortels    ",
-                                  "<+>      - Pos. wortel      ",
-                                  "<->      - Neg. wortel      ",
-                                  "ENTER    - Random wortel    ",
-                                  "Delete   - Scherm wissen    ",
-                                  "Escape   - Naar sprong-menu "};
+    const char *forwardHelp[3] = {Tx(Txt::IpdIterate), Tx(Txt::IpdBack),
+                                  Tx(Txt::IpdClear)};
+    const char *inverseHelp[6] = {point_figure() ? " " : Tx(Txt::IpdBoth),
+                                  Tx(Txt::IpdPositive),
+                                  Tx(Txt::IpdNegative),
+                                  Tx(Txt::IpdRandom),
+                                  Tx(Txt::IpdClear),
+                                  Tx(Txt::IpdBack)};
     KeyBox(inverse_ ? inverseHelp : forwardHelp, 30, inverse_ ? 6 : 3);
   }
 

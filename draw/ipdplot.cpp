@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/message.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void IPDPlot(const CoordRecord &coord, PointBuffer &points, const Complex &previ
     }
     return;
   }
-  status_field(coord, m, "Bezig...");
+  status_field(coord, m, Tx(Txt::StatusBusyShort));
   if (key == '=') {
     both_roots(coord, points, count, color);
   } else {
@@ -93,7 +94,7 @@ void IPDPlot(const CoordRecord &coord, PointBuffer &points, const Complex &previ
       putpixel(px, py, color);
     }
   }
-  status_field(coord, m, "[ F1 ] = Help");
+  status_field(coord, m, Tx(Txt::StatusHelp));
 }
 
 void IPDDrawLine(const CoordRecord &coord, const Complex &z, const Complex &previous,

@@ -11,6 +11,7 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
+#include "text/catalogue.h"
 
 Complex PixelToComplex(const CoordRecord &coord, int px, int py) {
   return complex((px + coord.PixLeft) * coord.XSpan / (coord.PixRight - coord.PixLeft) + coord.XLow,
@@ -135,10 +136,10 @@ int StoreRectangle(const CoordRecord &coord, int x1, int y1, int x2, int y2, int
 
 int DefineShape(int figure, const CoordRecord &coord, int &x1, int &y1, int &x2, int &y2) {
   const bool circle = figure == 3;
-  const char *help[4] = {"ENTER      - doorgaan        ",
-                         circle ? "L-muisknop - middelpunt" : "L-muisknop - beginpunt       ",
-                         circle ? "R-muisknop - straal" : "R-muisknop - eindpunt        ",
-                         "Escape     - Naar sprong-menu"};
+  const char *help[4] = {Tx(Txt::ShapeGoOn),
+                         circle ? Tx(Txt::ShapeCentre) : Tx(Txt::ShapeStart),
+                         circle ? Tx(Txt::ShapeRadius) : Tx(Txt::ShapeEnd),
+                         Tx(Txt::ShapeBack)};
   setcolor(getmaxcolor());
 
   // First phase: the pointer wanders until the left button fixes the first

@@ -16,6 +16,7 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -27,8 +28,10 @@ constexpr int kNoKey = -1;
 
 constexpr int kMaxDecimalDigits = 15;
 
-const char *const kHelp[3] = {"ENTER    - Itereer          ", "DELETE   - Scherm wissen    ",
-                              "ESCAPE   - Parameter-menu   "};
+void ShowHelp() {
+  const char *help[3] = {Tx(Txt::StepIterate), Tx(Txt::StepClear), Tx(Txt::StepBack)};
+  KeyBox(help, 30, 3);
+}
 
 struct Orbit {
   double current = 0;
@@ -268,7 +271,7 @@ void StepDiagram::drawStep(int o) {
 
 int16_t StepDiagram::run() {
   decimals_ = StepDecimals(w_.XHigh - w_.XLow);
-  KeyBox(kHelp, 30, 3);
+  ShowHelp();
   DetectMouse(&ms_);
   if (!ms_.Present)
     return -3;
@@ -325,7 +328,7 @@ int16_t StepDiagram::run() {
       continue;
     }
     if (key_ == KEY_F1) {
-      KeyBox(kHelp, 30, 3);
+      ShowHelp();
       key_ = kNoKey;
       continue;
     }

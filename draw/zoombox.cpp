@@ -10,6 +10,7 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -100,12 +101,12 @@ CoordRecord ZoomCorners(const CoordRecord &current, const ZoomRect &r) {
 CoordRecord &ZoomBox(const CoordRecord &current, CoordRecord &result) {
   result = current;
   const char *help[kHelpLines] = {
-      "ENTER    - Start uitvergroten    ", "ESCAPE   - Uitvergroten afbreken ",
-      "PGUP     - Rechthoek kleiner     ", "PGDN     - Rechthoek groter      ",
-      "0..9     - N pixels overslaan    "};
+      Tx(Txt::ZoomStart), Tx(Txt::ZoomCancel),
+      Tx(Txt::ZoomSmaller), Tx(Txt::ZoomLarger),
+      Tx(Txt::ZoomSkip)};
   if (KeyBox(help, kHelpWidth, kHelpLines) == KEY_ESC)
     return result;
-  help[0] = "ENTER     - Verder uitvergroten";
+  help[0] = Tx(Txt::ZoomGoOn);
 
   MouseStatus ms;
   DetectMouse(&ms);

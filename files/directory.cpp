@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"
+#include "text/catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +126,7 @@ int16_t Directory(std::string &result, const std::string &pattern) {
     const std::vector<Entry> entries = matching_entries(searchPattern);
     if (entries.empty()) {
       gotoxy(34, 23);
-      cputs("Geen bestanden van dit type aanwezig!");
+      cputs(Tx(Txt::NoFiles));
       return 0;
     }
     if (offset >= entries.size())

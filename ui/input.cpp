@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "text/catalogue.h"
 
 int getkey() {
   int ch = getch();
@@ -109,9 +110,9 @@ int input(const char *text, int x, int y, int width, int back, int fore, int cha
 
   set_colours(BLACK, WHITE);
   gotoxy(1, 24);
-  cputs("  ESC  |  ENTER  |  CRSR-LEFT  |  CRSR-RIGHT  |");
+  cputs(Tx(Txt::InputKeysLeft));
   gotoxy(48, 24);
-  cputs("  DEL  |  INS  |   BS   |        ");
+  cputs(Tx(Txt::InputKeysRight));
   set_colours(WHITE, BLACK);
 
   Field field(text, width);

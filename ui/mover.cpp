@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "ui/input.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int mover(const char *title, int x, int y, int, int hiText, int hiBack, int loTe
   textcolor(BLACK);
   textbackground(WHITE);
   gotoxy(1, 24);
-  cputs(" ESC     |  ENTER  | CRSR-UP | CRSR-DN |");
+  cputs(Tx(Txt::MoverKeys));
   gotoxy(41, 24);
   cputs("                                        ");
   textcolor(WHITE);

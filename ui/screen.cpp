@@ -5,19 +5,18 @@
 
 #include "platform/pc.h"
 #include "ui/mover.h"
+#include "text/catalogue.h"
 
 namespace {
 
-const char *const modeTexts[8] = {
-    "Detecteer videokaart en mode  ", "EGA  -  640 x 200 , 16 kleuren",
-    "EGA  -  640 x 350 , 16 kleuren", "EGA  -  640 x 350 ,  4 kleuren",
-    "EGA  -  640 x 350 ,  2 kleuren", "VGA  -  640 x 200 , 16 kleuren",
-    "VGA  -  640 x 350 , 16 kleuren", "VGA  -  640 x 480 , 16 kleuren",
+const Txt modeTexts[8] = {
+    Txt::VideoDetect,   Txt::VideoEga200,  Txt::VideoEga350, Txt::VideoEga350x4,
+    Txt::VideoEga350x2, Txt::VideoVga200, Txt::VideoVga350, Txt::VideoVga480,
 };
 
 [[noreturn]] void unknown_mode() {
   clrscr();
-  dos_puts("\nNiet bekende modus");
+  dos_puts(Tx(Txt::UnknownMode));
   dos_exit(4);
 }
 
@@ -27,14 +26,14 @@ void InitScreen(int flag, int mode) {
   MenuItem items[8];
   for (int i = 0; i < 8; ++i) {
     std::memset(items[i].Text, 0, sizeof items[i].Text);
-    std::strncpy(items[i].Text, modeTexts[i], sizeof items[i].Text - 1);
+    std::strncpy(items[i].Text, Tx(modeTexts[i]), sizeof items[i].Text - 1);
     items[i].Marker = MENU_ENTRY;
   }
 
   int choice;
   if (flag == 0) {
     clrscr();
-    choice = mover("VIDEO-KAART/MODE SELECTIE:", 23, 10, 30, 0, 15, 15, 0, 0, 8, 0, 0, items);
+    choice = mover(Tx(Txt::VideoTitle), 23, 10, 30, 0, 15, 15, 0, 0, 8, 0, 0, items);
   } else if (mode == -1) {
     choice = 0;
   } else {

@@ -8,13 +8,13 @@
 #include "core/model/records.h"
 #include "platform/base64.h"
 #include "platform/snapshot.h"
+#include "text/catalogue.h"
 
 namespace {
 
 const char *const kRealFunctions[] = {"x^2 + c",   "frac(cx)",           "c*cos(x)",
                                       "cx(1 - x)", "-cx^3 + (c + 1)x^2", "c(1 - |2x - 1|)"};
-const char *const kJuliaMethods[] = {"filled set", "escape speed", "boundary scan",
-                                     "inverse iteration"};
+const Txt kJuliaMethods[] = {Txt::DescFilled, Txt::DescEscape, Txt::DescScan, Txt::DescInverse};
 
 std::string Format(const char *format, double a, double b) {
   char text[128];
@@ -47,7 +47,7 @@ std::string DescribeParameters() {
     else
       line += Format("; c = %.10g %+.10gi", r.Start1, r.Start2);
     if (kind == kJuliaSet && Par.JuliaMethod >= 0 && Par.JuliaMethod < 4)
-      line += std::string("; ") + kJuliaMethods[Par.JuliaMethod];
+      line += std::string("; ") + Tx(kJuliaMethods[Par.JuliaMethod]);
     line += Format("; window re %.10g .. %.10g", r.XMin, r.XMax);
     line += Format(", im %.10g .. %.10g", r.YMin, r.YMax);
   } else {

@@ -13,6 +13,7 @@
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/message.h"
+#include "text/catalogue.h"
 
 void WaitForEscape() {
   while (getkey() != KEY_ESC) {
@@ -37,12 +38,12 @@ bool ShowOpeningScreens(CoordRecord &window, int cornerBottom, unsigned beepHz) 
   delay(150);
   nosound();
 
-  print_message(0, 0, "[ ESC ] = Coords.", Sets.MaxColor, 0);
+  print_message(0, 0, Tx(Txt::CornerCoords), Sets.MaxColor, 0);
   WaitForEscape();
   if (Sets.ShowAxes)
     Stelsel(&window);
   putimage(0, 0, corner.data(), COPY_PUT);
-  print_message(0, 0, "[ ESC ] = Menu.", Sets.MaxColor, 0);
+  print_message(0, 0, Tx(Txt::CornerMenu), Sets.MaxColor, 0);
   WaitForEscape();
   putimage(0, 0, corner.data(), COPY_PUT);
   if (Sets.ShowAxes)

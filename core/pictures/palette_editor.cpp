@@ -15,6 +15,7 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -113,16 +114,16 @@ void draw_screen(const Geometry &g, int maxColour, bool mouse) {
 
   settextstyle(SMALL_FONT, HORIZ_DIR, 0);
   setusercharsize(1, 1, 2, 1);
-  outtextxy(50, g.y1 + 10, "Kleur-nummer: ");
+  outtextxy(50, g.y1 + 10, Tx(Txt::PaletteNumber));
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  outtextxy(50, g.y1 + 60, "CRSR-L / CRSR-R      - Selecteer een kleur.");
-  outtextxy(50, g.y1 + 70, "F1 / F2              - Verwissel kleuren.");
-  outtextxy(50, g.y1 + 80, "[ + ] / [ - ]        - Verander RGB-waarde voor huidige kleur.");
-  outtextxy(50, g.y1 + 90, "[ I ]                - Zwart en Wit Inverteren");
+  outtextxy(50, g.y1 + 60, Tx(Txt::PaletteSelect));
+  outtextxy(50, g.y1 + 70, Tx(Txt::PaletteSwap));
+  outtextxy(50, g.y1 + 80, Tx(Txt::PaletteRgb));
+  outtextxy(50, g.y1 + 90, Tx(Txt::PaletteInvert));
   outtextxy(50, g.y1 + 100,
-            "[ L ] / [ S ]        - Lees / Schrijf kleuren-palette van/naar schijf.");
+            Tx(Txt::PaletteFile));
   outtextxy(50, g.y1 + 110,
-            "[ X ] / [ ESC ]      - Beeindig met / zonder bewaren van wijzigingen.");
+            Tx(Txt::PaletteExit));
 }
 
 } // namespace
@@ -165,16 +166,16 @@ PaletteRecord *ChangeColorsMenu(const PaletteRecord *palette) {
       } else if (key == 'L' || key == 'l') {
         HideMouse();
         if (read_palette_file())
-          show_notice(g, "Kleuren-palette gelezen van DEFAULT.PAL.", maxColour);
+          show_notice(g, Tx(Txt::PaletteRead), maxColour);
         else
-          show_notice(g, "Fout: DEFAULT.PAL kan niet gelezen worden.", maxColour);
+          show_notice(g, Tx(Txt::PaletteReadFailed), maxColour);
         show_status(g, selection, maxColour);
       } else if (key == 'S' || key == 's') {
         HideMouse();
         if (write_palette_file())
-          show_notice(g, "Kleuren-palette geschreven naar DEFAULT.PAL.", maxColour);
+          show_notice(g, Tx(Txt::PaletteWritten), maxColour);
         else
-          show_notice(g, "Fout: DEFAULT.PAL kan niet geschreven worden.", maxColour);
+          show_notice(g, Tx(Txt::PaletteWriteFailed), maxColour);
       } else if (key == KEY_ESC) {
         working = *palette;
         HideMouse();
@@ -221,9 +222,9 @@ PaletteRecord *ChangeColorsMenu(const PaletteRecord *palette) {
   HideMouse();
   cleardevice();
   gotoxy(10, 10);
-  dos_printf("Er zijn veranderingen aangebracht in het");
+  dos_printf(Tx(Txt::PaletteChanged1));
   gotoxy(10, 11);
-  dos_printf("kleuren-palette, wil je deze bewaren? (J/n):");
+  dos_printf(Tx(Txt::PaletteChanged2));
   const int answer = getch();
   if (answer == 0)
     getch(); // the scan code of an extended key

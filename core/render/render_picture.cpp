@@ -16,6 +16,7 @@
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
+#include "text/catalogue.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
@@ -29,12 +30,14 @@ namespace {
 enum { kExitOk = 0, kExitFile = 1, kExitUsage = 2 };
 
 const char kUsage[] =
-    "usage: quirnel-render [--size WxH] [--no-databar] [--palette screen|paper] [--quiet] "
-    "INPUT.PRM|INPUT.png OUTPUT.png\n"
+    "usage: quirnel-render [--size WxH] [--no-databar] [--palette screen|paper] [--lang nl|en] "
+    "[--quiet] INPUT.PRM|INPUT.png OUTPUT.png\n"
     "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480)\n"
     "  --no-databar   without the data bar at the bottom\n"
     "  --palette      screen: the program's colours (default); paper: white background,\n"
     "                 black axes and texts, for printing\n"
+    "  --lang         the language of the data bar's texts and the PNG Description: nl\n"
+    "                 (Dutch, default) or en (English); the locale is never read\n"
     "  --quiet        no progress bar\n";
 
 struct Options {
@@ -74,12 +77,16 @@ Options ParseOptions(int argc, char **argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--size" || arg == "--palette") {
+    if (arg == "--size" || arg == "--palette" || arg == "--lang") {
       if (i + 1 >= argc)
         Usage(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--size")
         ParseSize(value, o);
+      else if (arg == "--lang" && (value == "nl" || value == "en"))
+        SetLanguage(value == "en" ? Language::English : Language::Dutch);
+      else if (arg == "--lang")
+        Usage("--lang is nl or en, not '" + value + "'");
       else if (value == "screen" || value == "paper")
         o.paper = value == "paper";
       else

@@ -6,15 +6,16 @@
 #include "eval/fpfault.h"
 #include "platform/pc.h"
 #include "ui/input.h"
+#include "text/catalogue.h"
 
 void Catch_Error() {
   // A fault may have struck while a tone was sounding; never leave the
   // speaker on behind the message.
   nosound();
-  dos_puts("\nEr is een fout opgetreden tijdens het itereren ");
-  dos_puts("van een functie. Waarschijnlijk een waarde die");
-  dos_puts("buiten bereik is getreden.");
-  dos_puts("\nDruk op een toets...");
+  dos_puts(Tx(Txt::Fault1));
+  dos_puts(Tx(Txt::Fault2));
+  dos_puts(Tx(Txt::Fault3));
+  dos_puts(Tx(Txt::Fault4));
   getkey();
   TextModeCrt();
   // The next computation starts from clean flags.

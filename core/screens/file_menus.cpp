@@ -17,6 +17,7 @@
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/mover.h"
+#include "text/catalogue.h"
 
 std::string hname = "DEFAULT.PRM";
 
@@ -94,10 +95,10 @@ int16_t write_file(SaveKind kind, const std::string &name) {
 
 void Bestanden(int16_t *menuPos, int16_t *savePos) {
   MenuItem items[2];
-  set_item(items[0], "Lezen      (alleen .PRM)        >");
-  set_item(items[1], "Schrijven  (.PRM / .PCX / .EPS) >");
+  set_item(items[0], Tx(Txt::FilesRead));
+  set_item(items[1], Tx(Txt::FilesWrite));
   clrscr();
-  const int choice = mover("BESTANDEN - MENU:", 23, 12, 33, 0, 15, 15, 0, 0, 2, *menuPos, 0, items);
+  const int choice = mover(Tx(Txt::FilesTitle), 23, 12, 33, 0, 15, 15, 0, 0, 2, *menuPos, 0, items);
   if (choice == 0)
     Laden();
   else if (choice == 1)
@@ -106,16 +107,16 @@ void Bestanden(int16_t *menuPos, int16_t *savePos) {
 }
 
 int16_t Wegschrijven(int16_t initial) {
-  static const char *const entries[4] = {"EPS (Portrait)   ", "EPS (Landscape)  ",
-                                         "ZSoft PCX        ", "Parameter-bestand"};
-  static const char *const kinds[4] = {"PostScript (.PS) Portrait bestand.",
-                                       "PostScript (.PS) Landscape bestand.", "ZSoft .PCX plaatje.",
-                                       "Parameter (.PRM) bestand."};
+  const char *const entries[4] = {Tx(Txt::SaveEpsPortrait), Tx(Txt::SaveEpsLandscape),
+                                         Tx(Txt::SavePcx), Tx(Txt::SaveParameters)};
+  const char *const kinds[4] = {Tx(Txt::SaveKindPortrait),
+                                       Tx(Txt::SaveKindLandscape), Tx(Txt::SaveKindPcx),
+                                       Tx(Txt::SaveKindParameters)};
   MenuItem items[4];
   for (int i = 0; i < 4; ++i)
     set_item(items[i], entries[i]);
   clrscr();
-  const int choice = mover("WEGSCHRIJF - MENU:", 23, 12, 17, 0, 15, 15, 0, 0, 4, initial, 0, items);
+  const int choice = mover(Tx(Txt::SaveTitle), 23, 12, 17, 0, 15, 15, 0, 0, 4, initial, 0, items);
   if (choice < 0 || choice > 3)
     return initial;
   const auto kind = static_cast<SaveKind>(choice);
@@ -124,9 +125,9 @@ int16_t Wegschrijven(int16_t initial) {
   textcolor(WHITE);
   textbackground(BLACK);
   clrscr();
-  print_at(10, 10, "Wegschrijven als ");
+  print_at(10, 10, Tx(Txt::SaveAs));
   print_at(27, 10, kinds[kind]);
-  print_at(10, 13, "Geef naam van het bestand: ");
+  print_at(10, 13, Tx(Txt::SaveName));
   std::vector<char> edited(std::max<std::size_t>(kNameWidth + 2, hname.size() + 1), '\0');
   if (input(hname.c_str(), 10, 15, kNameWidth, 15, 0, CHARS_ANY, 0, edited.data()) == KEY_ESC)
     return static_cast<int16_t>(choice);
@@ -134,8 +135,8 @@ int16_t Wegschrijven(int16_t initial) {
   const std::string name = file_name_of(typed);
 
   if (file_exists(name)) {
-    print_at(10, 17, "Dit bestand bestaat al, wilt U dit overschrijven? (j/N):");
-    if (read_answer() != 'J')
+    print_at(10, 17, Tx(Txt::SaveOverwrite));
+    if (!IsYes(read_answer()))
       return static_cast<int16_t>(choice);
   }
   const int16_t written = write_file(kind, name);
@@ -143,8 +144,8 @@ int16_t Wegschrijven(int16_t initial) {
   if (!written) {
     // The overwrite question may still stand on the row.
     print_at(10, 17, std::string(70, ' ').c_str());
-    print_at(10, 17, "Er is een fout opgetreden tijdens het schrijven.");
-    print_at(10, 18, "Druk op een toets...");
+    print_at(10, 17, Tx(Txt::SaveFailed));
+    print_at(10, 18, Tx(Txt::PressAKey));
     wait_for_key();
   }
   return static_cast<int16_t>(choice);
@@ -152,7 +153,7 @@ int16_t Wegschrijven(int16_t initial) {
 
 int16_t Laden() {
   clrscr();
-  print_at(10, 10, "Laden van de parameters:");
+  print_at(10, 10, Tx(Txt::LoadHeading));
   std::string path;
   if (Directory(path, "*.PRM") == -1)
     return -1;
@@ -160,8 +161,8 @@ int16_t Laden() {
     hname = path;
     Par.Changed = 1;
   } else {
-    print_at(10, 17, "Er is een fout opgetreden tijdens het laden.");
-    print_at(10, 18, "Druk op een toets...");
+    print_at(10, 17, Tx(Txt::LoadFailed));
+    print_at(10, 18, Tx(Txt::PressAKey));
     wait_for_key();
   }
   return -1;

@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ const char *const kRealItems[] = {
     "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b"
     "x -> -cx + (c + 1) x \n",
     "\n\n\n\n\n\n\nx -> c(1 - |2x - 1|)\n",
-    ("\n\n\n\n\n\n\n\nZelf defini\x89"
-     "ren"),
+    nullptr, // the own formula: Tx(Txt::FunctionOwn)
     " ",
 };
 const char *const kComplexItem = "      2    \n\b\b\b\b\b\b\b\b\b\b\bz -> z  + c";
@@ -82,14 +82,14 @@ std::string edit_formula() {
 int16_t SelecteerFunctie(int16_t current) {
   MenuItem items[8];
   for (int i = 0; i < 8; ++i)
-    set_item(items[i], kRealItems[i]);
+    set_item(items[i], i == kFormulaChoice ? Tx(Txt::FunctionOwn) : kRealItems[i]);
   const bool complex = Par.ComplexMode != 0;
   if (complex)
     set_item(items[0], kComplexItem);
 
   clrscr();
   const int chosen =
-      mover("FUNCTIE-KEUZE:", 27, 5, 25, 0, 15, 15, 0, 0, complex ? 1 : 7, current, 0, items);
+      mover(Tx(Txt::FunctionTitle), 27, 5, 25, 0, 15, 15, 0, 0, complex ? 1 : 7, current, 0, items);
   if (chosen == KEY_ESC)
     return current;
 
@@ -111,26 +111,5 @@ int16_t SelecteerFunctie(int16_t current) {
 
 void ShowFormulaHelpText() {
   clrscr();
-  dos_printf("\n");
-  dos_printf("  Het is nu mogelijk een formule (functie-voorschrift) ");
-  dos_printf("te defini\x89"
-             "ren.\n");
-  dos_printf("  Er zijn een paar regels waar rekening mee moet ");
-  dos_printf("worden gehouden bij\n");
-  dos_printf("  het invullen van de formule:\n\n");
-  dos_printf("  - Alleen het rechter-deel dus achter de x -> mag worden ");
-  dos_printf("ingevuld.\n");
-  dos_printf("  - Letters (x, c of van een van de functies) mogen zowel ");
-  dos_printf("in hoofdletters \n    als in kleine letters.\n");
-  dos_printf("  - Van sin(), cos() en tan() zijn de argumenten in ");
-  dos_printf("radialen\n\n\n\n");
-  dos_printf("    + optellen  - aftrekken  * vermenigvuldigen  / delen  ");
-  dos_printf("^ machtsverheffen\n\n");
-  dos_printf("    sin  cos  tan  asn (arcsin)  atn (arctan)\n\n");
-  dos_printf("    exp  log (de natuurlijke logaritmen)  sqr (de vierkantswortel)\n\n");
-  dos_printf("    abs (absolute waarde)  entier  en  frac, waarbij gedefinieerd is:\n\n");
-  // The tabs of these two lines, expanded to the console's tab stop.
-  dos_printf("        entier(x) = [x] = het grootste getal kleiner ");
-  dos_printf("dan of gelijk aan x\n");
-  dos_printf("        frac(x) = x - [x]");
+  dos_printf("%s", Tx(Txt::FormulaHelp));
 }

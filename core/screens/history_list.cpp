@@ -8,6 +8,7 @@
 #include "core/screens/parameter_form.h"
 #include "platform/pc.h"
 #include "ui/input.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ void HistList(int16_t &row) {
     textcolor(BLACK);
     textbackground(WHITE);
     gotoxy(1, 24);
-    cputs("   ESC   |  ENTER  | CRSR-L  | CRSR-R  |");
+    cputs(Tx(Txt::HistoryKeys));
     gotoxy(41, 24);
-    cprintf(" <T> = Tekenen  |         Pagina: %2d/%2d ", page + 1, kHistorySize);
+    cprintf(Tx(Txt::HistoryPage), page + 1, kHistorySize);
     textcolor(WHITE);
     textbackground(BLACK);
 
     const int key = getkey();
-    if (key == 't' || key == 'T' || key == KEY_ENTER) {
+    if (IsKey(key, Txt::KeyHistoryDraw) || key == KEY_ENTER) {
       // The form and this browser reach each other (F2 in the form opens the
       // browser; a page taken back opens the form on it): a nesting the
       // user builds one key at a time and leaves with ESC.

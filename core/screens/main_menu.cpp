@@ -18,6 +18,7 @@
 #include "core/screens/type_menus.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/logo.h"
 #include "ui/mover.h"
@@ -53,11 +54,11 @@ int16_t CurrentDiagram() {
 class MainMenu {
 public:
   MainMenu() {
-    SetText(items_[kItemDiagramType], "Type grafiek              >");
-    SetText(items_[kItemFunction], "Functie                   >");
-    SetText(items_[kItemParameters], "Parameters                >");
-    SetText(items_[kItemDraw], "Grafiek tekenen           >");
-    SetText(items_[kItemQuit], "Einde van dit programma    ");
+    SetText(items_[kItemDiagramType], Tx(Txt::MainDiagramType));
+    SetText(items_[kItemFunction], Tx(Txt::MainFunction));
+    SetText(items_[kItemParameters], Tx(Txt::MainParameters));
+    SetText(items_[kItemDraw], Tx(Txt::MainDraw));
+    SetText(items_[kItemQuit], Tx(Txt::MainQuit));
     UpdateItems();
   }
 
@@ -69,7 +70,7 @@ public:
       clrscr();
       UpdateItems();
       const int choice =
-          mover("HOOFD MENU:", 23, 10, 27, 0, 15, 15, 0, 0, kItemCount, current_, 0, items_);
+          mover(Tx(Txt::MainTitle), 23, 10, 27, 0, 15, 15, 0, 0, kItemCount, current_, 0, items_);
       if (choice == kItemQuit) {
         StopDialogue();
         return;
@@ -84,14 +85,14 @@ private:
   // change both, so they are brought up to date before every showing.
   void UpdateItems() {
     SetText(items_[kItemFunctionType], Par.ComplexMode == kComplexMode
-                                           ? "Functietype: van C naar C  "
-                                           : "Functietype: van R naar R  ");
-    SetText(items_[kItemLastPicture], Par.Changed == 0 ? "Laatst getekende grafiek  >" : " ");
+                                           ? Tx(Txt::MainComplex)
+                                           : Tx(Txt::MainReal));
+    SetText(items_[kItemLastPicture], Par.Changed == 0 ? Tx(Txt::MainLastPicture) : " ");
     const bool advanced = Sets.StandardMenus == 0;
-    SetText(items_[kItemSettings], advanced ? "Instellingen              >" : " ");
-    SetText(items_[kItemFiles], advanced ? "Bestanden                 >" : " ");
+    SetText(items_[kItemSettings], advanced ? Tx(Txt::MainSettings) : " ");
+    SetText(items_[kItemFiles], advanced ? Tx(Txt::MainFiles) : " ");
     SetText(items_[kItemMenuStyle],
-            advanced ? "Menu's: Geavanceerd        " : "Menu's: Standaard          ");
+            advanced ? Tx(Txt::MainAdvanced) : Tx(Txt::MainStandard));
   }
 
   int16_t &FormRow() { return Par.ComplexMode == kComplexMode ? complexRow_ : realRow_; }
@@ -172,9 +173,9 @@ private:
 void StopDialogue() {
   clrscr();
   gotoxy(25, 12);
-  cputs("Stoppen met programma? (j/N):");
+  cputs(Tx(Txt::QuitQuestion));
   const int key = getkey();
-  if (key > 255 || std::toupper(key) != 'J')
+  if (!IsYes(key))
     return;
   delete[] Screen;
   Screen = nullptr;

@@ -9,6 +9,7 @@
 #include "core/model/boundary.h"
 #include "core/model/records.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ constexpr int kRows = 11;
 const char *const kBlank = " ";
 
 void labels_of(const ParamBlock &block, int16_t diagram, const char *labels[kRows]) {
-  static const char *const base[kRows] = {
-      "Waarde voor de parameter c:", "1e startw. voor iteratie  :", "2e startw. voor iteratie  :",
-      "Geschatte laagste waarde  :", "Geschatte hoogste waarde  :", "Y-coordinaat (laagste)    :",
-      "Y-coordinaat (hoogste)    :", "Grenswaarde               :", "Aant. stappen per iteratie:",
-      "Aant. iteratie-stappen    :", "Overgeslagen begin-stappen:"};
+  const char *const base[kRows] = {
+      Tx(Txt::RowC), Tx(Txt::RowStart1), Tx(Txt::RowStart2),
+      Tx(Txt::RowLowGuess), Tx(Txt::RowHighGuess), Tx(Txt::RowLowY),
+      Tx(Txt::RowHighY), Tx(Txt::RowBoundary), Tx(Txt::RowStepsPerIter),
+      Tx(Txt::RowIterations), Tx(Txt::RowSkipped)};
   for (int i = 0; i < kRows; ++i)
     labels[i] = base[i];
   if (!block.ComplexMode) {
@@ -32,27 +33,27 @@ void labels_of(const ParamBlock &block, int16_t diagram, const char *labels[kRow
       labels[5] = labels[6] = labels[9] = kBlank;
     } else if (diagram == kOrbitOverX) {
       labels[1] = labels[2] = labels[8] = kBlank;
-      labels[3] = "Laagste waarde voor x     :";
-      labels[4] = "Hoogste waarde voor x     :";
+      labels[3] = Tx(Txt::RowLowX);
+      labels[4] = Tx(Txt::RowHighX);
     } else if (diagram == kOrbitOverC) {
       labels[0] = labels[2] = labels[8] = kBlank;
-      labels[3] = "Laagste waarde voor c     :";
-      labels[4] = "Hoogste waarde voor c     :";
+      labels[3] = Tx(Txt::RowLowC);
+      labels[4] = Tx(Txt::RowHighC);
     }
     return;
   }
   labels[0] = kBlank;
-  labels[3] = "Min re\x89le comp van waarden:";
-  labels[4] = "Max re\x89le comp van waarden:";
-  labels[5] = "Min imag. comp van waarden:";
-  labels[6] = "Max imag. comp van waarden:";
+  labels[3] = Tx(Txt::RowMinRe);
+  labels[4] = Tx(Txt::RowMaxRe);
+  labels[5] = Tx(Txt::RowMinIm);
+  labels[6] = Tx(Txt::RowMaxIm);
   if (diagram == kMandelbrotSet) {
-    labels[1] = "Re\x89le deel startw. z      :";
-    labels[2] = "Imaginaire deel startw. z :";
+    labels[1] = Tx(Txt::RowRealZ);
+    labels[2] = Tx(Txt::RowImagZ);
     labels[8] = kBlank;
   } else {
-    labels[1] = "Re\x89le deel van c          :";
-    labels[2] = "Imaginaire deel van c     :";
+    labels[1] = Tx(Txt::RowRealC);
+    labels[2] = Tx(Txt::RowImagC);
     if (diagram == kJuliaSet)
       labels[8] = kBlank;
     else
@@ -98,25 +99,25 @@ void print_values(const ParamRecord &record, bool complex, int16_t d) {
 }
 
 void print_complex_kind(const ParamBlock &block) {
-  static const char *const figures[] = {"Punt, ", "Lijnstuk, ", "Rechthoek, ", "Cirkel, "};
-  static const char *const colourings[] = {"Kleur afhankelijk v. beginpunt.",
-                                           "Kleur afhankelijk v iteratiestap.",
-                                           "Alle iteratiestappen zelfde kleur."};
-  static const char *const methods[] = {"Opgevulde verzameling.", "Verdwijnsnelheids-diagram.",
-                                        "Randaftasting.", "Inverse iteratie."};
+  const char *const figures[] = {Tx(Txt::OverviewPoint), Tx(Txt::OverviewLine), Tx(Txt::OverviewRectangle), Tx(Txt::OverviewCircle)};
+  const char *const colourings[] = {Tx(Txt::OverviewByStart),
+                                           Tx(Txt::OverviewByStep),
+                                           Tx(Txt::OverviewSame)};
+  const char *const methods[] = {Tx(Txt::OverviewFilled), Tx(Txt::OverviewEscape),
+                                        Tx(Txt::OverviewScan), Tx(Txt::OverviewInverse)};
   const int16_t d = block.ComplexDiagram;
   textcolor(LIGHTGREEN);
   gotoxy(kValueX, 16);
   if (d == kComplexStepwise)
-    cputs("Stapsgewijze iteratie: ");
+    cputs(Tx(Txt::OverviewStepwise));
   else if (d == kComplexInverse)
-    cputs("Stapsgewijze inverse iteratie          : ");
+    cputs(Tx(Txt::OverviewComplexInverse));
   else if (d == kJuliaSet)
-    cputs("Banendiagram voor variabele z (Julia): ");
+    cputs(Tx(Txt::OverviewJulia));
   else if (d == kMandelbrotSet) {
     const ParamRecord &m = block.Rec[kRecMandelbrot];
-    cputs(m.Start1 == 0 && m.Start2 == 0 ? "Banendiagram voor variabele c (Mandelbrot): "
-                                         : "Banendiagram voor variabele c:");
+    cputs(m.Start1 == 0 && m.Start2 == 0 ? Tx(Txt::OverviewMandelbrot)
+                                         : Tx(Txt::OverviewOrbitCComplex));
   }
   gotoxy(kValueX, 17);
   if (d == kComplexStepwise || d == kComplexInverse) {
@@ -139,20 +140,20 @@ void print_real_kind(const ParamBlock &block) {
   textcolor(LIGHTGREEN);
   gotoxy(kValueX, 16);
   if (d < 4) {
-    cputs("Stapsgewijze iteratie: ");
+    cputs(Tx(Txt::OverviewStepwise));
     textcolor(GREEN);
     if (d == kWebDiagram)
-      cputs("Webdiagram.");
+      cputs(Tx(Txt::OverviewWeb));
     else if (d == kIterValues)
-      cputs("Iteratiewaarden.");
+      cputs(Tx(Txt::OverviewValues));
     else if (d == kStepDiagram)
-      print_at(kValueX, 17, "Stappendiagram");
+      print_at(kValueX, 17, Tx(Txt::OverviewSteps));
     else
-      print_at(kValueX, 17, "Combinatie: Webdiagram & Stappendiagram.");
+      print_at(kValueX, 17, Tx(Txt::OverviewCombined));
   } else if (d == kOrbitOverX) {
-    cputs("Banendiagram voor variabele x");
+    cputs(Tx(Txt::OverviewOrbitX));
   } else if (d == kOrbitOverC) {
-    cputs("Banendiagram voor variabele c");
+    cputs(Tx(Txt::OverviewOrbitC));
   }
 }
 
@@ -191,8 +192,7 @@ void print_function(ParamBlock &block) {
     break;
   case kFunFormula:
     print_at(kValueX, 20,
-             "zelf defini\x89"
-             "ren: ");
+             Tx(Txt::OverviewOwnFormula));
     block.Formula[sizeof block.Formula - 1] = '\0';
     for (char *p = block.Formula; *p; ++p)
       *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
@@ -220,9 +220,9 @@ int16_t ToonGegevens(ParamBlock *block, int16_t rec, int16_t noQuestion) {
   clrscr();
   textbackground(BLACK);
   textcolor(WHITE);
-  print_at(10, 2, "Ingevoerde gegevens voor Functietype: ");
+  print_at(10, 2, Tx(Txt::OverviewHeading));
   textcolor(MAGENTA);
-  cputs(complex ? "van C naar C" : "van R naar R");
+  cputs(complex ? Tx(Txt::OverviewComplex) : Tx(Txt::OverviewReal));
   textcolor(WHITE);
   cputs(".");
 
@@ -234,12 +234,12 @@ int16_t ToonGegevens(ParamBlock *block, int16_t rec, int16_t noQuestion) {
   if (block->ManualBoundary == 1) {
     textcolor(RED);
     print_at(3, 11, "*");
-    print_at(5, 22, "* Let op: U bent nu zelf verantwoordelijk voor de ");
-    cputs("grenswaarde!");
+    print_at(5, 22, Tx(Txt::OverviewManual));
+    cputs(Tx(Txt::ManualBoundary2));
   }
 
   textcolor(WHITE);
-  print_at(5, 16, "Type grafiek: ");
+  print_at(5, 16, Tx(Txt::OverviewType));
   if (complex)
     print_complex_kind(*block);
   else
@@ -248,20 +248,19 @@ int16_t ToonGegevens(ParamBlock *block, int16_t rec, int16_t noQuestion) {
   textcolor(WHITE);
   gotoxy(5, 20);
   if (block->RealDiagram > 3)
-    cputs("Functie :");
+    cputs(Tx(Txt::OverviewFunction));
   else
-    cprintf("Functie  (%2de ge\x8btereerde): ", record.NthIterate);
+    cprintf(Tx(Txt::OverviewNthFunction), record.NthIterate);
   print_function(*block);
 
   textcolor(WHITE);
   if (noQuestion)
     return 1;
   textcolor(YELLOW);
-  print_at(16, 24, "Zijn de ingevoerde gegevens goed (J/n)?");
+  print_at(16, 24, Tx(Txt::OverviewQuestion));
   textcolor(WHITE);
   int key = getch();
   if (key == 0) // an extended key: its scan code must not reach the next menu
     getch();
-  key = std::toupper(key);
-  return key == 'J' || key == 13 ? 1 : 0;
+  return IsYes(key) || key == 13 ? 1 : 0;
 }

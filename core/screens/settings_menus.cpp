@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void print_at(int x, int y, const char *text) {
 }
 
 const char *on_off(int16_t field) {
-  return field ? "AAN" : "UIT";
+  return field ? Tx(Txt::On) : Tx(Txt::Off);
 }
 
 void print_number(int x, int y, int16_t value) {
@@ -72,18 +73,18 @@ void restore_colours() {
 
 int16_t Instellingen(int16_t *result, int16_t *layoutPos, int16_t *coordsPos, int16_t *siPos,
                      int16_t *colorsPos) {
-  static const Entry entries[5] = {{"Schermopmaak-menu               >", MENU_ENTRY},
+  const Entry entries[5] = {{Tx(Txt::SettingsLayout), MENU_ENTRY},
                                    {" ", MENU_ENTRY},
                                    {" ", MENU_ENTRY},
-                                   {"Integer / Floatingpoint (386+)  :", MENU_ENTRY},
-                                   {"Koppelingen voor parameter-sets :", MENU_ENTRY}};
+                                   {Tx(Txt::SettingsInteger), MENU_ENTRY},
+                                   {Tx(Txt::SettingsLinks), MENU_ENTRY}};
   MenuItem items[5];
   build(items, entries);
   for (;;) {
     clrscr();
     print_at(57, 15, Sets.UseInteger ? "INT  " : "FLOAT");
     print_at(57, 16, on_off(Sets.LinkSets));
-    const int choice = run_menu("INSTELLINGEN - MENU:", 23, 12, 33, 5, *result, 0, items);
+    const int choice = run_menu(Tx(Txt::SettingsTitle), 23, 12, 33, 5, *result, 0, items);
     if (choice == KEY_ESC)
       return KEY_ESC;
     if (choice >= 0 && choice < 5)
@@ -102,17 +103,17 @@ int16_t Instellingen(int16_t *result, int16_t *layoutPos, int16_t *coordsPos, in
 }
 
 int16_t Layout(int16_t *result, int16_t *coordsPos, int16_t *siPos, int16_t *colorsPos) {
-  static const Entry entries[5] = {{"Coordinaat-assen      >", MENU_ENTRY},
-                                   {"Stapsgewijze iteratie >", MENU_ENTRY},
-                                   {"Kleuren               >", MENU_ENTRY},
+  const Entry entries[5] = {{Tx(Txt::LayoutAxes), MENU_ENTRY},
+                                   {Tx(Txt::LayoutStepwise), MENU_ENTRY},
+                                   {Tx(Txt::LayoutColours), MENU_ENTRY},
                                    {" ", MENU_ENTRY},
-                                   {"Gegevensbalk          :", MENU_ENTRY}};
+                                   {Tx(Txt::LayoutDataBar), MENU_ENTRY}};
   MenuItem items[5];
   build(items, entries);
   for (;;) {
     clrscr();
     print_at(47, 14, on_off(Sets.DataBar));
-    const int choice = run_menu("SCHERMOPMAAK - MENU:", 23, 10, 28, 5, *result, 0, items);
+    const int choice = run_menu(Tx(Txt::LayoutTitle), 23, 10, 28, 5, *result, 0, items);
     if (choice == KEY_ESC)
       return KEY_ESC;
     if (choice >= 0 && choice < 5)
@@ -132,10 +133,10 @@ int16_t Layout(int16_t *result, int16_t *coordsPos, int16_t *siPos, int16_t *col
 }
 
 int16_t InstCoords(int16_t current) {
-  static const Entry entries[4] = {{"Coordinaten               :", MENU_ENTRY},
-                                   {"Raster                    :", MENU_ENTRY},
-                                   {"Getallen bij X en Y as    :", MENU_ENTRY},
-                                   {"Tussen-streepjes          :", MENU_ENTRY}};
+  const Entry entries[4] = {{Tx(Txt::AxesShow), MENU_ENTRY},
+                                   {Tx(Txt::AxesGrid), MENU_ENTRY},
+                                   {Tx(Txt::AxesNumbers), MENU_ENTRY},
+                                   {Tx(Txt::AxesTicks), MENU_ENTRY}};
   MenuItem items[4];
   build(items, entries);
   for (;;) {
@@ -148,7 +149,7 @@ int16_t InstCoords(int16_t current) {
     }
     const int count = Sets.ShowAxes ? 4 : 1;
     const int choice =
-        run_menu("INSTELLINGEN VOOR COORDINAAT-ASSEN:", 23, 10, 28, count, current, 0, items);
+        run_menu(Tx(Txt::AxesTitle), 23, 10, 28, count, current, 0, items);
     if (choice == KEY_ESC)
       return current;
     if (choice < 0 || choice >= count) {
@@ -163,10 +164,10 @@ int16_t InstCoords(int16_t current) {
 }
 
 int16_t InstSI(int16_t current) {
-  static const Entry entries[4] = {{"Coords bij de iter-punten :", MENU_ENTRY},
-                                   {"Grootte van de tekst      :", MENU_FIELD},
-                                   {"Verbinding-lijnen         :", MENU_ENTRY},
-                                   {"Breedte van de lijnen     :", MENU_FIELD}};
+  const Entry entries[4] = {{Tx(Txt::StepwiseCoords), MENU_ENTRY},
+                                   {Tx(Txt::StepwiseTextSize), MENU_FIELD},
+                                   {Tx(Txt::StepwiseLines), MENU_ENTRY},
+                                   {Tx(Txt::StepwiseLineWidth), MENU_FIELD}};
   MenuItem items[4];
   build(items, entries);
   int key = 0;
@@ -177,7 +178,7 @@ int16_t InstSI(int16_t current) {
     print_at(51, 12, on_off(Sets.ConnectLines));
     print_number(51, 13, Sets.LineWidth);
     const int choice =
-        run_menu("INSTELLINGEN VOOR STAPSGEWIJZE ITERATIE:", 23, 10, 27, 4, current, key, items);
+        run_menu(Tx(Txt::StepwiseTitle), 23, 10, 27, 4, current, key, items);
     key = 0;
     if (choice == KEY_ESC)
       return current;
@@ -207,11 +208,11 @@ int16_t InstSI(int16_t current) {
 }
 
 int16_t InstKleuren(int16_t current) {
-  static const Entry entries[7] = {
-      {"Raster                  :", MENU_FIELD}, {"Grafiek van functie     :", MENU_FIELD},
-      {"Diagonale x=y lijn      :", MENU_FIELD}, {"1e startwaarde          :", MENU_FIELD},
-      {"2e startwaarde          :", MENU_FIELD}, {" ", MENU_ENTRY},
-      {"Kleuren-palet bewerken  >", MENU_ENTRY}};
+  const Entry entries[7] = {
+      {Tx(Txt::ColoursGrid), MENU_FIELD}, {Tx(Txt::ColoursGraph), MENU_FIELD},
+      {Tx(Txt::ColoursDiagonal), MENU_FIELD}, {Tx(Txt::ColoursStart1), MENU_FIELD},
+      {Tx(Txt::ColoursStart2), MENU_FIELD}, {" ", MENU_ENTRY},
+      {Tx(Txt::ColoursPalette), MENU_ENTRY}};
   MenuItem items[7];
   build(items, entries);
   int16_t *const fields[5] = {&Sets.GridColor, &Sets.GraphColor, &Sets.DiagonalColor,
@@ -220,7 +221,7 @@ int16_t InstKleuren(int16_t current) {
   int key = 0;
   for (;;) {
     clrscr();
-    print_at(23, 8, "INSTELLEN VAN DE KLEUREN:");
+    print_at(23, 8, Tx(Txt::ColoursTitle));
     for (int i = 0; i < 5; ++i)
       print_number(49, 10 + i, *fields[i]);
     gotoxy(19, 20);
@@ -234,7 +235,7 @@ int16_t InstKleuren(int16_t current) {
     cprintf(" %d", getmaxcolor());
     restore_colours();
 
-    const int choice = run_menu("INSTELLEN VAN DE KLEUREN:", 23, 10, 28, 7, current, key, items);
+    const int choice = run_menu(Tx(Txt::ColoursTitle), 23, 10, 28, 7, current, key, items);
     key = 0;
     if (choice == KEY_ESC)
       return current;

@@ -9,6 +9,7 @@
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -23,21 +24,21 @@ MenuItem Entry(const char *text) {
 }
 
 void FillRealTypes(MenuItem (&items)[6]) {
-  items[0] = Entry("Stapsgewijze iteratie         >");
+  items[0] = Entry(Tx(Txt::TypeRealStepwise));
   items[1] = Entry(" ");
   items[2] = Entry(" ");
   items[3] = Entry(" ");
-  items[4] = Entry("Banendiagram voor variabele x  ");
-  items[5] = Entry("Banendiagram voor variabele c  ");
+  items[4] = Entry(Tx(Txt::TypeOrbitX));
+  items[5] = Entry(Tx(Txt::TypeOrbitC));
 }
 
 void FillComplexTypes(MenuItem (&items)[6]) {
-  items[0] = Entry("Stapsgewijze iteratie                         >");
-  items[1] = Entry("Stapsgewijze inverse iteratie                 >");
+  items[0] = Entry(Tx(Txt::TypeComplexStepwise));
+  items[1] = Entry(Tx(Txt::TypeComplexInverse));
   items[2] = Entry(" ");
   items[3] = Entry(" ");
-  items[4] = Entry("Banendiagram voor variabele z (Julia)         >");
-  items[5] = Entry("Banendiagram voor variabele c (Mandelbrot)    >");
+  items[4] = Entry(Tx(Txt::TypeJulia));
+  items[5] = Entry(Tx(Txt::TypeMandelbrot));
 }
 
 bool IsStepwise(int16_t diagram) {
@@ -101,7 +102,7 @@ int16_t TypeGrafiek(int16_t old) {
   else
     FillRealTypes(items);
   clrscr();
-  const int16_t r = ChooseEntry("TYPE GRAFIEK - MENU:", kMenuX, kMenuY, 48, 6, start, items);
+  const int16_t r = ChooseEntry(Tx(Txt::TypeTitle), kMenuX, kMenuY, 48, 6, start, items);
   if (r == KEY_ESC)
     return KEY_ESC;
   if (r != start)
@@ -167,13 +168,13 @@ int16_t TypeGrafiek(int16_t old) {
 
 int16_t SI_Menu(int16_t sub) {
   MenuItem items[4] = {
-      Entry("Webdiagram                                     "),
-      Entry("Iteratiewaarden                                "),
-      Entry("Stappendiagram                                 "),
-      Entry("Combinatie van webdiagram & stappendiagram     "),
+      Entry(Tx(Txt::KindWeb)),
+      Entry(Tx(Txt::KindValues)),
+      Entry(Tx(Txt::KindSteps)),
+      Entry(Tx(Txt::KindCombined)),
   };
   clrscr();
-  const int16_t r = ChooseEntry("TYPE DIAGRAM - MENU:", kMenuX, kMenuY, 34, 4, sub, items);
+  const int16_t r = ChooseEntry(Tx(Txt::KindTitle), kMenuX, kMenuY, 34, 4, sub, items);
   if (r != sub && r != KEY_ESC)
     Par.Changed = 1;
   return r;
@@ -181,13 +182,13 @@ int16_t SI_Menu(int16_t sub) {
 
 int16_t CA_Menu(int16_t &figure, int16_t &method) {
   MenuItem items[4] = {
-      Entry("Punt      >"),
-      Entry("Lijnstuk  >"),
-      Entry("Rechthoek >"),
-      Entry("Cirkel    >"),
+      Entry(Tx(Txt::FigurePoint)),
+      Entry(Tx(Txt::FigureLine)),
+      Entry(Tx(Txt::FigureRectangle)),
+      Entry(Tx(Txt::FigureCircle)),
   };
   clrscr();
-  int16_t f = ChooseEntry("KIES BEGINFIGUUR:", kMenuX, kMenuY, 11, 4, figure, items);
+  int16_t f = ChooseEntry(Tx(Txt::FigureTitle), kMenuX, kMenuY, 11, 4, figure, items);
   if (f == KEY_ESC)
     return KEY_ESC;
   // ESC in the colour menu goes back to the figure menu; a figure chosen
@@ -200,12 +201,12 @@ int16_t CA_Menu(int16_t &figure, int16_t &method) {
 
 int16_t CAC_Menu(int16_t &method) {
   MenuItem items[3] = {
-      Entry("Kleur afhankelijk v. beginpunt   "),
-      Entry("Kleur afhankelijk v. iteratiestap"),
-      Entry("Alle iteratiestappen zelfde kleur"),
+      Entry(Tx(Txt::ColourByStart)),
+      Entry(Tx(Txt::ColourByStep)),
+      Entry(Tx(Txt::ColourSame)),
   };
   clrscr();
-  const int16_t r = ChooseEntry("KIES KLEURMETHODE:", kMenuX, kMenuY, 33, 3, method, items);
+  const int16_t r = ChooseEntry(Tx(Txt::ColourTitle), kMenuX, kMenuY, 33, 3, method, items);
   if (r != KEY_ESC)
     method = r;
   return r;
@@ -213,10 +214,10 @@ int16_t CAC_Menu(int16_t &method) {
 
 int16_t JB_Menu(int16_t set, int16_t method) {
   MenuItem items[4] = {
-      Entry("Opgevulde verzameling      "),
-      Entry("Verdwijnsnelheids-diagram  "),
-      Entry("Randaftasting              "),
-      Entry(set == kJuliaSet ? "Julia - Inverse iteratie   " : " "),
+      Entry(Tx(Txt::MethodFilled)),
+      Entry(Tx(Txt::MethodEscape)),
+      Entry(Tx(Txt::MethodScan)),
+      Entry(set == kJuliaSet ? Tx(Txt::MethodInverse) : " "),
   };
   // The Mandelbrot set has no inverse iteration: its nearest method is the
   // boundary scan.
@@ -224,7 +225,7 @@ int16_t JB_Menu(int16_t set, int16_t method) {
   if (set == kMandelbrotSet && method == kJuliaInverseIter)
     start = kJuliaScan;
   clrscr();
-  const int16_t r = ChooseEntry("TYPE DIAGRAM - MENU:", kMenuX, kMenuY, 27, 4, start, items);
+  const int16_t r = ChooseEntry(Tx(Txt::KindTitle), kMenuX, kMenuY, 27, 4, start, items);
   if (r != start && r != KEY_ESC)
     Par.Changed = 1;
   return r;
