@@ -166,7 +166,7 @@ TEST_F(InputTest, Editing) {
 }
 
 TEST_F(InputTest, ShowsFieldAndHelpLine) {
-  backend.onWait = [this] {
+  backend.onWait = [] {
     EXPECT_EQ(row_text(3), "    ab");
     for (int col = 5; col < 15; ++col)
       EXPECT_EQ(attr_at(col, 3), kBlackOnWhite) << "field cell " << col;
