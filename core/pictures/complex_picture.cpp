@@ -28,39 +28,40 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
+#include "text/catalogue.h"
 
 namespace {
 
 // The main box, 37 characters wide, 9 lines.
-const char *const kZoomLine = "ENTER  - Uitvergroten               ";
-const char *const kTypeLine = "<T>    - Type diagram wijzigen      ";
-const char *const kHistoryLine = "<V>    - Vorige parameters          ";
-const char *const kSaveLine = "<S>    - Wegschrijven bestanden     ";
-const char *const kBackLine = "ESC    - Naar gegevens-menu         ";
+constexpr Txt kZoomLine = Txt::ComplexZoom;
+constexpr Txt kTypeLine = Txt::ComplexType;
+constexpr Txt kHistoryLine = Txt::ComplexHistory;
+constexpr Txt kSaveLine = Txt::ComplexSave;
+constexpr Txt kBackLine = Txt::ComplexBack;
 
 // Lines of the choice menus, 39 characters wide.
-const char *const kFilledLine = "<O> -  Opgevuld                        ";
-const char *const kEscapeSpeedLine = "<V> -  Verdwijnsnelheids algoritme     ";
-const char *const kEscapeSpeedHyphenLine = "<V> -  Verdwijnsnelheids-algoritme     ";
-const char *const kScanLine = "<R> -  Randaftasting algoritme         ";
-const char *const kScanHyphenLine = "<R> -  Randaftasting-algoritme         ";
-const char *const kInverseLine = "<I> -  Inverse algoritme               ";
-const char *const kPreviousMenuLine = "ESC -  Vorige menu                     ";
+constexpr Txt kFilledLine = Txt::ChoiceFilled;
+constexpr Txt kEscapeSpeedLine = Txt::ChoiceEscape;
+constexpr Txt kEscapeSpeedHyphenLine = Txt::ChoiceEscapeHyphen;
+constexpr Txt kScanLine = Txt::ChoiceScan;
+constexpr Txt kScanHyphenLine = Txt::ChoiceScanHyphen;
+constexpr Txt kInverseLine = Txt::ChoiceInverse;
+constexpr Txt kPreviousMenuLine = Txt::ChoiceBack;
 
 // Plane window of the Julia and Mandelbrot sets after a passage.
 constexpr double kSetXMin = -2.0, kSetXMax = 2.0, kSetYMin = -1.4375, kSetYMax = 1.4375;
 
 void main_box_lines(int kind, const char *lines[9]) {
-  lines[0] = kZoomLine, lines[1] = kTypeLine, lines[2] = kHistoryLine, lines[3] = " ";
-  lines[4] = " ", lines[5] = "BkSp   - Julia verzameling          ", lines[6] = " ";
-  lines[7] = kSaveLine, lines[8] = kBackLine;
+  lines[0] = Tx(kZoomLine), lines[1] = Tx(kTypeLine), lines[2] = Tx(kHistoryLine), lines[3] = " ";
+  lines[4] = " ", lines[5] = Tx(Txt::ComplexBkJulia), lines[6] = " ";
+  lines[7] = Tx(kSaveLine), lines[8] = Tx(kBackLine);
   if (kind == kComplexStepwise || kind == kComplexInverse) {
     if (JuliaVisible)
       lines[0] = " ";
-    lines[5] = "Spatie - Julia verzameling         ";
+    lines[5] = Tx(Txt::ComplexSpaceJulia);
   } else if (kind == kJuliaSet) {
-    lines[4] = "Spatie - Mandelbrot verzameling    ";
-    lines[5] = "BkSp   - Stapsgewijze iteratie     ";
+    lines[4] = Tx(Txt::ComplexSpaceMandelbrot);
+    lines[5] = Tx(Txt::ComplexBkStepwise);
   }
 }
 
@@ -75,33 +76,33 @@ enum class Choice {
 
 // The lines of a choice menu; returns the number of lines shown.
 int choice_lines(Choice choice, const char *lines[6]) {
-  lines[5] = kPreviousMenuLine;
+  lines[5] = Tx(kPreviousMenuLine);
   switch (choice) {
   case Choice::StartFigure:
-    lines[0] = " ", lines[1] = "<P> -  Punt       <L> -  Lijn   ";
-    lines[2] = "<R> -  Rechthoek  <C> -  Cirkel ", lines[3] = " ", lines[4] = " ";
+    lines[0] = " ", lines[1] = Tx(Txt::ChoiceFigures1);
+    lines[2] = Tx(Txt::ChoiceFigures2), lines[3] = " ", lines[4] = " ";
     return 6;
   case Choice::Julia:
-    lines[0] = "Julia:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedLine;
-    lines[3] = kScanLine, lines[4] = kInverseLine;
+    lines[0] = Tx(Txt::ChoiceJulia), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedLine);
+    lines[3] = Tx(kScanLine), lines[4] = Tx(kInverseLine);
     return 6;
   case Choice::MandelbrotSpace:
-    lines[0] = "Mandelbrot:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedLine;
-    lines[3] = kScanLine, lines[4] = " ";
+    lines[0] = Tx(Txt::ChoiceMandelbrot), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedLine);
+    lines[3] = Tx(kScanLine), lines[4] = " ";
     return 6;
   case Choice::MandelbrotT:
-    lines[0] = "Mandelbrot:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedHyphenLine;
-    lines[3] = kScanHyphenLine, lines[4] = " ";
+    lines[0] = Tx(Txt::ChoiceMandelbrot), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedHyphenLine);
+    lines[3] = Tx(kScanHyphenLine), lines[4] = " ";
     return 6;
   case Choice::JuliaAfterC:
-    lines[0] = "Julia:", lines[1] = kFilledLine, lines[2] = kEscapeSpeedHyphenLine;
-    lines[3] = kScanHyphenLine, lines[4] = " ";
+    lines[0] = Tx(Txt::ChoiceJulia), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedHyphenLine);
+    lines[3] = Tx(kScanHyphenLine), lines[4] = " ";
     return 5;
   case Choice::OtherKinds:
     break;
   }
-  lines[0] = "Julia / Mandelbrot: ", lines[1] = kFilledLine, lines[2] = kEscapeSpeedLine;
-  lines[3] = "<R> -  Randaftast algoritme            ", lines[4] = kInverseLine;
+  lines[0] = Tx(Txt::ChoiceJuliaMandelbrot), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedLine);
+  lines[3] = Tx(Txt::ChoiceScanShort), lines[4] = Tx(kInverseLine);
   return 6;
 }
 
@@ -113,7 +114,7 @@ int choice_box(Choice choice) {
 
 // The Julia method of a letter of the choice menus, or -1.
 int method_of(int key, bool inverseOffered) {
-  switch (key) {
+  switch (KeyAsDutch(key, {Txt::KeyFilled, Txt::KeyEscapeTime, Txt::KeyBoundaryScan})) {
   case 'O':
   case 'o':
     return kJuliaFilled;
@@ -175,7 +176,7 @@ public:
       const int kind = Par.ComplexDiagram;
       const char *lines[9];
       main_box_lines(kind, lines);
-      const int key = KeyBox(lines, 37, 9);
+      const int key = KeyAsDutch(KeyBox(lines, 37, 9), {Txt::KeyPrevious});
       Outcome o;
       switch (key) {
       case KEY_ENTER:
@@ -244,7 +245,7 @@ private:
   Outcome zoom(int kind) {
     if ((kind == kComplexStepwise || kind == kComplexInverse) && JuliaVisible)
       return {};
-    print_message(0, getmaxy() - 21, "Uitvergroot-modus actief.", Sets.MaxColor, 25);
+    print_message(0, getmaxy() - 21, Tx(Txt::ZoomActiveComplex), Sets.MaxColor, 25);
     CoordRecord chosen;
     ZoomBox(w_, chosen);
     if (SameWindow(chosen, w_))
@@ -317,8 +318,8 @@ private:
   // Iteration choice, then start-figure choice; ESC in the figure menu goes
   // back to the iteration choice, ESC there to the main box.
   static Outcome iteration_then_figure(bool copyStart) {
-    const char *lines[3] = {"<1>    - Iteratie               ", "<2>    - Inverse iteratie       ",
-                            "ESC    - Vorige menu"};
+    const char *lines[3] = {Tx(Txt::IterationForward), Tx(Txt::IterationInverse),
+                            Tx(Txt::IterationBack)};
     const int16_t saved = Par.ComplexDiagram;
     for (;;) {
       int key;
@@ -499,17 +500,17 @@ private:
     } catch (const std::bad_alloc &) {
       previewArea.clear(); // the preview then stays on the screen when switched off
     }
-    const char *help[8] = {"L-knop                      ",
-                           "ENTER   - Julia             ",
-                           "R-knop                      ",
-                           "I       - Inverse Julia     ",
+    const char *help[8] = {Tx(Txt::CPickLeft),
+                           Tx(Txt::CPickJulia),
+                           Tx(Txt::CPickRight),
+                           Tx(Txt::CPickInverse),
                            " ",
-                           "<P>     - Preview Julia     ",
-                           "ENTER   - Begin keuze v. c  ",
-                           "ESCAPE  - Naar Gegevens-menu"};
+                           Tx(Txt::CPickPreview),
+                           Tx(Txt::CPickBegin),
+                           Tx(Txt::CPickBack)};
     KeyBox(help, 28, 8);
     if (Sets.DataBar)
-      DrawStatusBox("[ F1 ] = Help");
+      DrawStatusBox(Tx(Txt::StatusHelp));
 
     MouseStatus ms{};
     ShowMouse();
@@ -532,7 +533,7 @@ private:
       if (kbhit()) {
         key = getkey();
         if (key == KEY_F1) {
-          help[6] = "ENTER   - Verder met keuze c";
+          help[6] = Tx(Txt::CPickGoOn);
           KeyBox(help, 28, 8);
         } else if (key == 'P' || key == 'p') {
           preview = !preview;

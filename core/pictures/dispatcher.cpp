@@ -26,6 +26,7 @@
 #include "platform/pc.h"
 #include "ui/bgiext.h"
 #include "ui/message.h"
+#include "text/catalogue.h"
 
 int16_t JuliaVisible = 0;
 
@@ -36,8 +37,8 @@ void ForgetJuliaPicture() {
 namespace {
 
 int memory_message() {
-  const char *lines[4] = {"Er is niet genoeg geheugen  ", "voor de gevraagde bewerking.", " ",
-                          "Druk op een toets...        "};
+  const char *lines[4] = {Tx(Txt::NoMemory1), Tx(Txt::NoMemory2), " ",
+                          Tx(Txt::NoMemory4)};
   return InfoBox(lines, 28, 4);
 }
 
@@ -222,14 +223,14 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
   if (dataBar) {
     draw_data_bar(complex, kind);
     getimage(0, getmaxy() - barHeight, getmaxx(), getmaxy(), barCopy.data());
-    DrawStatusBox("[ F1 ] = Help");
+    DrawStatusBox(Tx(Txt::StatusHelp));
   }
 
   if (Sets.UseInteger && (r.XMax - r.XMin < 0.003 || r.YMax - r.YMin < 0.003))
     Sets.UseInteger = 0; // too narrow for 16.16 fixed point
 
   if (dataBar && kind > 3)
-    DrawStatusBox(" Bezig...    ");
+    DrawStatusBox(Tx(Txt::StatusBusy));
 
   upper_case_formula();
   result = dispatch(complex, kind, w);
@@ -239,7 +240,7 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     barCopy.clear();
     barCopy.shrink_to_fit();
     if (kind > 3)
-      DrawStatusBox(result != 0 ? " Onderbroken " : " Klaar ");
+      DrawStatusBox(result != 0 ? Tx(Txt::StatusInterrupted) : Tx(Txt::StatusDone));
   }
   if (result == -2)
     memory_message();

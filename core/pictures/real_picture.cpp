@@ -20,32 +20,33 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
+#include "text/catalogue.h"
 
 namespace {
 
-const char *const kZoomLine = "ENTER    - Uitvergroten       ";
-const char *const kTypeLine = "<T>      - Wijzig type diagram";
-const char *const kOrbitXLine = "Spatie   - Banendiagram var.x ";
-const char *const kSaveLine = "<S>      - Wegschrijf-menu    ";
-const char *const kBackLine = "ESCAPE   - Naar gegevensmenu  ";
+constexpr Txt kZoomLine = Txt::RealZoom;
+constexpr Txt kTypeLine = Txt::RealType;
+constexpr Txt kOrbitXLine = Txt::RealOrbitX;
+constexpr Txt kSaveLine = Txt::RealSave;
+constexpr Txt kBackLine = Txt::RealBack;
 
 void main_box_lines(int diagram, const char *lines[5]) {
   switch (diagram) {
   case kWebAndStep:
-    lines[0] = " ", lines[1] = kTypeLine, lines[2] = kOrbitXLine;
-    lines[3] = kSaveLine, lines[4] = kBackLine;
+    lines[0] = " ", lines[1] = Tx(kTypeLine), lines[2] = Tx(kOrbitXLine);
+    lines[3] = Tx(kSaveLine), lines[4] = Tx(kBackLine);
     break;
   case kOrbitOverX:
-    lines[0] = kZoomLine, lines[1] = "BkSp     - Stapsgewijze iter. ";
-    lines[2] = "Spatie   - Banendiagram var.c ", lines[3] = kSaveLine, lines[4] = kBackLine;
+    lines[0] = Tx(kZoomLine), lines[1] = Tx(Txt::RealBkStepwise);
+    lines[2] = Tx(Txt::RealOrbitC), lines[3] = Tx(kSaveLine), lines[4] = Tx(kBackLine);
     break;
   case kOrbitOverC:
-    lines[0] = kZoomLine, lines[1] = "BkSp     - Banendiagram var.x ", lines[2] = " ";
-    lines[3] = kSaveLine, lines[4] = "ESCAPE   - Naar Gegevens-menu ";
+    lines[0] = Tx(kZoomLine), lines[1] = Tx(Txt::RealBkOrbitX), lines[2] = " ";
+    lines[3] = Tx(kSaveLine), lines[4] = Tx(Txt::RealBackForm);
     break;
   default:
-    lines[0] = kZoomLine, lines[1] = kTypeLine, lines[2] = kOrbitXLine;
-    lines[3] = kSaveLine, lines[4] = kBackLine;
+    lines[0] = Tx(kZoomLine), lines[1] = Tx(kTypeLine), lines[2] = Tx(kOrbitXLine);
+    lines[3] = Tx(kSaveLine), lines[4] = Tx(kBackLine);
     break;
   }
 }
@@ -53,9 +54,9 @@ void main_box_lines(int diagram, const char *lines[5]) {
 // Type box: returns the stepwise kind chosen, or -1 after ESC.
 int type_box() {
   const char *lines[5] = {
-      "<W>     - Webdiagram                ", "<I>     - Iteratiewaarden           ",
-      "<S>     - Stappendiagram            ", "<C>     - Combinatie: web & stappen ",
-      "ESCAPE  - Naar vorige menu          "};
+      Tx(Txt::RealKindWeb), Tx(Txt::RealKindValues),
+      Tx(Txt::RealKindSteps), Tx(Txt::RealKindCombined),
+      Tx(Txt::RealKindBack)};
   for (;;) {
     switch (KeyBox(lines, 36, 5)) {
     case 'W':
@@ -90,11 +91,11 @@ struct Pointing {
 // the mouse moved; vertical pointing the value at the row where it ended.
 Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char *target,
                   int decimals) {
-  const char *help[4] = {"L-knop                      ", target, " ",
-                         "ESCAPE - Naar Gegevens-menu "};
+  const char *help[4] = {Tx(Txt::PickLeft), target, " ",
+                         Tx(Txt::PickBack)};
   const int maxy = getmaxy();
   if (Sets.DataBar)
-    DrawStatusBox("[ F1 ] = Help");
+    DrawStatusBox(Tx(Txt::StatusHelp));
   auto value_at = [&](const MouseStatus &ms) {
     if (axis == Axis::Horizontal)
       return (ms.MouseX + w.PixLeft) * w.XSpan / (w.PixRight - w.PixLeft) + w.XLow;
@@ -217,7 +218,7 @@ private:
   Outcome zoom() {
     if (diagram_ == kWebAndStep)
       return {};
-    print_message(0, getmaxy() - 21, "Inzoom-modus actief.", Sets.MaxColor, 20);
+    print_message(0, getmaxy() - 21, Tx(Txt::ZoomActiveReal), Sets.MaxColor, 20);
     CoordRecord chosen;
     ZoomBox(w_, chosen);
     if (SameWindow(chosen, w_))
@@ -249,7 +250,7 @@ private:
   Outcome backspace() {
     if (diagram_ == kOrbitOverC) {
       const Pointing p =
-          point_at(w_, Axis::Horizontal, "c", "ENTER  - Banendiagram var.x ", decimals_);
+          point_at(w_, Axis::Horizontal, "c", Tx(Txt::PickOrbitX), decimals_);
       if (p.escaped)
         return leave();
       return switch_and_redraw(kOrbitOverX, kRecOrbitX, [&](ParamRecord &r) { r.C = p.value; });
@@ -260,7 +261,7 @@ private:
     if (kind < 0)
       return {};
     ResetMouse();
-    const Pointing p = point_at(w_, Axis::Vertical, "x", "ENTER  - Webdiagram", decimals_);
+    const Pointing p = point_at(w_, Axis::Vertical, "x", Tx(Txt::PickWeb), decimals_);
     if (p.escaped)
       return leave();
     return switch_and_redraw(kind, kRecRealStepwise, [&](ParamRecord &r) {
@@ -279,7 +280,7 @@ private:
     if (diagram_ != kOrbitOverX)
       return leave();
     const Pointing p =
-        point_at(w_, Axis::Horizontal, "x", "ENTER  - Banendiagram var.c ", decimals_);
+        point_at(w_, Axis::Horizontal, "x", Tx(Txt::PickOrbitC), decimals_);
     if (p.escaped)
       return leave();
     return switch_and_redraw(kOrbitOverC, kRecOrbitC, [&](ParamRecord &r) { r.Start1 = p.value; });

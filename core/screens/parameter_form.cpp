@@ -18,6 +18,7 @@
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ constexpr int kManualMarkX = 21; // "*" beside the boundary set by hand
 constexpr int kWarningX = 10;    // the warning about a boundary set by hand
 constexpr int kWarningY = 23;
 constexpr int kKeysY = 2;         // the line of F2 and F3
-constexpr int kPreviousKeyX = 11; // "F2 = Vorige parameterlijst"
-constexpr int kStandardKeyX = 43; // "F3 = Standaard coordinaten"
-constexpr int kLoadKeyX = 26;     // "F4 = Parameter bestand lezen"
+constexpr int kPreviousKeyX = 11; // Tx(Txt::FormF2)
+constexpr int kStandardKeyX = 43; // Tx(Txt::FormF3)
+constexpr int kLoadKeyX = 26;     // Tx(Txt::FormF4)
 constexpr int kLoadKeyY = 4;
 
 enum class Layout { RealStepwise, OrbitX, OrbitC, ComplexStepwise, Julia, Mandelbrot };
@@ -76,50 +77,50 @@ bool is_complex(Layout layout) {
 const char *const kBlank = " ";
 
 void labels_of(Layout layout, const char *labels[kRows]) {
-  static const char *const realStepwise[kRows] = {"Waarde voor de parameter c:",
-                                                  "1e startw. voor iteratie  :",
-                                                  "2e startw. voor iteratie  :",
-                                                  "Geschatte laagste waarde  :",
-                                                  "Geschatte hoogste waarde  :",
+  const char *const realStepwise[kRows] = {Tx(Txt::RowC),
+                                                  Tx(Txt::RowStart1),
+                                                  Tx(Txt::RowStart2),
+                                                  Tx(Txt::RowLowGuess),
+                                                  Tx(Txt::RowHighGuess),
                                                   kBlank,
                                                   kBlank,
-                                                  "Grenswaarde               :",
-                                                  "Aant. stappen per iteratie:",
+                                                  Tx(Txt::RowBoundary),
+                                                  Tx(Txt::RowStepsPerIter),
                                                   kBlank,
-                                                  "Nde ge\x8btereerde v. functie:"};
-  static const char *const orbitX[kRows] = {"Waarde voor de parameter c:",
+                                                  Tx(Txt::RowNthIterate)};
+  const char *const orbitX[kRows] = {Tx(Txt::RowC),
                                             kBlank,
                                             kBlank,
-                                            "Laagste waarde voor x     :",
-                                            "Hoogste waarde voor x     :",
-                                            "Y-coordinaat (laagste)    :",
-                                            "Y-coordinaat (hoogste)    :",
-                                            "Grenswaarde               :",
+                                            Tx(Txt::RowLowX),
+                                            Tx(Txt::RowHighX),
+                                            Tx(Txt::RowLowY),
+                                            Tx(Txt::RowHighY),
+                                            Tx(Txt::RowBoundary),
                                             kBlank,
-                                            "Aant. iteratie-stappen    :",
-                                            "Overgeslagen begin-stappen:"};
-  static const char *const orbitC[kRows] = {kBlank,
-                                            "1e startw. voor iteratie  :",
+                                            Tx(Txt::RowIterations),
+                                            Tx(Txt::RowSkipped)};
+  const char *const orbitC[kRows] = {kBlank,
+                                            Tx(Txt::RowStart1),
                                             kBlank,
-                                            "Laagste waarde voor c     :",
-                                            "Hoogste waarde voor c     :",
-                                            "Y-coordinaat (laagste)    :",
-                                            "Y-coordinaat (hoogste)    :",
-                                            "Grenswaarde               :",
+                                            Tx(Txt::RowLowC),
+                                            Tx(Txt::RowHighC),
+                                            Tx(Txt::RowLowY),
+                                            Tx(Txt::RowHighY),
+                                            Tx(Txt::RowBoundary),
                                             kBlank,
-                                            "Aant. iteratie-stappen    :",
-                                            "Overgeslagen begin-stappen:"};
-  static const char *const complexStepwise[kRows] = {kBlank,
-                                                     "Re\x89le deel van c          :",
-                                                     "Imaginaire deel van c     :",
-                                                     "Min re\x89le comp van waarden:",
-                                                     "Max re\x89le comp van waarden:",
-                                                     "Min imag. comp van waarden:",
-                                                     "Max imag. comp van waarden:",
-                                                     "Grenswaarde               :",
-                                                     "Aant. stappen per iteratie:",
+                                            Tx(Txt::RowIterations),
+                                            Tx(Txt::RowSkipped)};
+  const char *const complexStepwise[kRows] = {kBlank,
+                                                     Tx(Txt::RowRealC),
+                                                     Tx(Txt::RowImagC),
+                                                     Tx(Txt::RowMinRe),
+                                                     Tx(Txt::RowMaxRe),
+                                                     Tx(Txt::RowMinIm),
+                                                     Tx(Txt::RowMaxIm),
+                                                     Tx(Txt::RowBoundary),
+                                                     Tx(Txt::RowStepsPerIter),
                                                      kBlank,
-                                                     "Overgeslagen begin-stappen:"};
+                                                     Tx(Txt::RowSkipped)};
   const char *const *source = realStepwise;
   switch (layout) {
   case Layout::RealStepwise:
@@ -139,11 +140,11 @@ void labels_of(Layout layout, const char *labels[kRows]) {
     labels[i] = source[i];
   if (layout == Layout::Julia || layout == Layout::Mandelbrot) {
     labels[kRowStepsPerIter] = kBlank;
-    labels[kRowIterations] = "Aant. iteratie-stappen    :";
+    labels[kRowIterations] = Tx(Txt::RowIterations);
   }
   if (layout == Layout::Mandelbrot) {
-    labels[kRowStart1] = "Re\x89le deel startw. z      :";
-    labels[kRowStart2] = "Imaginaire deel startw. z :";
+    labels[kRowStart1] = Tx(Txt::RowRealZ);
+    labels[kRowStart2] = Tx(Txt::RowImagZ);
   }
 }
 
@@ -374,11 +375,11 @@ struct FormVisit {
 void print_keys() {
   textcolor(LIGHTGRAY);
   gotoxy(kPreviousKeyX, kKeysY);
-  cputs("F2 = Vorige parameterlijst");
+  cputs(Tx(Txt::FormF2));
   gotoxy(kStandardKeyX, kKeysY);
-  cputs("F3 = Standaard coordinaten");
+  cputs(Tx(Txt::FormF3));
   gotoxy(kLoadKeyX, kLoadKeyY);
-  cputs("F4 = Parameter bestand lezen");
+  cputs(Tx(Txt::FormF4));
   textcolor(WHITE);
 }
 
@@ -389,8 +390,8 @@ void print_manual_boundary(bool manual) {
     gotoxy(kManualMarkX, kFormY + kRowBoundary);
     cputs("*");
     gotoxy(kWarningX, kWarningY);
-    cputs("Let op: U bent nu zelf verantwoordelijk voor de ");
-    cputs("grenswaarde!");
+    cputs(Tx(Txt::ManualBoundary1));
+    cputs(Tx(Txt::ManualBoundary2));
     textcolor(WHITE);
   } else {
     gotoxy(kManualMarkX, kFormY + kRowBoundary);
@@ -433,7 +434,7 @@ FormVisit visit_form(int16_t row, ParamBlock *block, int16_t diagram) {
     print_manual_boundary(block->ManualBoundary == 1);
     print_keys();
 
-    current = mover("PARAMETER - MENU:", kFormX, kFormY, 28, 0, 15, 15, 0, first, kRows, current,
+    current = mover(Tx(Txt::FormTitle), kFormX, kFormY, 28, 0, 15, 15, 0, first, kRows, current,
                     key, items);
     if (current == KEY_ESC || key == KEY_ESC)
       break;
