@@ -1,0 +1,216 @@
+// The program in English (-len): a table of scripts reaches every text
+// screen and checks its snapshot: the English words where the Dutch stood, no
+// word of the catalogue's Dutch column left (names and words both languages
+// share excepted), nothing past the screen's 80 columns. The options -len and
+// -lnl, the English -h, and the quit question answered the English way.
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "startup_replay.h"
+#include "text/catalogue.h"
+
+namespace {
+
+using e2e::ReplayDir;
+
+std::vector<std::string> WordsOf(const std::string &text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char ch : text + ' ') {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalpha(c) || c >= 128) {
+      word += static_cast<char>(std::tolower(c));
+    } else {
+      if (word.size() >= 4)
+        words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Words of the Dutch column that no English text uses.
+const std::set<std::string> &DutchOnlyWords() {
+  static const std::set<std::string> words = [] {
+    std::set<std::string> english, dutch;
+    for (const CatalogueEntry &e : Catalogue())
+      for (const std::string &w : WordsOf(e.english))
+        english.insert(w);
+    for (const CatalogueEntry &e : Catalogue())
+      for (const std::string &w : WordsOf(e.dutch))
+        if (!english.contains(w))
+          dutch.insert(w);
+    return dutch;
+  }();
+  return words;
+}
+
+const std::string kStart = "key SPACE\n";
+const std::string kAdvanced = "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n";
+
+struct Screen {
+  const char *name;
+  std::string keys;                   // from the main menu to the screen
+  std::vector<std::string> mustShow;  // English texts on it
+  std::vector<std::string> options{}; // besides -len
+};
+
+const std::vector<Screen> kScreens = {
+    {"main menu", "", {"MAIN MENU:", "Function type: R to R", "Draw diagram", "Menus: Standard"}},
+    {"advanced main menu", kAdvanced, {"Settings", "Files", "Menus: Advanced", "Quit this program"}},
+    {"diagram type menu",
+     "key DOWN\nkey ENTER\n",
+     {"DIAGRAM TYPE - MENU:", "Stepwise iteration", "Bifurcation diagram over c"}},
+    {"kind of stepwise diagram",
+     "key DOWN\nkey ENTER\nkey ENTER\n",
+     {"KIND OF DIAGRAM - MENU:", "Cobweb diagram", "Time series (step diagram)"}},
+    {"complex type menu",
+     "key ENTER\nkey DOWN\nkey ENTER\n",
+     {"Orbit diagram over z (Julia set)", "Mandelbrot set"}},
+    {"start figure menu",
+     "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n",
+     {"CHOOSE START FIGURE:", "Point", "Rectangle", "Circle"}},
+    {"colouring menu",
+     "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\nkey ENTER\n",
+     {"CHOOSE COLOURING:", "Colour by starting point", "All steps the same colour"}},
+    {"Julia method menu",
+     "key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n",
+     {"Filled Julia set", "Escape-time colouring", "Boundary scan", "inverse iteration"}},
+    {"function menu", "key DOWN\nkey DOWN\nkey ENTER\n", {"CHOOSE FUNCTION:", "Own formula"}},
+    {"formula help",
+     "key DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey "
+     "DOWN\nkey ENTER\n",
+     {"You can now type a formula", "radians", "square root"}},
+    {"parameter form",
+     "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n",
+     {"PARAMETERS - MENU:", "Value of the parameter c", "Escape boundary", "F2 = Previous"}},
+    {"orbit form",
+     "key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey "
+     "ENTER\n",
+     {"Skipped first steps", "Number of iterations", "Lowest value of x"}},
+    {"history browser from F2",
+     "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey F2\n",
+     {"Parameters entered for function type", "<D> = Draw", "Page:"}},
+    {"load dialogue from F4",
+     "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey F4\n",
+     {"Loading the parameters:"}},
+    {"overview and its question",
+     "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n",
+     {"Parameters entered for function type: R to R", "Diagram type:", "(Y/n)?"}},
+    {"complex overview",
+     "key ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n",
+     {"Real part of c", "Lowest imaginary part", "Colour by"}},
+    {"settings menu", kAdvanced + "key UP\nkey UP\nkey ENTER\n", {"SETTINGS - MENU:", "Link"}},
+    {"screen layout menu",
+     kAdvanced + "key UP\nkey UP\nkey ENTER\nkey ENTER\n",
+     {"SCREEN LAYOUT - MENU:", "Data bar", "ON"}},
+    {"axes settings",
+     kAdvanced + "key UP\nkey UP\nkey ENTER\nkey ENTER\nkey ENTER\n",
+     {"COORDINATE AXES", "Tick marks", "ON"}},
+    {"stepwise settings",
+     kAdvanced + "key UP\nkey UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\n",
+     {"STEPWISE ITERATION", "Line width"}},
+    {"colour settings",
+     kAdvanced + "key UP\nkey UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n",
+     {"SETTING THE COLOURS:", "Edit the palette"}},
+    {"files menu", kAdvanced + "key UP\nkey ENTER\n", {"FILES - MENU:", "(.PRM only)"}},
+    {"save menu", kAdvanced + "key UP\nkey ENTER\nkey ENTER\n", {"SAVE - MENU:", "Parameter file"}},
+    {"save dialogue",
+     kAdvanced + "key UP\nkey ENTER\nkey ENTER\nkey ENTER\n",
+     {"Save as", "ZSoft .PCX picture.", "Name of the file:"}},
+    {"load dialogue",
+     kAdvanced + "key UP\nkey ENTER\nkey UP\nkey ENTER\n",
+     {"Loading the parameters:", "No files of this type here!"}},
+    {"quit question", "key UP\nkey ENTER\n", {"Quit the program? (y/N):"}},
+    {"video mode menu", "", {"VIDEO CARD/MODE SELECTION:", "16 colours"}, {"-mselect"}},
+};
+
+TEST(English, EveryTextScreenSpeaksEnglish) {
+  for (const Screen &screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    ReplayDir dir;
+    std::vector<std::string> options = {"-len"};
+    options.insert(options.end(), screen.options.begin(), screen.options.end());
+    const std::string start = screen.options.empty() ? kStart : std::string();
+    const auto run = dir.run(start + screen.keys + "snap screen.txt\n", options);
+    EXPECT_EQ(run.status, 3) << run.output; // the script ended with the program waiting
+    const std::vector<std::string> lines = dir.lines("screen.txt");
+    ASSERT_FALSE(lines.empty());
+    std::string all;
+    for (const std::string &line : lines) {
+      EXPECT_LE(line.size(), 80u) << line;
+      all += line + '\n';
+    }
+    for (const std::string &text : screen.mustShow)
+      EXPECT_NE(all.find(text), std::string::npos) << "missing \"" << text << "\" in\n" << all;
+    for (const std::string &word : WordsOf(all))
+      EXPECT_FALSE(DutchOnlyWords().contains(word)) << "Dutch word \"" << word << "\" in\n" << all;
+  }
+}
+
+// The check above finds Dutch where there is Dutch.
+TEST(English, TheDutchWordCheckSeesDutch) {
+  ReplayDir dir;
+  ASSERT_EQ(dir.run(kStart + "snap screen.txt\n").status, 3);
+  int dutch = 0;
+  for (const std::string &line : dir.lines("screen.txt"))
+    for (const std::string &word : WordsOf(line))
+      dutch += DutchOnlyWords().contains(word) ? 1 : 0;
+  EXPECT_GE(dutch, 8); // functietype, naar, grafiek, tekenen, ...
+}
+
+// The quit question takes Y in English; N and ENTER keep the program running
+// (the script then ends with the program still waiting, status 3).
+TEST(English, QuitTakesYes) {
+  struct Case {
+    const char *answer;
+    int status;
+  } cases[] = {{"key y\n", 0}, {"key Y\n", 0}, {"key n\n", 3}, {"key ENTER\n", 3}, {"key j\n", 3}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    ReplayDir dir;
+    const auto run = dir.run(kStart + "key UP\nkey ENTER\n" + c.answer + "snap after.txt\n", {"-len"});
+    EXPECT_EQ(run.status, c.status);
+    if (c.status == 3) {
+      EXPECT_NE(dir.read("after.txt").find("MAIN MENU:"), std::string::npos);
+    }
+  }
+}
+
+// -len and -lnl: the last one wins; any other value after -l is an unknown
+// option; the English -h lists every option, the Dutch one stays as it was.
+TEST(English, LanguageOptions) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    const char *shows;
+  } cases[] = {
+      {{"-len", "-h"}, 20, "-len      = English texts"},
+      {{"-h", "-len"}, 20, "-len      = English texts"}, // chosen before the others act
+      {{"-lnl", "-h"}, 20, "Opties moeten in kleine letters!"},
+      {{"-len", "-lnl", "-h"}, 20, "Opties moeten in kleine letters!"},
+      {{"-lnl", "-len", "-h"}, 20, "Options must be in small letters!"},
+      {{"-lde"}, 40, "Onbekende optie, voor meer info: -h of -?."},
+      {{"-l"}, 40, "Onbekende optie"},
+      {{"-len", "-lfr"}, 40, "Unknown option, for more information: -h or -?."},
+      {{"-len", "-fmissing.prm"}, 30, "Could not open missing.prm"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.options.front() + " " + c.options.back());
+    ReplayDir dir;
+    const auto run = dir.run("key SPACE\n", c.options);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output;
+  }
+  ReplayDir dir;
+  const std::string english = dir.run("", {"-len", "-h"}).output;
+  for (const char *option : {"-2", "-t", "-v0", "-f<file>", "-p<file>", "-m<n>", "-mselect", "-d",
+                             "-len", "-lnl", "-h"})
+    EXPECT_NE(english.find(option), std::string::npos) << option;
+}
+
+} // namespace
