@@ -6,7 +6,9 @@
 (function () {
   const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
-  const args = (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
+  const lang = window.quirnelLang; // web/lang.js: the page's language and labels
+  const say = lang.text;
+  const args = [...lang.args(), ...(params.get('args') || '').split(/\s+/).filter((a) => a.length > 0)];
   const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
 
   const canvas = document.getElementById('screen');
@@ -23,6 +25,7 @@
     waiting: false,
     exitCode: null,
     threaded: threaded,
+    lang: lang.code,
     firstFrameMs: null, // from the start of the page to the first picture
     screen() {
       if (!quirnel.ready) return null;
@@ -113,7 +116,7 @@
     syncing = true;
     Module.FS.syncfs(false, (error) => {
       syncing = false;
-      if (error) page.notice('De bestanden konden niet worden bewaard: ' + error);
+      if (error) page.notice(say('saveFailed') + error);
       if (syncAgain) {
         syncAgain = false;
         saveFiles();
@@ -133,7 +136,7 @@
         const link = document.createElement('a');
         link.href = '#';
         link.textContent = name;
-        link.title = 'Downloaden';
+        link.title = say('download');
         link.addEventListener('click', (event) => {
           event.preventDefault();
           download(name);
@@ -154,6 +157,9 @@
     link.click();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
+  // The NL | EN switch restarts the page once the files are written out.
+  lang.start((done) => (quirnel.ready ? Module.FS.syncfs(false, () => done()) : done()));
+
   function filesChanged() {
     showFiles();
     saveFiles();
@@ -167,11 +173,10 @@
         // A Quirnel picture carries its parameter file: put that beside it.
         const prm = name.slice(0, -4) + '.PRM';
         const made = Module.ccall('quirnel_web_prm_of_png', 'number', ['string', 'string'], [name, prm]);
-        page.notice(made ? `${name} geüpload, de parameters staan in ${prm}`
-                         : `${name} geüpload; er staan geen parameters van Quirnel in`);
+        page.notice(made ? say('uploadedWithParameters', name, prm) : say('uploadedWithoutParameters', name));
         filesChanged();
       } else {
-        page.notice(name + ' geüpload');
+        page.notice(say('uploaded', name));
       }
     }
     event.target.value = '';
@@ -291,7 +296,7 @@
       quirnel.exitCode = code;
       quirnel.waiting = false;
       filesChanged();
-      page.notice('Quirnel is beëindigd (code ' + code + '). Herlaad de pagina om opnieuw te beginnen.');
+      page.notice(say('exited', code));
     },
   };
 
@@ -312,7 +317,7 @@
         FS.mount(FS.filesystems.IDBFS, {}, WORK_DIR);
         Module.addRunDependency('quirnel-files');
         FS.syncfs(true, (error) => {
-          if (error) print('De opgeslagen bestanden zijn niet te lezen: ' + error);
+          if (error) print(say('readFailed') + error);
           FS.chdir(WORK_DIR);
           Module.removeRunDependency('quirnel-files');
         });

@@ -181,6 +181,46 @@ TEST(English, QuitTakesYes) {
   }
 }
 
+// Rows of a snapshot below the corner message and above the data bar (whose
+// texts differ by language).
+std::vector<uint32_t> PictureRows(const replay_e2e::Image &image, unsigned rows) {
+  std::vector<uint32_t> pixels;
+  for (unsigned y = 20; y < rows && y < image.height; ++y)
+    for (unsigned x = 0; x < image.width; ++x)
+      pixels.push_back(image.at(x, y));
+  return pixels;
+}
+
+// The letters of the Mandelbrot picture's boxes in English: T opens the
+// method box, E draws the escape-time picture that V draws in Dutch; V is no
+// method letter in English (any such key draws the picture again as it was,
+// as an unknown letter does in Dutch); H opens the history browser (V in
+// Dutch).
+TEST(English, LettersOfThePictureBoxesFollowTheEnglishTexts) {
+  const std::string mandelbrot = kStart +
+                                 "key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n"
+                                 "key ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n";
+  // Drawn, the picture waits for ESC twice, then shows its key box: the
+  // snapshots are taken before the second ESC, without the box.
+  const std::string drawn = "key ESC\n", again = "key ESC\nkey ESC\n";
+  ReplayDir dutch, english;
+  ASSERT_EQ(dutch.run(mandelbrot + "key j\n" + again + "key t\nkey o\n" + drawn +
+                      "snap filled.png\nkey ESC\nkey t\nkey v\n" + drawn + "snap escape.png\n")
+                .status,
+            3);
+  ASSERT_EQ(english.run(mandelbrot + "key y\n" + again + "key t\nkey v\n" + drawn +
+                            "snap same.png\nkey ESC\nkey t\nkey e\n" + drawn +
+                            "snap escape.png\nkey ESC\nkey h\nsnap history.txt\n",
+                        {"-len"})
+                .status,
+            3);
+  const auto rows = [](const replay_e2e::Image &image) { return PictureRows(image, 440); };
+  EXPECT_EQ(rows(english.png("same.png")), rows(dutch.png("filled.png")));
+  EXPECT_EQ(rows(english.png("escape.png")), rows(dutch.png("escape.png")));
+  EXPECT_NE(rows(dutch.png("escape.png")), rows(dutch.png("filled.png")));
+  EXPECT_NE(english.read("history.txt").find("<D> = Draw"), std::string::npos);
+}
+
 // -len and -lnl: the last one wins; any other value after -l is an unknown
 // option; the English -h lists every option, the Dutch one stays as it was.
 TEST(English, LanguageOptions) {

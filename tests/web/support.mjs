@@ -146,7 +146,8 @@ export async function startServer(isolated) {
 }
 
 export async function launchBrowser() {
-  const args = ['--autoplay-policy=no-user-gesture-required'];
+  // A Dutch browser: the page follows the browser's language unless ?lang= says otherwise.
+  const args = ['--autoplay-policy=no-user-gesture-required', '--lang=nl-NL'];
   // Chromium's sandbox does not run as root (CI).
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
@@ -156,14 +157,23 @@ export async function launchBrowser() {
 // program's options and `files` put into its working directory (through
 // the files panel's upload when `upload`); resolves when the program first
 // waits for the user.
-export async function openPage(browser, url, { args = [], files = {}, upload = false } = {}) {
+export async function openPage(browser, url, { args = [], files = {}, upload = false, lang = null,
+  browserLanguage = null } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.setViewport({ width: 1000, height: 560 });
-  const query = args.length ? '?args=' + args.map(encodeURIComponent).join('+') : '';
-  await page.goto(url + query);
+  if (browserLanguage) {
+    await page.evaluateOnNewDocument((language) => {
+      Object.defineProperty(navigator, 'language', { get: () => language });
+      Object.defineProperty(navigator, 'languages', { get: () => [language] });
+    }, browserLanguage);
+  }
+  const query = [args.length ? 'args=' + args.map(encodeURIComponent).join('+') : '', lang ? 'lang=' + lang : '']
+    .filter((part) => part).join('&');
+  const address = url + (query ? '?' + query : '');
+  await page.goto(address);
   await page.waitForFunction(() => window.quirnel && window.quirnel.ready, { timeout: 30000 });
   if (upload) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quirnel-upload-'));
