@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/png_image.h"
 #include "startup_replay.h"
 #include "text/catalogue.h"
 
@@ -219,6 +220,76 @@ TEST(English, LettersOfThePictureBoxesFollowTheEnglishTexts) {
   EXPECT_EQ(rows(english.png("escape.png")), rows(dutch.png("escape.png")));
   EXPECT_NE(rows(dutch.png("escape.png")), rows(dutch.png("filled.png")));
   EXPECT_NE(english.read("history.txt").find("<D> = Draw"), std::string::npos);
+}
+
+// Files do not depend on the language: a .PRM saved in English is the one
+// saved in Dutch, and each loads in the other language.
+TEST(English, ParameterFilesAreTheSameInBothLanguages) {
+  const std::string save = kStart + kAdvanced + "key UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n";
+  ReplayDir english, dutch;
+  ASSERT_EQ(english.run(save, {"-len"}).status, 3);
+  ASSERT_EQ(dutch.run(save).status, 3);
+  const std::string bytes = english.read("DEFAULT.PRM");
+  ASSERT_EQ(bytes.size(), 1057u);
+  EXPECT_EQ(bytes, dutch.read("DEFAULT.PRM"));
+  english.write("DUTCH.PRM", dutch.read("DEFAULT.PRM"));
+  dutch.write("ENGLISH.PRM", bytes);
+  EXPECT_EQ(english.run(kStart, {"-len", "-fDUTCH.PRM"}).status, 3);
+  EXPECT_EQ(dutch.run(kStart, {"-fENGLISH.PRM"}).status, 3);
+}
+
+// The examples of README.md and lessons/README.md: a lesson drawn in English
+// with "Draw diagram" and Y, in Dutch with "Grafiek tekenen" and J, and
+// rendered in English.
+TEST(English, TheDocumentedExamplesDraw) {
+  const std::string lessons = std::string(QUIRNEL_SOURCE_DIR) + "/lessons/";
+  const std::string draw = kStart + "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nsnap question.txt\n";
+  struct Case {
+    std::vector<std::string> options;
+    const char *answer, *question;
+  } cases[] = {
+      {{"-len", "-f" + lessons + "LOGBIF.PRM"}, "key y\n", "(Y/n)?"},
+      {{"-lnl", "-f" + lessons + "LOGBIF.PRM"}, "key j\n", "(J/n)?"},
+      {{"-len", "-f" + lessons + "LOGIS28.PRM"}, "key y\n", "(Y/n)?"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.options.back());
+    ReplayDir dir;
+    ASSERT_EQ(dir.run(draw + c.answer + "snap picture.txt\n", c.options).status, 3);
+    EXPECT_NE(dir.read("question.txt").find(c.question), std::string::npos);
+    EXPECT_EQ(dir.read("picture.txt").rfind("[graphics ", 0), 0u) << dir.read("picture.txt");
+  }
+  replay_e2e::Scratch dir;
+  EXPECT_EQ(dir.run_args(QUIRNEL_RENDER, {"--lang", "en", "--palette", "paper",
+                                          lessons + "KONIJN.PRM", "worksheet.png"})
+                .status,
+            0);
+  EXPECT_TRUE(dir.png("worksheet.png").ok);
+}
+
+// quirnel-render --lang en: the data bar and the Description in English;
+// Dutch without it, whatever the locale says (the README's example).
+TEST(English, RenderTakesTheLanguageFromItsOptionOnly) {
+  const std::string lesson = std::string(QUIRNEL_SOURCE_DIR) + "/lessons/LOGBIF.PRM";
+  replay_e2e::Scratch dir;
+  ASSERT_EQ(dir.run_args(QUIRNEL_RENDER, {"--lang", "en", lesson, "en.png"}).status, 0);
+  ASSERT_EQ(dir.run_args("/usr/bin/env", {"LANG=en_GB.UTF-8", QUIRNEL_RENDER, lesson, "nl.png"}).status, 0);
+  const auto description = [&](const std::string &name) {
+    std::vector<pc::PngText> texts;
+    std::string error;
+    EXPECT_TRUE(pc::read_png_texts((dir.path() / name).string(), texts, error)) << error;
+    for (const pc::PngText &t : texts)
+      if (t.keyword == "Description")
+        return t.text;
+    return std::string();
+  };
+  EXPECT_EQ(description("en.png").rfind("Bifurcation diagram, c; f(x) = cx(1 - x)", 0), 0u)
+      << description("en.png");
+  EXPECT_EQ(description("nl.png").rfind("Banendiagram var. c; f(x) = cx(1 - x)", 0), 0u)
+      << description("nl.png");
+  const auto refused = dir.run_args(QUIRNEL_RENDER, {"--lang", "fr", lesson, "fr.png"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--lang is nl or en, not 'fr'"), std::string::npos);
 }
 
 // -len and -lnl: the last one wins; any other value after -l is an unknown
