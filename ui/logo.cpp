@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/pc.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -227,15 +228,16 @@ TextScreen BuildTextLogo() {
   constexpr int kLeft = 1, kRight = 78, kTop = 0, kBottom = 21;
   screen.Box(kLeft, kTop, kRight, kBottom);
   screen.BigTitle(2);
-  screen.Centre(7, "Itereren van functies", kInside);
+  screen.Centre(7, Tx(Txt::TextLogoTitle), kInside);
   screen.Rule(kLeft, kRight, 9);
-  screen.Centre(11, "Van R naar R:  webdiagram, iteratiewaarden en stappendiagram,", kTopic);
-  screen.Centre(12, "stap voor stap, en banendiagrammen voor variabele x en c", kTopic);
-  screen.Centre(14, "Van C naar C:  stapsgewijze en inverse iteratie van figuren,", kTopic);
-  screen.Centre(15, "Julia- en Mandelbrotverzamelingen van z*z + c", kTopic);
-  screen.Centre(17, "Eigen functievoorschriften, inzoomen en wegschrijven", kNote);
+  screen.Centre(11, Tx(Txt::TextLogoReal1), kTopic);
+  screen.Centre(12, Tx(Txt::TextLogoReal2), kTopic);
+  screen.Centre(14, Tx(Txt::TextLogoComplex1), kTopic);
+  screen.Centre(15, Tx(Txt::TextLogoComplex2), kTopic);
+  screen.Centre(17, Tx(Txt::TextLogoNote), kNote);
   screen.Rule(kLeft, kRight, 19);
-  screen.Write(kRight - 2 - 10, 20, "Versie 1.0", kInside);
+  const char *version = Tx(Txt::LogoVersion);
+  screen.Write(kRight - 2 - static_cast<int>(std::strlen(version)), 20, version, kInside);
   return screen;
 }
 
@@ -262,6 +264,15 @@ char *encode(char *destination, const char *source) {
 const unsigned char *LogoPicture(char which) {
   return which == 'A' ? JuliaPicture().data() : MandelbrotPicture().data();
 }
+
+namespace {
+
+// A line of the graphic logo: the deciphered Dutch line, or the English one.
+const char *LogoLine(const char *dutch, Txt english) {
+  return CurrentLanguage() == Language::English ? Tx(english) : dutch;
+}
+
+} // namespace
 
 void Glogo() {
   DecipherTexts();
@@ -297,19 +308,20 @@ void Glogo() {
   settextstyle(SMALL_FONT, HORIZ_DIR, 0);
   setusercharsize(3, 2, 2, 1);
   setcolor(6);
-  centred(base, gLine1.bytes);
-  centred(base + 20 * step, gLine2.bytes);
-  centred(base + 40 * step, gLine3.bytes);
+  centred(base, LogoLine(gLine1.bytes, Txt::LogoLine1));
+  centred(base + 20 * step, LogoLine(gLine2.bytes, Txt::LogoLine2));
+  centred(base + 40 * step, LogoLine(gLine3.bytes, Txt::LogoLine3));
   setcolor(9);
-  centred(base + 70 * step, gLine4.bytes);
-  centred(base + 90 * step, gLine5.bytes);
+  centred(base + 70 * step, LogoLine(gLine4.bytes, Txt::LogoLine4));
+  centred(base + 90 * step, LogoLine(gLine5.bytes, Txt::LogoLine5));
   setcolor(7);
-  centred(base + 120 * step, gLine6.bytes);
-  centred(base + 140 * step, gLine7.bytes);
+  centred(base + 120 * step, LogoLine(gLine6.bytes, Txt::LogoLine6));
+  centred(base + 140 * step, LogoLine(gLine7.bytes, Txt::LogoLine7));
 
   setusercharsize(1, 1, 1, 1);
   setcolor(15);
-  outtextxy(width - textwidth(gLine8.bytes), height - 12, gLine8.bytes);
+  const char *version = LogoLine(gLine8.bytes, Txt::LogoVersion);
+  outtextxy(width - textwidth(version), height - 12, version);
 
   // An extended key comes as 0 and its scan code: take both.
   if (getch() == 0)

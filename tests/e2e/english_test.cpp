@@ -34,15 +34,34 @@ std::vector<std::string> WordsOf(const std::string &text) {
   return words;
 }
 
+// A catalogue text as the snapshots write it: UTF-8 for the two code page 437
+// letters the texts use.
+std::string Utf8(const char *text) {
+  std::string out;
+  for (const char *p = text; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    out += c == 0x89 ? "\xC3\xAB" : c == 0x8B ? "\xC3\xAF" : std::string(1, *p);
+  }
+  return out;
+}
+
+// Characters of a UTF-8 line.
+std::size_t Length(const std::string &line) {
+  std::size_t n = 0;
+  for (char c : line)
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 // Words of the Dutch column that no English text uses.
 const std::set<std::string> &DutchOnlyWords() {
   static const std::set<std::string> words = [] {
     std::set<std::string> english, dutch;
     for (const CatalogueEntry &e : Catalogue())
-      for (const std::string &w : WordsOf(e.english))
+      for (const std::string &w : WordsOf(Utf8(e.english)))
         english.insert(w);
     for (const CatalogueEntry &e : Catalogue())
-      for (const std::string &w : WordsOf(e.dutch))
+      for (const std::string &w : WordsOf(Utf8(e.dutch)))
         if (!english.contains(w))
           dutch.insert(w);
     return dutch;
@@ -128,6 +147,7 @@ const std::vector<Screen> kScreens = {
      {"Loading the parameters:", "No files of this type here!"}},
     {"quit question", "key UP\nkey ENTER\n", {"Quit the program? (y/N):"}},
     {"video mode menu", "", {"VIDEO CARD/MODE SELECTION:", "16 colours"}, {"-mselect"}},
+    {"text logo", "", {"Iterating functions", "From C to C:", "Version 1.0", "Press a key..."}, {"-t"}},
 };
 
 TEST(English, EveryTextScreenSpeaksEnglish) {
@@ -143,7 +163,7 @@ TEST(English, EveryTextScreenSpeaksEnglish) {
     ASSERT_FALSE(lines.empty());
     std::string all;
     for (const std::string &line : lines) {
-      EXPECT_LE(line.size(), 80u) << line;
+      EXPECT_LE(Length(line), 80u) << line;
       all += line + '\n';
     }
     for (const std::string &text : screen.mustShow)
