@@ -12,11 +12,11 @@
 #include "draw/escwatch.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -167,8 +167,7 @@ private:
   }
 
   void show_help() {
-    const char *forwardHelp[3] = {Tx(Txt::IpdIterate), Tx(Txt::IpdBack),
-                                  Tx(Txt::IpdClear)};
+    const char *forwardHelp[3] = {Tx(Txt::IpdIterate), Tx(Txt::IpdBack), Tx(Txt::IpdClear)};
     const char *inverseHelp[6] = {point_figure() ? " " : Tx(Txt::IpdBoth),
                                   Tx(Txt::IpdPositive),
                                   Tx(Txt::IpdNegative),

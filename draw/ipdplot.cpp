@@ -6,9 +6,9 @@
 
 #include "draw/ipd.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/message.h"
-#include "text/catalogue.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "draw/coords.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
-#include "text/catalogue.h"
 
 Complex PixelToComplex(const CoordRecord &coord, int px, int py) {
   return complex((px + coord.PixLeft) * coord.XSpan / (coord.PixRight - coord.PixLeft) + coord.XLow,
@@ -136,10 +136,8 @@ int StoreRectangle(const CoordRecord &coord, int x1, int y1, int x2, int y2, int
 
 int DefineShape(int figure, const CoordRecord &coord, int &x1, int &y1, int &x2, int &y2) {
   const bool circle = figure == 3;
-  const char *help[4] = {Tx(Txt::ShapeGoOn),
-                         circle ? Tx(Txt::ShapeCentre) : Tx(Txt::ShapeStart),
-                         circle ? Tx(Txt::ShapeRadius) : Tx(Txt::ShapeEnd),
-                         Tx(Txt::ShapeBack)};
+  const char *help[4] = {Tx(Txt::ShapeGoOn), circle ? Tx(Txt::ShapeCentre) : Tx(Txt::ShapeStart),
+                         circle ? Tx(Txt::ShapeRadius) : Tx(Txt::ShapeEnd), Tx(Txt::ShapeBack)};
   setcolor(getmaxcolor());
 
   // First phase: the pointer wanders until the left button fixes the first

@@ -12,11 +12,11 @@
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
-#include "text/catalogue.h"
 
 namespace {
 

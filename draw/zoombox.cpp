@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -100,10 +100,8 @@ CoordRecord ZoomCorners(const CoordRecord &current, const ZoomRect &r) {
 
 CoordRecord &ZoomBox(const CoordRecord &current, CoordRecord &result) {
   result = current;
-  const char *help[kHelpLines] = {
-      Tx(Txt::ZoomStart), Tx(Txt::ZoomCancel),
-      Tx(Txt::ZoomSmaller), Tx(Txt::ZoomLarger),
-      Tx(Txt::ZoomSkip)};
+  const char *help[kHelpLines] = {Tx(Txt::ZoomStart), Tx(Txt::ZoomCancel), Tx(Txt::ZoomSmaller),
+                                  Tx(Txt::ZoomLarger), Tx(Txt::ZoomSkip)};
   if (KeyBox(help, kHelpWidth, kHelpLines) == KEY_ESC)
     return result;
   help[0] = Tx(Txt::ZoomGoOn);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/mover.h"
-#include "text/catalogue.h"
 
 namespace fs = std::filesystem;
 

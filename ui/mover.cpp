@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/pc.h"
-#include "ui/input.h"
 #include "text/catalogue.h"
+#include "ui/input.h"
 
 namespace {
 

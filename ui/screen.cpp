@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/pc.h"
-#include "ui/mover.h"
 #include "text/catalogue.h"
+#include "ui/mover.h"
 
 namespace {
 
 const Txt modeTexts[8] = {
-    Txt::VideoDetect,   Txt::VideoEga200,  Txt::VideoEga350, Txt::VideoEga350x4,
+    Txt::VideoDetect,   Txt::VideoEga200, Txt::VideoEga350, Txt::VideoEga350x4,
     Txt::VideoEga350x2, Txt::VideoVga200, Txt::VideoVga350, Txt::VideoVga480,
 };
 

@@ -24,8 +24,7 @@ const char *DiagramTitle(bool complex, int kind) {
     return Tx(Txt::TitleJulia);
   case 5: {
     const ParamRecord &m = Par.Rec[kRecMandelbrot];
-    return m.Start1 == 0 && m.Start2 == 0 ? Tx(Txt::TitleMandelbrot)
-                                          : Tx(Txt::TitleOrbitCComplex);
+    return m.Start1 == 0 && m.Start2 == 0 ? Tx(Txt::TitleMandelbrot) : Tx(Txt::TitleOrbitCComplex);
   }
   default:
     return "";

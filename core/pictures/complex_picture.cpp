@@ -24,11 +24,11 @@
 #include "draw/zoombox.h"
 #include "eval/complex.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -87,21 +87,25 @@ int choice_lines(Choice choice, const char *lines[6]) {
     lines[3] = Tx(kScanLine), lines[4] = Tx(kInverseLine);
     return 6;
   case Choice::MandelbrotSpace:
-    lines[0] = Tx(Txt::ChoiceMandelbrot), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedLine);
+    lines[0] = Tx(Txt::ChoiceMandelbrot), lines[1] = Tx(kFilledLine),
+    lines[2] = Tx(kEscapeSpeedLine);
     lines[3] = Tx(kScanLine), lines[4] = " ";
     return 6;
   case Choice::MandelbrotT:
-    lines[0] = Tx(Txt::ChoiceMandelbrot), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedHyphenLine);
+    lines[0] = Tx(Txt::ChoiceMandelbrot), lines[1] = Tx(kFilledLine),
+    lines[2] = Tx(kEscapeSpeedHyphenLine);
     lines[3] = Tx(kScanHyphenLine), lines[4] = " ";
     return 6;
   case Choice::JuliaAfterC:
-    lines[0] = Tx(Txt::ChoiceJulia), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedHyphenLine);
+    lines[0] = Tx(Txt::ChoiceJulia), lines[1] = Tx(kFilledLine),
+    lines[2] = Tx(kEscapeSpeedHyphenLine);
     lines[3] = Tx(kScanHyphenLine), lines[4] = " ";
     return 5;
   case Choice::OtherKinds:
     break;
   }
-  lines[0] = Tx(Txt::ChoiceJuliaMandelbrot), lines[1] = Tx(kFilledLine), lines[2] = Tx(kEscapeSpeedLine);
+  lines[0] = Tx(Txt::ChoiceJuliaMandelbrot), lines[1] = Tx(kFilledLine),
+  lines[2] = Tx(kEscapeSpeedLine);
   lines[3] = Tx(Txt::ChoiceScanShort), lines[4] = Tx(kInverseLine);
   return 6;
 }
@@ -500,14 +504,9 @@ private:
     } catch (const std::bad_alloc &) {
       previewArea.clear(); // the preview then stays on the screen when switched off
     }
-    const char *help[8] = {Tx(Txt::CPickLeft),
-                           Tx(Txt::CPickJulia),
-                           Tx(Txt::CPickRight),
-                           Tx(Txt::CPickInverse),
-                           " ",
-                           Tx(Txt::CPickPreview),
-                           Tx(Txt::CPickBegin),
-                           Tx(Txt::CPickBack)};
+    const char *help[8] = {
+        Tx(Txt::CPickLeft),    Tx(Txt::CPickJulia), Tx(Txt::CPickRight), Tx(Txt::CPickInverse), " ",
+        Tx(Txt::CPickPreview), Tx(Txt::CPickBegin), Tx(Txt::CPickBack)};
     KeyBox(help, 28, 8);
     if (Sets.DataBar)
       DrawStatusBox(Tx(Txt::StatusHelp));

@@ -24,9 +24,9 @@
 #include "draw/orbit.h"
 #include "draw/stepdiagram.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/bgiext.h"
 #include "ui/message.h"
-#include "text/catalogue.h"
 
 int16_t JuliaVisible = 0;
 
@@ -37,8 +37,7 @@ void ForgetJuliaPicture() {
 namespace {
 
 int memory_message() {
-  const char *lines[4] = {Tx(Txt::NoMemory1), Tx(Txt::NoMemory2), " ",
-                          Tx(Txt::NoMemory4)};
+  const char *lines[4] = {Tx(Txt::NoMemory1), Tx(Txt::NoMemory2), " ", Tx(Txt::NoMemory4)};
   return InfoBox(lines, 28, 4);
 }
 

@@ -10,10 +10,10 @@
 #include "core/screens/file_menus.h"
 #include "draw/coords.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/message.h"
-#include "text/catalogue.h"
 
 void WaitForEscape() {
   while (getkey() != KEY_ESC) {

@@ -12,10 +12,10 @@
 #include "core/model/prmfile.h"
 #include "core/model/safefile.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -120,10 +120,8 @@ void draw_screen(const Geometry &g, int maxColour, bool mouse) {
   outtextxy(50, g.y1 + 70, Tx(Txt::PaletteSwap));
   outtextxy(50, g.y1 + 80, Tx(Txt::PaletteRgb));
   outtextxy(50, g.y1 + 90, Tx(Txt::PaletteInvert));
-  outtextxy(50, g.y1 + 100,
-            Tx(Txt::PaletteFile));
-  outtextxy(50, g.y1 + 110,
-            Tx(Txt::PaletteExit));
+  outtextxy(50, g.y1 + 100, Tx(Txt::PaletteFile));
+  outtextxy(50, g.y1 + 110, Tx(Txt::PaletteExit));
 }
 
 } // namespace

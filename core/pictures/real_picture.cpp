@@ -17,10 +17,10 @@
 #include "draw/stepdiagram.h"
 #include "draw/zoombox.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/mxmouse.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -53,10 +53,8 @@ void main_box_lines(int diagram, const char *lines[5]) {
 
 // Type box: returns the stepwise kind chosen, or -1 after ESC.
 int type_box() {
-  const char *lines[5] = {
-      Tx(Txt::RealKindWeb), Tx(Txt::RealKindValues),
-      Tx(Txt::RealKindSteps), Tx(Txt::RealKindCombined),
-      Tx(Txt::RealKindBack)};
+  const char *lines[5] = {Tx(Txt::RealKindWeb), Tx(Txt::RealKindValues), Tx(Txt::RealKindSteps),
+                          Tx(Txt::RealKindCombined), Tx(Txt::RealKindBack)};
   for (;;) {
     switch (KeyBox(lines, 36, 5)) {
     case 'W':
@@ -91,8 +89,7 @@ struct Pointing {
 // the mouse moved; vertical pointing the value at the row where it ended.
 Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char *target,
                   int decimals) {
-  const char *help[4] = {Tx(Txt::PickLeft), target, " ",
-                         Tx(Txt::PickBack)};
+  const char *help[4] = {Tx(Txt::PickLeft), target, " ", Tx(Txt::PickBack)};
   const int maxy = getmaxy();
   if (Sets.DataBar)
     DrawStatusBox(Tx(Txt::StatusHelp));
@@ -249,8 +246,7 @@ private:
   // from the one over x to a stepwise kind at a start value pointed at.
   Outcome backspace() {
     if (diagram_ == kOrbitOverC) {
-      const Pointing p =
-          point_at(w_, Axis::Horizontal, "c", Tx(Txt::PickOrbitX), decimals_);
+      const Pointing p = point_at(w_, Axis::Horizontal, "c", Tx(Txt::PickOrbitX), decimals_);
       if (p.escaped)
         return leave();
       return switch_and_redraw(kOrbitOverX, kRecOrbitX, [&](ParamRecord &r) { r.C = p.value; });
@@ -279,8 +275,7 @@ private:
     }
     if (diagram_ != kOrbitOverX)
       return leave();
-    const Pointing p =
-        point_at(w_, Axis::Horizontal, "x", Tx(Txt::PickOrbitC), decimals_);
+    const Pointing p = point_at(w_, Axis::Horizontal, "x", Tx(Txt::PickOrbitC), decimals_);
     if (p.escaped)
       return leave();
     return switch_and_redraw(kOrbitOverC, kRecOrbitC, [&](ParamRecord &r) { r.Start1 = p.value; });

@@ -16,11 +16,11 @@
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
-#include "text/catalogue.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/png_image.h"
+#include "text/catalogue.h"
 #include "ui/screen.h"
 
 namespace {

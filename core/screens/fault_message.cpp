@@ -5,8 +5,8 @@
 #include "core/model/globals.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
-#include "ui/input.h"
 #include "text/catalogue.h"
+#include "ui/input.h"
 
 void Catch_Error() {
   // A fault may have struck while a tone was sounding; never leave the

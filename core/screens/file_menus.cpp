@@ -14,10 +14,10 @@
 #include "core/model/records.h"
 #include "files/files.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/mover.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -110,10 +110,9 @@ void Bestanden(int16_t *menuPos, int16_t *savePos) {
 
 int16_t Wegschrijven(int16_t initial) {
   const char *const entries[4] = {Tx(Txt::SaveEpsPortrait), Tx(Txt::SaveEpsLandscape),
-                                         Tx(Txt::SavePcx), Tx(Txt::SaveParameters)};
-  const char *const kinds[4] = {Tx(Txt::SaveKindPortrait),
-                                       Tx(Txt::SaveKindLandscape), Tx(Txt::SaveKindPcx),
-                                       Tx(Txt::SaveKindParameters)};
+                                  Tx(Txt::SavePcx), Tx(Txt::SaveParameters)};
+  const char *const kinds[4] = {Tx(Txt::SaveKindPortrait), Tx(Txt::SaveKindLandscape),
+                                Tx(Txt::SaveKindPcx), Tx(Txt::SaveKindParameters)};
   MenuItem items[4];
   for (int i = 0; i < 4; ++i)
     set_item(items[i], entries[i]);

@@ -7,8 +7,8 @@
 #include "core/screens/overview.h"
 #include "core/screens/parameter_form.h"
 #include "platform/pc.h"
-#include "ui/input.h"
 #include "text/catalogue.h"
+#include "ui/input.h"
 
 namespace {
 

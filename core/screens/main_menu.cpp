@@ -84,15 +84,13 @@ private:
   // Items that depend on the block and the settings. Loading a file can
   // change both, so they are brought up to date before every showing.
   void UpdateItems() {
-    SetText(items_[kItemFunctionType], Par.ComplexMode == kComplexMode
-                                           ? Tx(Txt::MainComplex)
-                                           : Tx(Txt::MainReal));
+    SetText(items_[kItemFunctionType],
+            Par.ComplexMode == kComplexMode ? Tx(Txt::MainComplex) : Tx(Txt::MainReal));
     SetText(items_[kItemLastPicture], Par.Changed == 0 ? Tx(Txt::MainLastPicture) : " ");
     const bool advanced = Sets.StandardMenus == 0;
     SetText(items_[kItemSettings], advanced ? Tx(Txt::MainSettings) : " ");
     SetText(items_[kItemFiles], advanced ? Tx(Txt::MainFiles) : " ");
-    SetText(items_[kItemMenuStyle],
-            advanced ? Tx(Txt::MainAdvanced) : Tx(Txt::MainStandard));
+    SetText(items_[kItemMenuStyle], advanced ? Tx(Txt::MainAdvanced) : Tx(Txt::MainStandard));
   }
 
   int16_t &FormRow() { return Par.ComplexMode == kComplexMode ? complexRow_ : realRow_; }

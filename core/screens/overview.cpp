@@ -22,9 +22,9 @@ const char *const kBlank = " ";
 
 void labels_of(const ParamBlock &block, int16_t diagram, const char *labels[kRows]) {
   const char *const base[kRows] = {
-      Tx(Txt::RowC), Tx(Txt::RowStart1), Tx(Txt::RowStart2),
-      Tx(Txt::RowLowGuess), Tx(Txt::RowHighGuess), Tx(Txt::RowLowY),
-      Tx(Txt::RowHighY), Tx(Txt::RowBoundary), Tx(Txt::RowStepsPerIter),
+      Tx(Txt::RowC),          Tx(Txt::RowStart1),    Tx(Txt::RowStart2),
+      Tx(Txt::RowLowGuess),   Tx(Txt::RowHighGuess), Tx(Txt::RowLowY),
+      Tx(Txt::RowHighY),      Tx(Txt::RowBoundary),  Tx(Txt::RowStepsPerIter),
       Tx(Txt::RowIterations), Tx(Txt::RowSkipped)};
   for (int i = 0; i < kRows; ++i)
     labels[i] = base[i];
@@ -99,12 +99,12 @@ void print_values(const ParamRecord &record, bool complex, int16_t d) {
 }
 
 void print_complex_kind(const ParamBlock &block) {
-  const char *const figures[] = {Tx(Txt::OverviewPoint), Tx(Txt::OverviewLine), Tx(Txt::OverviewRectangle), Tx(Txt::OverviewCircle)};
-  const char *const colourings[] = {Tx(Txt::OverviewByStart),
-                                           Tx(Txt::OverviewByStep),
-                                           Tx(Txt::OverviewSame)};
+  const char *const figures[] = {Tx(Txt::OverviewPoint), Tx(Txt::OverviewLine),
+                                 Tx(Txt::OverviewRectangle), Tx(Txt::OverviewCircle)};
+  const char *const colourings[] = {Tx(Txt::OverviewByStart), Tx(Txt::OverviewByStep),
+                                    Tx(Txt::OverviewSame)};
   const char *const methods[] = {Tx(Txt::OverviewFilled), Tx(Txt::OverviewEscape),
-                                        Tx(Txt::OverviewScan), Tx(Txt::OverviewInverse)};
+                                 Tx(Txt::OverviewScan), Tx(Txt::OverviewInverse)};
   const int16_t d = block.ComplexDiagram;
   textcolor(LIGHTGREEN);
   gotoxy(kValueX, 16);
@@ -191,8 +191,7 @@ void print_function(ParamBlock &block) {
     print_at(kValueX, 20, "x -> c(1 - |2x - 1|).");
     break;
   case kFunFormula:
-    print_at(kValueX, 20,
-             Tx(Txt::OverviewOwnFormula));
+    print_at(kValueX, 20, Tx(Txt::OverviewOwnFormula));
     block.Formula[sizeof block.Formula - 1] = '\0';
     for (char *p = block.Formula; *p; ++p)
       *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));

@@ -16,9 +16,9 @@
 #include "core/screens/file_menus.h"
 #include "core/screens/history_list.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/mover.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -78,49 +78,49 @@ const char *const kBlank = " ";
 
 void labels_of(Layout layout, const char *labels[kRows]) {
   const char *const realStepwise[kRows] = {Tx(Txt::RowC),
-                                                  Tx(Txt::RowStart1),
-                                                  Tx(Txt::RowStart2),
-                                                  Tx(Txt::RowLowGuess),
-                                                  Tx(Txt::RowHighGuess),
-                                                  kBlank,
-                                                  kBlank,
-                                                  Tx(Txt::RowBoundary),
-                                                  Tx(Txt::RowStepsPerIter),
-                                                  kBlank,
-                                                  Tx(Txt::RowNthIterate)};
+                                           Tx(Txt::RowStart1),
+                                           Tx(Txt::RowStart2),
+                                           Tx(Txt::RowLowGuess),
+                                           Tx(Txt::RowHighGuess),
+                                           kBlank,
+                                           kBlank,
+                                           Tx(Txt::RowBoundary),
+                                           Tx(Txt::RowStepsPerIter),
+                                           kBlank,
+                                           Tx(Txt::RowNthIterate)};
   const char *const orbitX[kRows] = {Tx(Txt::RowC),
-                                            kBlank,
-                                            kBlank,
-                                            Tx(Txt::RowLowX),
-                                            Tx(Txt::RowHighX),
-                                            Tx(Txt::RowLowY),
-                                            Tx(Txt::RowHighY),
-                                            Tx(Txt::RowBoundary),
-                                            kBlank,
-                                            Tx(Txt::RowIterations),
-                                            Tx(Txt::RowSkipped)};
+                                     kBlank,
+                                     kBlank,
+                                     Tx(Txt::RowLowX),
+                                     Tx(Txt::RowHighX),
+                                     Tx(Txt::RowLowY),
+                                     Tx(Txt::RowHighY),
+                                     Tx(Txt::RowBoundary),
+                                     kBlank,
+                                     Tx(Txt::RowIterations),
+                                     Tx(Txt::RowSkipped)};
   const char *const orbitC[kRows] = {kBlank,
-                                            Tx(Txt::RowStart1),
-                                            kBlank,
-                                            Tx(Txt::RowLowC),
-                                            Tx(Txt::RowHighC),
-                                            Tx(Txt::RowLowY),
-                                            Tx(Txt::RowHighY),
-                                            Tx(Txt::RowBoundary),
-                                            kBlank,
-                                            Tx(Txt::RowIterations),
-                                            Tx(Txt::RowSkipped)};
+                                     Tx(Txt::RowStart1),
+                                     kBlank,
+                                     Tx(Txt::RowLowC),
+                                     Tx(Txt::RowHighC),
+                                     Tx(Txt::RowLowY),
+                                     Tx(Txt::RowHighY),
+                                     Tx(Txt::RowBoundary),
+                                     kBlank,
+                                     Tx(Txt::RowIterations),
+                                     Tx(Txt::RowSkipped)};
   const char *const complexStepwise[kRows] = {kBlank,
-                                                     Tx(Txt::RowRealC),
-                                                     Tx(Txt::RowImagC),
-                                                     Tx(Txt::RowMinRe),
-                                                     Tx(Txt::RowMaxRe),
-                                                     Tx(Txt::RowMinIm),
-                                                     Tx(Txt::RowMaxIm),
-                                                     Tx(Txt::RowBoundary),
-                                                     Tx(Txt::RowStepsPerIter),
-                                                     kBlank,
-                                                     Tx(Txt::RowSkipped)};
+                                              Tx(Txt::RowRealC),
+                                              Tx(Txt::RowImagC),
+                                              Tx(Txt::RowMinRe),
+                                              Tx(Txt::RowMaxRe),
+                                              Tx(Txt::RowMinIm),
+                                              Tx(Txt::RowMaxIm),
+                                              Tx(Txt::RowBoundary),
+                                              Tx(Txt::RowStepsPerIter),
+                                              kBlank,
+                                              Tx(Txt::RowSkipped)};
   const char *const *source = realStepwise;
   switch (layout) {
   case Layout::RealStepwise:

@@ -10,9 +10,9 @@
 #include "core/model/records.h"
 #include "core/pictures/palette_editor.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/mover.h"
-#include "text/catalogue.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ void restore_colours() {
 int16_t Instellingen(int16_t *result, int16_t *layoutPos, int16_t *coordsPos, int16_t *siPos,
                      int16_t *colorsPos) {
   const Entry entries[5] = {{Tx(Txt::SettingsLayout), MENU_ENTRY},
-                                   {" ", MENU_ENTRY},
-                                   {" ", MENU_ENTRY},
-                                   {Tx(Txt::SettingsInteger), MENU_ENTRY},
-                                   {Tx(Txt::SettingsLinks), MENU_ENTRY}};
+                            {" ", MENU_ENTRY},
+                            {" ", MENU_ENTRY},
+                            {Tx(Txt::SettingsInteger), MENU_ENTRY},
+                            {Tx(Txt::SettingsLinks), MENU_ENTRY}};
   MenuItem items[5];
   build(items, entries);
   for (;;) {
@@ -104,10 +104,10 @@ int16_t Instellingen(int16_t *result, int16_t *layoutPos, int16_t *coordsPos, in
 
 int16_t Layout(int16_t *result, int16_t *coordsPos, int16_t *siPos, int16_t *colorsPos) {
   const Entry entries[5] = {{Tx(Txt::LayoutAxes), MENU_ENTRY},
-                                   {Tx(Txt::LayoutStepwise), MENU_ENTRY},
-                                   {Tx(Txt::LayoutColours), MENU_ENTRY},
-                                   {" ", MENU_ENTRY},
-                                   {Tx(Txt::LayoutDataBar), MENU_ENTRY}};
+                            {Tx(Txt::LayoutStepwise), MENU_ENTRY},
+                            {Tx(Txt::LayoutColours), MENU_ENTRY},
+                            {" ", MENU_ENTRY},
+                            {Tx(Txt::LayoutDataBar), MENU_ENTRY}};
   MenuItem items[5];
   build(items, entries);
   for (;;) {
@@ -134,9 +134,9 @@ int16_t Layout(int16_t *result, int16_t *coordsPos, int16_t *siPos, int16_t *col
 
 int16_t InstCoords(int16_t current) {
   const Entry entries[4] = {{Tx(Txt::AxesShow), MENU_ENTRY},
-                                   {Tx(Txt::AxesGrid), MENU_ENTRY},
-                                   {Tx(Txt::AxesNumbers), MENU_ENTRY},
-                                   {Tx(Txt::AxesTicks), MENU_ENTRY}};
+                            {Tx(Txt::AxesGrid), MENU_ENTRY},
+                            {Tx(Txt::AxesNumbers), MENU_ENTRY},
+                            {Tx(Txt::AxesTicks), MENU_ENTRY}};
   MenuItem items[4];
   build(items, entries);
   for (;;) {
@@ -148,8 +148,7 @@ int16_t InstCoords(int16_t current) {
       print_at(51, 13, on_off(Sets.TickMarks));
     }
     const int count = Sets.ShowAxes ? 4 : 1;
-    const int choice =
-        run_menu(Tx(Txt::AxesTitle), 23, 10, 28, count, current, 0, items);
+    const int choice = run_menu(Tx(Txt::AxesTitle), 23, 10, 28, count, current, 0, items);
     if (choice == KEY_ESC)
       return current;
     if (choice < 0 || choice >= count) {
@@ -165,9 +164,9 @@ int16_t InstCoords(int16_t current) {
 
 int16_t InstSI(int16_t current) {
   const Entry entries[4] = {{Tx(Txt::StepwiseCoords), MENU_ENTRY},
-                                   {Tx(Txt::StepwiseTextSize), MENU_FIELD},
-                                   {Tx(Txt::StepwiseLines), MENU_ENTRY},
-                                   {Tx(Txt::StepwiseLineWidth), MENU_FIELD}};
+                            {Tx(Txt::StepwiseTextSize), MENU_FIELD},
+                            {Tx(Txt::StepwiseLines), MENU_ENTRY},
+                            {Tx(Txt::StepwiseLineWidth), MENU_FIELD}};
   MenuItem items[4];
   build(items, entries);
   int key = 0;
@@ -177,8 +176,7 @@ int16_t InstSI(int16_t current) {
     print_number(51, 11, Sets.TextSize);
     print_at(51, 12, on_off(Sets.ConnectLines));
     print_number(51, 13, Sets.LineWidth);
-    const int choice =
-        run_menu(Tx(Txt::StepwiseTitle), 23, 10, 27, 4, current, key, items);
+    const int choice = run_menu(Tx(Txt::StepwiseTitle), 23, 10, 27, 4, current, key, items);
     key = 0;
     if (choice == KEY_ESC)
       return current;
@@ -209,9 +207,9 @@ int16_t InstSI(int16_t current) {
 
 int16_t InstKleuren(int16_t current) {
   const Entry entries[7] = {
-      {Tx(Txt::ColoursGrid), MENU_FIELD}, {Tx(Txt::ColoursGraph), MENU_FIELD},
+      {Tx(Txt::ColoursGrid), MENU_FIELD},     {Tx(Txt::ColoursGraph), MENU_FIELD},
       {Tx(Txt::ColoursDiagonal), MENU_FIELD}, {Tx(Txt::ColoursStart1), MENU_FIELD},
-      {Tx(Txt::ColoursStart2), MENU_FIELD}, {" ", MENU_ENTRY},
+      {Tx(Txt::ColoursStart2), MENU_FIELD},   {" ", MENU_ENTRY},
       {Tx(Txt::ColoursPalette), MENU_ENTRY}};
   MenuItem items[7];
   build(items, entries);

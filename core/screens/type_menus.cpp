@@ -7,9 +7,9 @@
 #include "core/model/boundary.h"
 #include "core/model/records.h"
 #include "platform/pc.h"
+#include "text/catalogue.h"
 #include "ui/input.h"
 #include "ui/mover.h"
-#include "text/catalogue.h"
 
 namespace {
 

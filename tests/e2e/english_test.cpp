@@ -81,7 +81,9 @@ struct Screen {
 
 const std::vector<Screen> kScreens = {
     {"main menu", "", {"MAIN MENU:", "Function type: R to R", "Draw diagram", "Menus: Standard"}},
-    {"advanced main menu", kAdvanced, {"Settings", "Files", "Menus: Advanced", "Quit this program"}},
+    {"advanced main menu",
+     kAdvanced,
+     {"Settings", "Files", "Menus: Advanced", "Quit this program"}},
     {"diagram type menu",
      "key DOWN\nkey ENTER\n",
      {"DIAGRAM TYPE - MENU:", "Stepwise iteration", "Bifurcation diagram over c"}},
@@ -147,7 +149,10 @@ const std::vector<Screen> kScreens = {
      {"Loading the parameters:", "No files of this type here!"}},
     {"quit question", "key UP\nkey ENTER\n", {"Quit the program? (y/N):"}},
     {"video mode menu", "", {"VIDEO CARD/MODE SELECTION:", "16 colours"}, {"-mselect"}},
-    {"text logo", "", {"Iterating functions", "From C to C:", "Version 1.0", "Press a key..."}, {"-t"}},
+    {"text logo",
+     "",
+     {"Iterating functions", "From C to C:", "Version 1.0", "Press a key..."},
+     {"-t"}},
 };
 
 TEST(English, EveryTextScreenSpeaksEnglish) {
@@ -194,7 +199,8 @@ TEST(English, QuitTakesYes) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.answer);
     ReplayDir dir;
-    const auto run = dir.run(kStart + "key UP\nkey ENTER\n" + c.answer + "snap after.txt\n", {"-len"});
+    const auto run =
+        dir.run(kStart + "key UP\nkey ENTER\n" + c.answer + "snap after.txt\n", {"-len"});
     EXPECT_EQ(run.status, c.status);
     if (c.status == 3) {
       EXPECT_NE(dir.read("after.txt").find("MAIN MENU:"), std::string::npos);
@@ -225,14 +231,16 @@ TEST(English, LettersOfThePictureBoxesFollowTheEnglishTexts) {
   // snapshots are taken before the second ESC, without the box.
   const std::string drawn = "key ESC\n", again = "key ESC\nkey ESC\n";
   ReplayDir dutch, english;
-  ASSERT_EQ(dutch.run(mandelbrot + "key j\n" + again + "key t\nkey o\n" + drawn +
-                      "snap filled.png\nkey ESC\nkey t\nkey v\n" + drawn + "snap escape.png\n")
+  ASSERT_EQ(dutch
+                .run(mandelbrot + "key j\n" + again + "key t\nkey o\n" + drawn +
+                     "snap filled.png\nkey ESC\nkey t\nkey v\n" + drawn + "snap escape.png\n")
                 .status,
             3);
-  ASSERT_EQ(english.run(mandelbrot + "key y\n" + again + "key t\nkey v\n" + drawn +
-                            "snap same.png\nkey ESC\nkey t\nkey e\n" + drawn +
-                            "snap escape.png\nkey ESC\nkey h\nsnap history.txt\n",
-                        {"-len"})
+  ASSERT_EQ(english
+                .run(mandelbrot + "key y\n" + again + "key t\nkey v\n" + drawn +
+                         "snap same.png\nkey ESC\nkey t\nkey e\n" + drawn +
+                         "snap escape.png\nkey ESC\nkey h\nsnap history.txt\n",
+                     {"-len"})
                 .status,
             3);
   const auto rows = [](const replay_e2e::Image &image) { return PictureRows(image, 440); };
@@ -245,7 +253,8 @@ TEST(English, LettersOfThePictureBoxesFollowTheEnglishTexts) {
 // Files do not depend on the language: a .PRM saved in English is the one
 // saved in Dutch, and each loads in the other language.
 TEST(English, ParameterFilesAreTheSameInBothLanguages) {
-  const std::string save = kStart + kAdvanced + "key UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n";
+  const std::string save =
+      kStart + kAdvanced + "key UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n";
   ReplayDir english, dutch;
   ASSERT_EQ(english.run(save, {"-len"}).status, 3);
   ASSERT_EQ(dutch.run(save).status, 3);
@@ -263,7 +272,8 @@ TEST(English, ParameterFilesAreTheSameInBothLanguages) {
 // rendered in English.
 TEST(English, TheDocumentedExamplesDraw) {
   const std::string lessons = std::string(QUIRNEL_SOURCE_DIR) + "/lessons/";
-  const std::string draw = kStart + "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nsnap question.txt\n";
+  const std::string draw =
+      kStart + "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nsnap question.txt\n";
   struct Case {
     std::vector<std::string> options;
     const char *answer, *question;
@@ -293,7 +303,9 @@ TEST(English, RenderTakesTheLanguageFromItsOptionOnly) {
   const std::string lesson = std::string(QUIRNEL_SOURCE_DIR) + "/lessons/LOGBIF.PRM";
   replay_e2e::Scratch dir;
   ASSERT_EQ(dir.run_args(QUIRNEL_RENDER, {"--lang", "en", lesson, "en.png"}).status, 0);
-  ASSERT_EQ(dir.run_args("/usr/bin/env", {"LANG=en_GB.UTF-8", QUIRNEL_RENDER, lesson, "nl.png"}).status, 0);
+  ASSERT_EQ(
+      dir.run_args("/usr/bin/env", {"LANG=en_GB.UTF-8", QUIRNEL_RENDER, lesson, "nl.png"}).status,
+      0);
   const auto description = [&](const std::string &name) {
     std::vector<pc::PngText> texts;
     std::string error;
@@ -339,8 +351,8 @@ TEST(English, LanguageOptions) {
   }
   ReplayDir dir;
   const std::string english = dir.run("", {"-len", "-h"}).output;
-  for (const char *option : {"-2", "-t", "-v0", "-f<file>", "-p<file>", "-m<n>", "-mselect", "-d",
-                             "-len", "-lnl", "-h"})
+  for (const char *option :
+       {"-2", "-t", "-v0", "-f<file>", "-p<file>", "-m<n>", "-mselect", "-d", "-len", "-lnl", "-h"})
     EXPECT_NE(english.find(option), std::string::npos) << option;
 }
 

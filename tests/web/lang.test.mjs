@@ -39,7 +39,7 @@ test('?lang=en shows the English main menu and English labels', async () => {
 
 test('without ?lang= the browser\'s language decides; ?lang=nl wins over it', async () => {
   for (const [browserLanguage, lang, expected] of [
-    ['en-GB', null, 'en'], ['nl-BE', null, 'nl'], ['de-DE', null, 'en'], ['en-US', 'nl', 'nl'], [null, null, 'nl'],
+    ['en-GB', null, 'en'], ['nl-BE', null, 'nl'], ['de-DE', null, 'en'], ['en-US', 'nl', 'nl'], ['nl', 'en', 'en'],
   ]) {
     const { page, context } = await openPage(browser, url, { browserLanguage, lang });
     try {

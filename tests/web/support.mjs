@@ -146,8 +146,7 @@ export async function startServer(isolated) {
 }
 
 export async function launchBrowser() {
-  // A Dutch browser: the page follows the browser's language unless ?lang= says otherwise.
-  const args = ['--autoplay-policy=no-user-gesture-required', '--lang=nl-NL'];
+  const args = ['--autoplay-policy=no-user-gesture-required'];
   // Chromium's sandbox does not run as root (CI).
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
@@ -157,19 +156,19 @@ export async function launchBrowser() {
 // program's options and `files` put into its working directory (through
 // the files panel's upload when `upload`); resolves when the program first
 // waits for the user.
+// The browser's language is Dutch unless browserLanguage names another (the
+// page follows it when the address has no ?lang=).
 export async function openPage(browser, url, { args = [], files = {}, upload = false, lang = null,
-  browserLanguage = null } = {}) {
+  browserLanguage = 'nl-NL' } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.setViewport({ width: 1000, height: 560 });
-  if (browserLanguage) {
-    await page.evaluateOnNewDocument((language) => {
-      Object.defineProperty(navigator, 'language', { get: () => language });
-      Object.defineProperty(navigator, 'languages', { get: () => [language] });
-    }, browserLanguage);
-  }
+  await page.evaluateOnNewDocument((language) => {
+    Object.defineProperty(navigator, 'language', { get: () => language });
+    Object.defineProperty(navigator, 'languages', { get: () => [language] });
+  }, browserLanguage);
   const query = [args.length ? 'args=' + args.map(encodeURIComponent).join('+') : '', lang ? 'lang=' + lang : '']
     .filter((part) => part).join('&');
   const address = url + (query ? '?' + query : '');
