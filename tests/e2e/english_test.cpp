@@ -189,6 +189,59 @@ TEST(English, TheDutchWordCheckSeesDutch) {
   EXPECT_GE(dutch, 8); // functietype, naar, grafiek, tekenen, ...
 }
 
+// The key boxes of the pictures in English: the box shows English (the
+// snapshot differs from the Dutch one) and nothing of it reaches outside the
+// box that the Dutch texts are given (every pixel that differs, above the data
+// bar, lies in the box with its 6-pixel border).
+TEST(English, KeyBoxesOfThePicturesKeepTheirText) {
+  const std::string orbitC =
+      kStart + "key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n";
+  const std::string mandelbrot = kStart +
+                                 "key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n"
+                                 "key ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n";
+  // The cobweb diagram: ESC ends the stepping, then the two ESC phases.
+  const std::string web = kStart + "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n";
+  const std::string boxed = "YES\nkey ESC\nkey ESC\n";
+  struct Case {
+    const char *name;
+    std::string script; // YES stands for the answer to "(J/n)" / "(Y/n)"
+    int widthChars, lines;
+  } cases[] = {
+      {"bifurcation diagram's box", orbitC + boxed, 30, 5},
+      {"zoom box", orbitC + boxed + "key ENTER\n", 33, 5},
+      {"Mandelbrot set's box", mandelbrot + boxed, 37, 9},
+      {"method box", mandelbrot + boxed + "key t\n", 39, 6},
+      {"choice of c", mandelbrot + boxed + "key BS\n", 28, 8},
+      {"cobweb diagram's box", web + boxed + "key ESC\nkey ESC\n", 30, 5},
+      {"kind of stepwise diagram", web + boxed + "key ESC\nkey ESC\nkey t\n", 36, 5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto answered = [&](const char *yes) {
+      std::string script = c.script;
+      for (std::size_t at; (at = script.find("YES")) != std::string::npos;)
+        script.replace(at, 3, std::string("key ") + yes);
+      return script + "snap box.png\n";
+    };
+    ReplayDir english, dutch;
+    ASSERT_EQ(english.run(answered("y"), {"-len"}).status, 3);
+    ASSERT_EQ(dutch.run(answered("j")).status, 3);
+    const replay_e2e::Image en = english.png("box.png"), nl = dutch.png("box.png");
+    ASSERT_TRUE(en.ok && nl.ok);
+    ASSERT_EQ(en.width, 640u);
+    const int w = c.widthChars * 8, h = c.lines * 8;
+    const int left = (640 - w) / 2 - 6, top = (480 - h) / 2 - 6;
+    const int right = left + w + 12, bottom = top + h + 12;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 480 - 22; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (en.at(x, y) != nl.at(x, y))
+          ++(x >= left && x <= right && y >= top && y <= bottom ? inside : outside);
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 // The quit question takes Y in English; N and ENTER keep the program running
 // (the script then ends with the program still waiting, status 3).
 TEST(English, QuitTakesYes) {
