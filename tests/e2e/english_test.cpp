@@ -242,6 +242,27 @@ TEST(English, KeyBoxesOfThePicturesKeepTheirText) {
   }
 }
 
+// The fault message in English, then the English main menu.
+TEST(English, FaultMessage) {
+  const auto script = [](const char *yes) {
+    return kStart + "key DOWN\nkey DOWN\nkey ENTER\n" +
+           "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n" +
+           "type \"X/0\"\nkey ENTER\nkey UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n" +
+           "key DOWN\nkey DOWN\nkey ENTER\nkey " + yes + "\nsnap fault.png\nkey SPACE\nsnap menu.txt\n";
+  };
+  ReplayDir english, dutch;
+  ASSERT_EQ(english.run(script("y"), {"-len"}).status, 3);
+  ASSERT_EQ(dutch.run(script("j")).status, 3);
+  const replay_e2e::Image en = english.png("fault.png"), nl = dutch.png("fault.png");
+  ASSERT_TRUE(en.ok && nl.ok);
+  int differing = 0;
+  for (unsigned y = 0; y < 16 * 5; ++y)
+    for (unsigned x = 0; x < 8 * 48; ++x)
+      differing += en.at(x, y) != nl.at(x, y);
+  EXPECT_GT(differing, 100); // the four lines in English
+  EXPECT_NE(english.read("menu.txt").find("MAIN MENU:"), std::string::npos);
+}
+
 // The quit question takes Y in English; N and ENTER keep the program running
 // (the script then ends with the program still waiting, status 3).
 TEST(English, QuitTakesYes) {
