@@ -82,7 +82,7 @@ int16_t Instellingen(int16_t *result, int16_t *layoutPos, int16_t *coordsPos, in
   build(items, entries);
   for (;;) {
     clrscr();
-    print_at(57, 15, Sets.UseInteger ? "INT  " : "FLOAT");
+    print_at(57, 15, Tx(Sets.UseInteger ? Txt::SettingsInteger16 : Txt::SettingsFloat));
     print_at(57, 16, on_off(Sets.LinkSets));
     const int choice = run_menu(Tx(Txt::SettingsTitle), 23, 12, 33, 5, *result, 0, items);
     if (choice == KEY_ESC)
