@@ -47,9 +47,9 @@ constexpr int kManualMarkX = 21; // "*" beside the boundary set by hand
 constexpr int kWarningX = 10;    // the warning about a boundary set by hand
 constexpr int kWarningY = 23;
 constexpr int kKeysY = 2;         // the line of F2 and F3
-constexpr int kPreviousKeyX = 11; // Tx(Txt::FormF2)
-constexpr int kStandardKeyX = 43; // Tx(Txt::FormF3)
-constexpr int kLoadKeyX = 26;     // Tx(Txt::FormF4)
+constexpr int kPreviousKeyX = 11; // "F2 = Vorige parameterlijst"
+constexpr int kStandardKeyX = 43; // "F3 = Standaard coordinaten"
+constexpr int kLoadKeyX = 26;     // "F4 = Parameter bestand lezen"
 constexpr int kLoadKeyY = 4;
 
 enum class Layout { RealStepwise, OrbitX, OrbitC, ComplexStepwise, Julia, Mandelbrot };
