@@ -220,9 +220,9 @@ PaletteRecord *ChangeColorsMenu(const PaletteRecord *palette) {
   HideMouse();
   cleardevice();
   gotoxy(10, 10);
-  dos_printf(Tx(Txt::PaletteChanged1));
+  dos_printf("%s", Tx(Txt::PaletteChanged1));
   gotoxy(10, 11);
-  dos_printf(Tx(Txt::PaletteChanged2));
+  dos_printf("%s", Tx(Txt::PaletteChanged2));
   const int answer = getch();
   if (answer == 0)
     getch(); // the scan code of an extended key
