@@ -70,7 +70,7 @@ int OrbitMeasure::Period() const {
     bool repeats = true;
     for (long i = 0; i < compared && repeats; ++i) {
       const double a = at(i), b = at(i + p);
-      repeats = std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a));
+      repeats = std::fabs(a - b) <= tolerance_ * std::max(1.0, std::fabs(a));
     }
     if (repeats)
       return p;
@@ -81,7 +81,8 @@ int OrbitMeasure::Period() const {
 OrbitSummary MeasureOrbit(int16_t useFixed, int16_t function, const char *formula, double x,
                           double c, int32_t iterations, int32_t skipped, double boundary) {
   OrbitSummary summary;
-  OrbitMeasure measure(function, formula, c);
+  const bool fixedPath = useFixed == 1 && function != 2 && function != 6;
+  OrbitMeasure measure(function, formula, c, fixedPath ? 4.0 / 65536 : 1e-6);
   for (int32_t n = 0; n < iterations; ++n) {
     if (n >= skipped)
       measure.Add(x);

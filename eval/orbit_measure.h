@@ -20,8 +20,10 @@ constexpr int kMaxPeriod = 64;
 // sum of ln|f'(x)| and the last values, from which the period is found.
 class OrbitMeasure {
 public:
-  OrbitMeasure(int16_t function, const char *formula, double c)
-      : function_(function), formula_(formula), c_(c) {}
+  // tolerance: how far apart two values may lie and still count as the
+  // same point of a cycle, relative to values beyond 1.
+  OrbitMeasure(int16_t function, const char *formula, double c, double tolerance = 1e-6)
+      : function_(function), formula_(formula), c_(c), tolerance_(tolerance) {}
 
   // One value of the orbit; false when the formula cannot be differentiated
   // there (the exponent is then unknown).
@@ -32,7 +34,7 @@ public:
   // after a failed derivative.
   std::optional<double> Lyapunov() const;
   // The smallest p (1 to kMaxPeriod) with x(n) = x(n - p) for the last
-  // max(p, 16) values, to a relative 1e-6; 0 when there is none.
+  // max(p, 16) values, to the tolerance; 0 when there is none.
   int Period() const;
 
 private:
@@ -40,6 +42,7 @@ private:
   int16_t function_;
   const char *formula_;
   double c_;
+  double tolerance_;
   long count_ = 0;
   double sum_ = 0;
   bool failed_ = false;
@@ -48,7 +51,8 @@ private:
 
 // The orbit of one start under f: `iterations` steps, the first `skipped`
 // not counted, stopped by an escape beyond `boundary` as the orbit diagrams
-// stop it. useFixed as IterFun takes it.
+// stop it. useFixed as IterFun takes it; a fixed-point orbit is compared to
+// a few steps of 16.16, since it may end on a cycle of neighbouring values.
 struct OrbitSummary {
   bool escaped = false;
   bool formulaError = false;

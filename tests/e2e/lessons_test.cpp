@@ -59,6 +59,55 @@ TEST(Lessons, EachLoadsAndDrawsWithoutAnErrorMessage) {
   }
 }
 
+const char kDrawScript[] = "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                           "key j\nsnap drawn.png\n";
+
+// -f with a bare name that is not in the working directory: the lesson of
+// that name, from the checkout when the program runs from its build and
+// from share/quirnel/lessons beside an installed program.
+TEST(Lessons, FoundByNameFromAnyDirectory) {
+  Scratch byPath;
+  ASSERT_EQ(byPath.run(QUIRNEL_REPLAY, kDrawScript, {}, {"-f" + (kLessons / "LOGBIF.PRM").string()})
+                .status,
+            3);
+  const auto expected = byPath.png("drawn.png");
+  ASSERT_TRUE(expected.ok);
+  for (const std::string name : {"LOGBIF.PRM", "logbif.prm"}) {
+    SCOPED_TRACE(name);
+    Scratch empty;
+    const RunResult run = empty.run(QUIRNEL_REPLAY, kDrawScript, {}, {"-f" + name});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(empty.png("drawn.png").rgb, expected.rgb);
+  }
+  // A file of that name in the working directory comes first.
+  Scratch own;
+  std::filesystem::copy_file(kLessons / "MANDEL.PRM", own.path() / "LOGBIF.PRM",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(own.run(QUIRNEL_REPLAY, kDrawScript, {}, {"-fLOGBIF.PRM"}).status, 3);
+  EXPECT_NE(own.png("drawn.png").rgb, expected.rgb);
+  // A name that is no lesson fails as before.
+  Scratch none;
+  const RunResult missing = none.run(QUIRNEL_REPLAY, kDrawScript, {}, {"-fNOLESSON.PRM"});
+  EXPECT_EQ(missing.status, 30);
+  EXPECT_EQ(missing.out, "Fout opgetreden bij openen van NOLESSON.PRM");
+}
+
+TEST(Lessons, FoundBesideAnInstalledProgram) {
+  Scratch prefix;
+  namespace fs = std::filesystem;
+  fs::create_directories(prefix.path() / "bin");
+  fs::create_directories(prefix.path() / "share/quirnel/lessons");
+  fs::create_directories(prefix.path() / "home");
+  fs::copy_file(QUIRNEL_REPLAY, prefix.path() / "bin/quirnel-replay");
+  // A lesson only the installed folder has.
+  fs::copy_file(kLessons / "MANDEL.PRM", prefix.path() / "share/quirnel/lessons/ONLYHERE.PRM");
+  const std::string replay = (prefix.path() / "bin/quirnel-replay").string();
+  const RunResult run = prefix.run(replay, kDrawScript, {}, {"-fONLYHERE.PRM"});
+  EXPECT_EQ(run.status, 3) << run.out << run.err;
+  EXPECT_TRUE(prefix.png("drawn.png").ok);
+}
+
 TEST(Lessons, RenderWithoutTheProgram) {
   for (const std::string &name : LessonNames()) {
     SCOPED_TRACE(name);

@@ -107,3 +107,17 @@ TEST(OrbitMeasure, ASuperstableCycleStaysANumber) {
 }
 
 } // namespace
+
+namespace {
+
+// 16.16 steps end on cycles of neighbouring values; the period is still the
+// one of the real orbit.
+TEST(OrbitMeasure, FixedPointOrbitsKeepTheirPeriods) {
+  for (const auto &[c, period] : {std::pair{2.8, 1}, {3.2, 2}, {3.5, 4}, {3.83, 3}}) {
+    SCOPED_TRACE(c);
+    const OrbitSummary s = MeasureOrbit(1, kLogistic, "", 0.5, c, 250, 100, 1e6);
+    EXPECT_EQ(s.period, period);
+  }
+}
+
+} // namespace
