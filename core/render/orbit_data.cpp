@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/boundary.h"
-#include "core/records.h"
-#include "core/safefile.h"
+#include "core/model/boundary.h"
+#include "core/model/records.h"
+#include "core/model/safefile.h"
 #include "draw/coordrecord.h"
 #include "eval/iterfun.h"
 #include "eval/orbit_measure.h"
