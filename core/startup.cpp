@@ -59,7 +59,7 @@ void LoadOptionFile(const char *name, int16_t sections) {
 void LoadParameterFile(const char *name) {
   if (std::strlen(name) > kMaxFileName)
     FailOpening(name);
-  if (ReadData(LessonOrFile(name).c_str(), kSectionAll) == 0)
+  if (ReadParameterFile(LessonOrFile(name).c_str(), kSectionAll) == 0)
     FailOpening(name);
 }
 
