@@ -5,6 +5,11 @@
 
 #include <string>
 
+// The directory browser's entry that leads to the lesson folder (Dutch; the
+// English text beside it for the text catalogue).
+inline constexpr const char *kLessonFolderEntry = "<Lessen>";
+inline constexpr const char *kLessonFolderEntryEnglish = "<Lessons>";
+
 // The lesson folder that exists, ending in "/"; empty when there is none.
 std::string LessonFolder();
 

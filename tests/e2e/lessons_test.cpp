@@ -59,6 +59,11 @@ TEST(Lessons, EachLoadsAndDrawsWithoutAnErrorMessage) {
   }
 }
 
+std::string byPathBytes(const std::string &name) {
+  std::ifstream in(kLessons / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 const char kDrawScript[] = "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
                            "key j\nsnap drawn.png\n";
 
@@ -106,6 +111,37 @@ TEST(Lessons, FoundBesideAnInstalledProgram) {
   const RunResult run = prefix.run(replay, kDrawScript, {}, {"-fONLYHERE.PRM"});
   EXPECT_EQ(run.status, 3) << run.out << run.err;
   EXPECT_TRUE(prefix.png("drawn.png").ok);
+}
+
+// The file menu's "Lezen" offers the lesson folder after the working
+// directory's files; ".." there leads back; a lesson chosen there loads.
+TEST(Lessons, TheFileMenuOffersTheLessonFolder) {
+  Scratch dir;
+  dir.write("OWN.PRM", byPathBytes("LOGIS4.PRM"));
+  const RunResult run = dir.run(
+      QUIRNEL_REPLAY, "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                      "key UP\nkey ENTER\nkey UP\nkey ENTER\nsnap own.txt\nkey DOWN\nkey ENTER\n"
+                      "snap lessons.txt\nkey ENTER\nsnap back.txt\nkey DOWN\nkey ENTER\nkey DOWN\n"
+                      "key ENTER\nkey F12\n");
+  EXPECT_EQ(run.status, 3) << run.err;
+  const auto shown = [&](const std::string &snap) {
+    std::vector<std::string> names;
+    for (std::string line : dir.lines(snap)) {
+      line.erase(0, line.find_first_not_of(' '));
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (!line.empty() && line.find('|') == std::string::npos)
+        names.push_back(line);
+    }
+    return names;
+  };
+  EXPECT_EQ(shown("own.txt"), (std::vector<std::string>{"OWN.PRM", "<Lessen>"}));
+  const auto lessons = shown("lessons.txt");
+  ASSERT_EQ(lessons.size(), 9u) << "a page of nine";
+  EXPECT_EQ(lessons[0], "..");
+  EXPECT_EQ(lessons[1], "BLOEMKL.PRM");
+  EXPECT_EQ(shown("back.txt"), shown("own.txt"));
+  // BLOEMKL.PRM loaded: the snapshot's parameters are its Julia set.
+  EXPECT_NE(dir.read("quirnel-0001.png").find("c = 0.25 +0i"), std::string::npos);
 }
 
 TEST(Lessons, RenderWithoutTheProgram) {
