@@ -1,11 +1,13 @@
-// Every lesson's "Try" line in lessons/README.md, played as written: the
-// lesson drawn, then the keys of the line (a mouse move between two key
-// groups, a click after them where the line says so), then a snapshot whose
-// description names the screen the line promises.
+// Every lesson's "Try" line in lessons/README.md and every example of
+// docs/KEYS.md, played as written: the lesson drawn, then the keys of the
+// line (a mouse move between two key groups, a click after them where the
+// line says so), then a snapshot whose description names the screen the line
+// promises.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -116,6 +118,27 @@ std::string Description(const std::filesystem::path &png) {
   return "no description";
 }
 
+// The keys of a line after the lesson is drawn ("Grafiek tekenen" and J),
+// then the snapshot quirnel-0001.png.
+std::string ScriptFor(const std::vector<std::string> &spans, bool click) {
+  std::string script = "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n";
+  const std::string move = "mouse 320 200\nmouse 321 200\n";
+  script += Keys(spans[0]);
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    script += move + Keys(spans[i]);
+  if (click)
+    script += move + "down left\nup left\n";
+  return script + "key F12\n";
+}
+
+// Plays the script on the lesson; the description of the snapshot.
+std::string Played(const std::string &lesson, const std::string &script) {
+  Scratch dir;
+  const RunResult run = dir.run(QUIRNEL_REPLAY, script, {"--timeout", "60"}, {"-f" + lesson});
+  EXPECT_EQ(run.status, 3) << run.out << run.err;
+  return Description(dir.path() / "quirnel-0001.png");
+}
+
 TEST(LessonTryLines, EveryLessonHasOneInBothLanguages) {
   const auto lessons = ReadTryLines();
   std::set<std::string> files;
@@ -140,23 +163,56 @@ TEST(LessonTryLines, ReachTheScreensTheyPromise) {
     SCOPED_TRACE(name + ": " + lines.english);
     const std::vector<std::string> spans = CodeSpans(lines.english);
     ASSERT_FALSE(spans.empty());
-    // The lesson drawn: "Grafiek tekenen" and J.
-    std::string script = "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n";
-    const std::string move = "mouse 320 200\nmouse 321 200\n";
-    script += Keys(spans[0]);
-    for (std::size_t i = 1; i < spans.size(); ++i)
-      script += move + Keys(spans[i]);
-    if (lines.english.find("click") != std::string::npos)
-      script += move + "down left\nup left\n";
-    script += "key F12\n";
-    Scratch dir;
-    const RunResult run = dir.run(QUIRNEL_REPLAY, script, {"--timeout", "60"}, {"-f" + name});
-    EXPECT_EQ(run.status, 3) << run.out << run.err;
     const auto promised = kPromised.find(name);
     ASSERT_NE(promised, kPromised.end());
-    EXPECT_TRUE(Description(dir.path() / "quirnel-0001.png").starts_with(promised->second))
-        << Description(dir.path() / "quirnel-0001.png");
+    const std::string description =
+        Played(name, ScriptFor(spans, lines.english.find("click") != std::string::npos));
+    EXPECT_TRUE(description.starts_with(promised->second)) << description;
   }
+}
+
+// The examples of docs/KEYS.md, in the order of its table: how the
+// snapshot's description starts, and a text it must no longer hold.
+struct Example {
+  const char *starts;
+  const char *gone;
+};
+const Example kKeysExamples[] = {
+    {"Banendiagram var. c; f(x) = cx(1 - x); x0 = 0.5; c 2.5 .. 4", ""},
+    {"Banendiagram var. x; f(x) = cx(1 - x)", ""},
+    {"Banendiagram var. c; f(x) = cx(1 - x)", "c 2.5 .. 4,"}, // zoomed
+    {"Webdiagram; f(x) = -cx^3 + (c + 1)x^2; c = 3.2", ""},
+    {"Stappendiagram; f(x) = cx(1 - x); c = 3.5", ""},
+    {"Banendiagram var. z (Julia); z^2 + c; c = ", "c = 0 +0i"},
+    {"Banendiagram var. z (Julia); z^2 + c; c = -1 +0i; filled set", ""},
+    {"Banendiagram var. c (Mandelbrot)", ""},
+};
+
+TEST(KeysExamples, ReachTheScreensTheyPromise) {
+  std::ifstream in(kSource / "docs" / "KEYS.md");
+  bool inExamples = false;
+  std::size_t played = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("## "))
+      inExamples = line == "## Voorbeelden / Examples";
+    if (!inExamples || !line.starts_with("| `"))
+      continue;
+    SCOPED_TRACE(line);
+    // | `LESSON` | keys | Dutch | English |
+    const std::size_t keysFrom = line.find('|', 1), keysTo = line.find('|', keysFrom + 1);
+    const std::vector<std::string> lesson = CodeSpans(line.substr(0, keysFrom));
+    const std::string keys = line.substr(keysFrom, keysTo - keysFrom);
+    ASSERT_EQ(lesson.size(), 1u);
+    ASSERT_LT(played, std::size(kKeysExamples));
+    const Example &promised = kKeysExamples[played++];
+    const std::string description =
+        Played(lesson[0], ScriptFor(CodeSpans(keys), keys.find("click") != std::string::npos));
+    EXPECT_TRUE(description.starts_with(promised.starts)) << description;
+    if (*promised.gone) {
+      EXPECT_EQ(description.find(promised.gone), std::string::npos) << description;
+    }
+  }
+  EXPECT_EQ(played, std::size(kKeysExamples));
 }
 
 } // namespace
