@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eval/fpfault.h"
 #include "eval/iterfun.h"
 
 std::optional<double> Derivative(int16_t function, const char *formula, double x, double c) {
@@ -42,7 +43,10 @@ bool OrbitMeasure::Add(double x) {
   if (failed_)
     return false;
   const std::optional<double> slope = Derivative(function_, formula_, x, c_);
-  if (!slope) {
+  // A formula's difference quotient may fault where the function itself
+  // does not (a pole beside x): the exponent is unknown then, nothing more.
+  if (!slope || !std::isfinite(*slope) || fp_raised()) {
+    fp_clear();
     failed_ = true;
     return false;
   }
@@ -83,6 +87,7 @@ OrbitSummary MeasureOrbit(int16_t useFixed, int16_t function, const char *formul
   OrbitSummary summary;
   const bool fixedPath = useFixed == 1 && function != 2 && function != 6;
   OrbitMeasure measure(function, formula, c, fixedPath ? 4.0 / 65536 : 1e-6);
+  fp_clear();
   for (int32_t n = 0; n < iterations; ++n) {
     if (n >= skipped)
       measure.Add(x);
@@ -90,6 +95,12 @@ OrbitSummary MeasureOrbit(int16_t useFixed, int16_t function, const char *formul
     x = IterFun(useFixed, formula, function, 1, x, c, &error);
     if (error != 0) {
       summary.formulaError = true;
+      return summary;
+    }
+    // The picture's orbit ends here with the fault message.
+    if (fp_raised() || !std::isfinite(x)) {
+      fp_clear();
+      summary.fault = true;
       return summary;
     }
     if (std::fabs(x) > boundary) {

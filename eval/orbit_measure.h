@@ -56,6 +56,7 @@ private:
 struct OrbitSummary {
   bool escaped = false;
   bool formulaError = false;
+  bool fault = false; // an overflow, a division by zero or an invalid result
   int period = 0;
   std::optional<double> lyapunov;
 };

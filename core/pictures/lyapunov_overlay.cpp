@@ -9,6 +9,7 @@
 
 #include "core/model/records.h"
 #include "draw/escwatch.h"
+#include "eval/fpfault.h"
 #include "eval/orbit_measure.h"
 #include "platform/pc.h"
 #include "ui/message.h"
@@ -44,6 +45,9 @@ bool DrawLyapunovOverlay(const CoordRecord &w) {
   EscapeWatch watch;
   for (int k = 0; k <= w.PixRight; ++k) {
     const OrbitSummary s = MeasureColumn(w, k);
+    // As the picture itself would: the fault message and a fresh main menu.
+    if (s.fault)
+      raise_float_fault();
     if (s.formulaError)
       return false;
     lambda[static_cast<std::size_t>(k)] = s.lyapunov;
@@ -88,6 +92,8 @@ bool DrawLyapunovOverlay(const CoordRecord &w) {
 std::string ColumnMeasureText(const CoordRecord &w, int mouseX) {
   const int k = std::clamp(mouseX, 0, static_cast<int>(w.PixRight));
   const OrbitSummary s = MeasureColumn(w, k);
+  if (s.fault)
+    raise_float_fault();
   if (!s.lyapunov)
     return Texts().escaped;
   char text[40];

@@ -46,7 +46,7 @@ Orbit StepwiseOrbit(const ParamRecord &r, const std::string &formula, double sta
   for (long n = 0; n < steps && std::fabs(x) <= r.Boundary; ++n) {
     int16_t error = 0;
     x = IterFun(0, formula.c_str(), Par.RealFunction, r.NthIterate, x, r.C, &error);
-    if (error != 0) {
+    if (error != 0 || !std::isfinite(x)) {
       orbit.error = true;
       break;
     }
@@ -96,7 +96,7 @@ bool WriteOrbitColumns(std::FILE *out, const ParamRecord &r, const std::string &
     const OrbitSummary s =
         MeasureOrbit(useFixed, Par.RealFunction, formula.c_str(), overX ? v : r.Start1,
                      overX ? r.C : v, r.Iterations, r.Skipped, r.Boundary);
-    if (s.formulaError) {
+    if (s.formulaError || s.fault) {
       formulaError = true;
       return false;
     }
@@ -139,6 +139,8 @@ int WriteOrbitData(const std::string &path, int width, int height, std::string &
       true);
   if (written)
     return kWritten;
-  message = formulaError ? "the formula cannot be computed" : "cannot write " + path;
+  message = formulaError ? "the orbit cannot be computed (a formula error, an overflow or a "
+                           "division by zero)"
+                         : "cannot write " + path;
   return kFailed;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "eval/fpfault.h"
 #include "eval/orbit_measure.h"
 
 namespace {
@@ -118,6 +119,19 @@ TEST(OrbitMeasure, FixedPointOrbitsKeepTheirPeriods) {
     const OrbitSummary s = MeasureOrbit(1, kLogistic, "", 0.5, c, 250, 100, 1e6);
     EXPECT_EQ(s.period, period);
   }
+}
+
+} // namespace
+
+namespace {
+
+// An orbit that divides by zero ends as the picture's orbit does, with a
+// fault; the flags are cleared for what comes after.
+TEST(OrbitMeasure, AFaultEndsTheOrbit) {
+  const OrbitSummary s = MeasureOrbit(0, kFormula, "X/0", 0.5, 1, 100, 0, 1e6);
+  EXPECT_TRUE(s.fault);
+  EXPECT_FALSE(s.lyapunov.has_value());
+  EXPECT_FALSE(fp_raised());
 }
 
 } // namespace
