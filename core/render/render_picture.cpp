@@ -17,6 +17,7 @@
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
+#include "files/lesson_folder.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
@@ -175,7 +176,7 @@ int quirnel_render_main(int argc, char **argv) {
   pc::HeadlessBackend *backend = pc::headless_backend();
   Init();
   ResetPar(0);
-  LoadInput(o.input);
+  LoadInput(LessonOrFile(o.input)); // a bare name that is not here: the lesson
   Par.Changed = 1;
   if (Sets.UseInteger != 0)
     Sets.UseInteger = WhatCpu();

@@ -98,6 +98,16 @@ TEST(Lessons, FoundByNameFromAnyDirectory) {
   EXPECT_EQ(missing.out, "Fout opgetreden bij openen van NOLESSON.PRM");
 }
 
+TEST(Lessons, QuirnelRenderFindsThemByNameToo) {
+  Scratch empty;
+  const RunResult picture = empty.run_args(QUIRNEL_RENDER, {"--quiet", "KONIJN.PRM", "k.png"});
+  EXPECT_EQ(picture.status, 0) << picture.err;
+  EXPECT_TRUE(empty.png("k.png").ok);
+  const RunResult data = empty.run_args(QUIRNEL_RENDER, {"--data", "d.csv", "LOGBIF.PRM"});
+  EXPECT_EQ(data.status, 0) << data.err;
+  EXPECT_EQ(empty.lines("d.csv").size(), 641u);
+}
+
 TEST(Lessons, FoundBesideAnInstalledProgram) {
   Scratch prefix;
   namespace fs = std::filesystem;
