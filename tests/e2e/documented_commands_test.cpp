@@ -4,6 +4,7 @@
 // window cannot open in a test), quirnel-render as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,35 @@ std::vector<std::vector<std::string>> MarkdownCommands(const std::filesystem::pa
   for (std::string line; std::getline(in, line);)
     if (line.starts_with("    ") && !Words(line).empty())
       commands.push_back(Words(line));
+  return commands;
+}
+
+// The commands in code spans of the course ("`quirnel -fNAME.PRM`"), with
+// its placeholders filled in: a lesson for NAME, LESSON, NAAM and LES, a file
+// for OUT and UIT.
+std::vector<std::vector<std::string>> InlineCommands(const std::filesystem::path &file) {
+  std::ifstream in(file);
+  std::vector<std::vector<std::string>> commands;
+  for (std::string line; std::getline(in, line);) {
+    for (std::size_t open = line.find("`quirnel"); open != std::string::npos;
+         open = line.find("`quirnel", open + 1)) {
+      const std::size_t close = line.find('`', open + 1);
+      std::vector<std::string> words = Words(line.substr(open + 1, close - open - 1));
+      const bool opensAFile = std::any_of(words.begin(), words.end(), [](const std::string &w) {
+        return w.find(".PRM") != std::string::npos || w.ends_with(".png");
+      });
+      if (!opensAFile)
+        continue; // a program's or an option's name, not a command
+      for (std::string &word : words)
+        for (const char *placeholder : {"NAAM", "NAME", "LESSON", "LES"})
+          if (word.ends_with(std::string(placeholder) + ".PRM"))
+            word = word.substr(0, word.size() - std::string(placeholder).size() - 4) + "LOGBIF.PRM";
+      for (std::string &word : words)
+        if (word == "OUT.csv" || word == "UIT.csv")
+          word = "out.csv";
+      commands.push_back(words);
+    }
+  }
   return commands;
 }
 
@@ -82,6 +112,13 @@ void RunAsWritten(const std::vector<std::string> &command) {
 TEST(DocumentedCommands, TheLessonFolderReadme) {
   const auto commands = MarkdownCommands(kSource / "lessons" / "README.md");
   EXPECT_GE(commands.size(), 5u);
+  for (const auto &command : commands)
+    RunAsWritten(command);
+}
+
+TEST(DocumentedCommands, TheCourse) {
+  const auto commands = InlineCommands(kSource / "lessons" / "COURSE.md");
+  EXPECT_GE(commands.size(), 4u);
   for (const auto &command : commands)
     RunAsWritten(command);
 }
