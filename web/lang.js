@@ -14,6 +14,8 @@
     files: { nl: 'Bestanden', en: 'Files' },
     upload: { nl: 'Uploaden (.PRM, .PAL, .PNG)', en: 'Upload (.PRM, .PAL, .PNG)' },
     download: { nl: 'Downloaden', en: 'Download' },
+    lessons: { nl: 'Lessen', en: 'Lessons' },
+    lessonTitle: { nl: 'Openen en tekenen', en: 'Open and draw' },
     language: { nl: 'Taal', en: 'Language' },
     saveFailed: { nl: 'De bestanden konden niet worden bewaard: ', en: 'The files could not be saved: ' },
     readFailed: { nl: 'De opgeslagen bestanden zijn niet te lezen: ', en: 'The saved files cannot be read: ' },
@@ -46,6 +48,7 @@
   }
 
   const code = chosen();
+  document.documentElement.lang = code;
 
   // The entry in the page's language, with {0}, {1}, ... filled in.
   function text(key, ...values) {

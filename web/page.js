@@ -8,7 +8,8 @@
   const params = new URLSearchParams(location.search);
   const lang = window.quirnelLang; // web/lang.js: the page's language and labels
   const say = lang.text;
-  const args = [...lang.args(), ...(params.get('args') || '').split(/\s+/).filter((a) => a.length > 0)];
+  const args = [...lang.args(), ...(window.quirnelLessons?.lessonArgs(params) ??
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))];
   const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
 
   const canvas = document.getElementById('screen');
@@ -329,6 +330,7 @@
       new ResizeObserver(fitCanvas).observe(canvas);
       canvas.focus();
       showFiles();
+      window.quirnelLessons?.show(Module.FS, quirnel);
       Module.callMain(args);
     },
   };

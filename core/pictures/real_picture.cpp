@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "core/model/boundary.h"
 #include "core/model/globals.h"
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
 #include "core/pictures/interaction.h"
+#include "core/pictures/lyapunov_overlay.h"
 #include "core/pictures/status_box.h"
 #include "draw/coords.h"
 #include "draw/stepdiagram.h"
@@ -30,7 +32,9 @@ constexpr Txt kOrbitXLine = Txt::RealOrbitX;
 constexpr Txt kSaveLine = Txt::RealSave;
 constexpr Txt kBackLine = Txt::RealBack;
 
-void main_box_lines(int diagram, const char *lines[5]) {
+// The lines of the main box; orbit diagrams have a sixth, L for the
+// Lyapunov exponents. Returns the number of lines.
+int main_box_lines(int diagram, const char *lines[6]) {
   switch (diagram) {
   case kWebAndStep:
     lines[0] = " ", lines[1] = Tx(kTypeLine), lines[2] = Tx(kOrbitXLine);
@@ -39,16 +43,19 @@ void main_box_lines(int diagram, const char *lines[5]) {
   case kOrbitOverX:
     lines[0] = Tx(kZoomLine), lines[1] = Tx(Txt::RealBkStepwise);
     lines[2] = Tx(Txt::RealOrbitC), lines[3] = Tx(kSaveLine), lines[4] = Tx(kBackLine);
-    break;
+    lines[5] = Tx(Txt::OverlayKeyLine);
+    return 6;
   case kOrbitOverC:
     lines[0] = Tx(kZoomLine), lines[1] = Tx(Txt::RealBkOrbitX), lines[2] = " ";
     lines[3] = Tx(kSaveLine), lines[4] = Tx(Txt::RealBackForm);
-    break;
+    lines[5] = Tx(Txt::OverlayKeyLine);
+    return 6;
   default:
     lines[0] = Tx(kZoomLine), lines[1] = Tx(kTypeLine), lines[2] = Tx(kOrbitXLine);
     lines[3] = Tx(kSaveLine), lines[4] = Tx(kBackLine);
     break;
   }
+  return 5;
 }
 
 // Type box: returns the stepwise kind chosen, or -1 after ESC.
@@ -87,8 +94,10 @@ struct Pointing {
 // Lets the user point at a value with the mouse until the left button,
 // ENTER or ESC. Horizontal pointing takes the value at the last column where
 // the mouse moved; vertical pointing the value at the row where it ended.
+// With measures, the period and λ of the column under the pointer follow
+// the value.
 Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char *target,
-                  int decimals) {
+                  int decimals, bool measures) {
   const char *help[4] = {Tx(Txt::PickLeft), target, " ", Tx(Txt::PickBack)};
   const int maxy = getmaxy();
   if (Sets.DataBar)
@@ -110,7 +119,10 @@ Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char 
     std::snprintf(text, sizeof text, "%s = %2.*f", name, decimals, value_at(ms));
     if (ms.MotionX != 0 || ms.MotionY != 0) {
       lastColumn = ms.MouseX;
-      print_message(0, maxy - 21, text, Sets.MaxColor, 28);
+      std::string shown = text;
+      if (measures)
+        shown.append(1, ' ').append(ColumnMeasureText(w, ms.MouseX));
+      print_message(0, maxy - 21, shown.c_str(), Sets.MaxColor, 28);
     }
     if (kbhit()) {
       key = getkey();
@@ -151,11 +163,11 @@ public:
     if (Sets.DataBar)
       ClearStatusBox();
 
-    const char *lines[5];
-    main_box_lines(diagram_, lines);
+    const char *lines[6];
+    const int lineCount = main_box_lines(diagram_, lines);
     for (;;) {
       Outcome o;
-      switch (KeyBox(lines, 30, 5)) {
+      switch (KeyBox(lines, 30, lineCount)) {
       case 'S':
       case 's':
         SaveMenuFromPicture();
@@ -175,6 +187,11 @@ public:
         break;
       case KEY_ESC:
         o = leave();
+        break;
+      case 'L':
+      case 'l':
+        if (lineCount == 6)
+          measures_ = DrawLyapunovOverlay(w_);
         break;
       default:
         break;
@@ -246,7 +263,8 @@ private:
   // from the one over x to a stepwise kind at a start value pointed at.
   Outcome backspace() {
     if (diagram_ == kOrbitOverC) {
-      const Pointing p = point_at(w_, Axis::Horizontal, "c", Tx(Txt::PickOrbitX), decimals_);
+      const Pointing p =
+          point_at(w_, Axis::Horizontal, "c", Tx(Txt::PickOrbitX), decimals_, measures_);
       if (p.escaped)
         return leave();
       return switch_and_redraw(kOrbitOverX, kRecOrbitX, [&](ParamRecord &r) { r.C = p.value; });
@@ -257,7 +275,7 @@ private:
     if (kind < 0)
       return {};
     ResetMouse();
-    const Pointing p = point_at(w_, Axis::Vertical, "x", Tx(Txt::PickWeb), decimals_);
+    const Pointing p = point_at(w_, Axis::Vertical, "x", Tx(Txt::PickWeb), decimals_, measures_);
     if (p.escaped)
       return leave();
     return switch_and_redraw(kind, kRecRealStepwise, [&](ParamRecord &r) {
@@ -275,7 +293,8 @@ private:
     }
     if (diagram_ != kOrbitOverX)
       return leave();
-    const Pointing p = point_at(w_, Axis::Horizontal, "x", Tx(Txt::PickOrbitC), decimals_);
+    const Pointing p =
+        point_at(w_, Axis::Horizontal, "x", Tx(Txt::PickOrbitC), decimals_, measures_);
     if (p.escaped)
       return leave();
     return switch_and_redraw(kOrbitOverC, kRecOrbitC, [&](ParamRecord &r) { r.Start1 = p.value; });
@@ -284,6 +303,7 @@ private:
   CoordRecord &w_;
   const int diagram_ = Par.RealDiagram;
   int decimals_ = 0;
+  bool measures_ = false; // L has drawn the exponents: pointing shows them too
 };
 
 } // namespace

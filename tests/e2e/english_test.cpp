@@ -117,9 +117,7 @@ const std::vector<Screen> kScreens = {
     {"history browser from F2",
      "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey F2\n",
      {"Parameters entered for function type", "<D> = Draw", "Page:"}},
-    {"load dialogue from F4",
-     "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey F4\n",
-     {"Loading the parameters:"}},
+    {"load dialogue from F4", "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey F4\n", {"<Lessons>"}},
     {"overview and its question",
      "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n",
      {"Parameters entered for function type: R to R", "Diagram type:", "(Y/n)?"}},
@@ -144,9 +142,7 @@ const std::vector<Screen> kScreens = {
     {"save dialogue",
      kAdvanced + "key UP\nkey ENTER\nkey ENTER\nkey ENTER\n",
      {"Save as", "ZSoft .PCX picture.", "Name of the file:"}},
-    {"load dialogue",
-     kAdvanced + "key UP\nkey ENTER\nkey UP\nkey ENTER\n",
-     {"Loading the parameters:", "No files of this type here!"}},
+    {"load dialogue", kAdvanced + "key UP\nkey ENTER\nkey UP\nkey ENTER\n", {"<Lessons>"}},
     {"quit question", "key UP\nkey ENTER\n", {"Quit the program? (y/N):"}},
     {"video mode menu", "", {"VIDEO CARD/MODE SELECTION:", "16 colours"}, {"-mselect"}},
     {"text logo",
@@ -195,7 +191,8 @@ TEST(English, TheDutchWordCheckSeesDutch) {
 // bar, lies in the box with its 6-pixel border).
 TEST(English, KeyBoxesOfThePicturesKeepTheirText) {
   const std::string orbitC =
-      kStart + "key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n";
+      kStart +
+      "key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n";
   const std::string mandelbrot = kStart +
                                  "key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n"
                                  "key ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n";
@@ -248,7 +245,8 @@ TEST(English, FaultMessage) {
     return kStart + "key DOWN\nkey DOWN\nkey ENTER\n" +
            "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n" +
            "type \"X/0\"\nkey ENTER\nkey UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n" +
-           "key DOWN\nkey DOWN\nkey ENTER\nkey " + yes + "\nsnap fault.png\nkey SPACE\nsnap menu.txt\n";
+           "key DOWN\nkey DOWN\nkey ENTER\nkey " + yes +
+           "\nsnap fault.png\nkey SPACE\nsnap menu.txt\n";
   };
   ReplayDir english, dutch;
   ASSERT_EQ(english.run(script("y"), {"-len"}).status, 3);
