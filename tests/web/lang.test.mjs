@@ -31,6 +31,8 @@ test('?lang=en shows the English main menu and English labels', async () => {
     const dutch = await runReplay(toMenu);
     assert.ok(differingPixels(snaps['menu.png'], dutch.snaps['menu.png']) > 0, 'not the Dutch menu');
     assert.deepEqual(await labels(page), { lang: 'en', html: 'en', files: 'Files', fullscreen: 'Full screen' });
+    assert.equal(await page.evaluate(() => document.getElementById('lesson-list')?.previousElementSibling?.textContent),
+      'Lessons');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
