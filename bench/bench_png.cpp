@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/prmfile.h"
-#include "core/records.h"
-#include "core/tekenen.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
 #include "draw/coordrecord.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
