@@ -32,7 +32,8 @@ enum { kExitOk = 0, kExitFile = 1, kExitUsage = 2 };
 
 const char kUsage[] =
     "usage: quirnel-render [--size WxH] [--stretch] [--scale auto|N] [--no-databar]\n"
-    "                      [--palette screen|paper] [--quiet] INPUT.PRM|INPUT.png OUTPUT.png\n"
+    "                      [--palette screen|paper] [--quiet|--progress] INPUT.PRM|INPUT.png\n"
+    "                      OUTPUT.png\n"
     "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480);\n"
     "                 the plane keeps the screen's aspect: where W:H is not 4:3, more of\n"
     "                 the plane is shown across or up\n"
@@ -42,7 +43,8 @@ const char kUsage[] =
     "  --no-databar   without the data bar at the bottom\n"
     "  --palette      screen: the program's colours (default); paper: white background,\n"
     "                 black axes and texts, light colours darkened, for printing\n"
-    "  --quiet        no progress bar\n";
+    "  --quiet        no progress bar\n"
+    "  --progress     instead of the bar, a line \"N%\" on stderr at every percent\n";
 
 struct Options {
   int width = 640, height = 480;
@@ -51,6 +53,7 @@ struct Options {
   bool dataBar = true;
   bool paper = false;
   bool quiet = false;
+  bool progressLines = false;
   std::string input, output;
 };
 
@@ -118,6 +121,8 @@ Options ParseOptions(int argc, char **argv) {
       o.dataBar = false;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--progress") {
+      o.progressLines = true;
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       throw pc::ProgramExit{kExitOk};
@@ -233,6 +238,7 @@ int quirnel_render_main(int argc, char **argv) {
     else
       backend->expect(0, ExpectedChecks(complex, kind, o));
     backend->show_progress(!o.quiet && isatty(STDERR_FILENO));
+    backend->progress_lines(o.progressLines);
   }
   CoordRecord w;
   int16_t result = 0;

@@ -184,6 +184,26 @@ TEST(RenderSlides, NumbersTicksAndLinesGrowWithThePicture) {
   EXPECT_LE(poster.numberRows, 6 * small.numberRows + 6);
 }
 
+// For a program that shows its own bar (the page's picture worker): a line
+// per percent on stderr, rising, ending at 100%.
+TEST(RenderSlides, ProgressLinesForAnotherProgram) {
+  Scratch dir;
+  const auto run = dir.run_args(
+      QUIRNEL_RENDER, {"--progress", "--size", "1600x1200", Lesson("MANDEL.PRM"), "m.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<int> percents;
+  std::size_t from = 0;
+  for (std::size_t end; (end = run.err.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = run.err.substr(from, end - from);
+    ASSERT_EQ(line.back(), '%') << line;
+    percents.push_back(std::stoi(line));
+  }
+  ASSERT_GE(percents.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_EQ(from, run.err.size()); // whole lines only
+}
+
 double Luma(uint32_t rgb) {
   return 0.299 * (rgb >> 16 & 255) + 0.587 * (rgb >> 8 & 255) + 0.114 * (rgb & 255);
 }
