@@ -27,12 +27,14 @@ constexpr std::size_t kStoredBlock = 65535;
 // A chunk longer than this is taken for damage (the format allows 2^31 - 1,
 // but nothing we read or write comes near).
 constexpr uint32_t kMaxChunk = 1u << 30;
+#ifdef QUIRNEL_HAVE_ZLIB
 // The compression level of every packing that compresses (zlib's default).
 constexpr int kDeflateLevel = 6;
 // Strips of about this many bytes of image data each go to one thread.
 constexpr std::size_t kStripBytes = 1 << 20;
 // The deflate window: how far back a match may reach.
 constexpr std::size_t kWindowBytes = 32768;
+#endif
 
 const std::array<uint32_t, 256> &crc_table() {
   static const std::array<uint32_t, 256> table = [] {

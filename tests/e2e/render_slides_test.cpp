@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,30 @@ TEST(RenderSlides, PaperKeepsTheComputedColoursAndInksTheAxesAndTexts) {
     for (uint32_t d : darkened)
       EXPECT_EQ(dark.count(d), 0u) << std::hex << d;
   }
+}
+
+// Every quirnel-render example of the README, run as written (from the
+// source folder's point of view; the snapshot it names made first).
+TEST(RenderSlides, TheReadmesExamplesRun) {
+  Scratch dir;
+  ASSERT_EQ(dir.run_args(QUIRNEL_RENDER, {Lesson("JULIA1.PRM"), "quirnel-0002.png"}).status, 0);
+  std::ifstream readme(std::string(QUIRNEL_SOURCE_DIR) + "/README.md");
+  const std::string prefix = "    build/bin/quirnel-render ";
+  int examples = 0;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind(prefix, 0) != 0 || line.find('[') != std::string::npos)
+      continue;
+    std::vector<std::string> args;
+    std::istringstream words(line.substr(prefix.size()));
+    for (std::string word; words >> word;)
+      args.push_back(word.rfind("lessons/", 0) == 0 ? Lesson(word.c_str() + 8) : word);
+    SCOPED_TRACE(line);
+    const auto run = dir.run_args(QUIRNEL_RENDER, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(dir.png(args.back()).ok);
+    ++examples;
+  }
+  EXPECT_GE(examples, 5);
 }
 
 } // namespace
