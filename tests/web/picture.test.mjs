@@ -22,10 +22,7 @@ after(async () => {
 // The Mandelbrot set from the menus, as the snapshot key's own tests draw it.
 const drawMandelbrot = 'key SPACE\nkey ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n' +
   'key ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n';
-// From the picture, the parameters saved as DEFAULT.PRM (ESC, ESC, S,
-// "Parameter-bestand").
-const savePrm = 'key ESC\nkey ESC\nkey s\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n';
-// The same from the main menu.
+// The current parameters saved as DEFAULT.PRM from the main menu.
 const saveDefaultPrm = 'key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n' +
   'key UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n';
 
@@ -88,9 +85,10 @@ test('F12 snapshots are compressed, at most 1.1 times the window\'s size', async
 test('the picture button draws 1920 x 1080 and downloads it with the parameters inside', async () => {
   const { page, context, errors } = await openPage(browser, url);
   try {
-    await runInPage(page, drawMandelbrot + savePrm);
-    const saved = await page.evaluate(() => Array.from(window.quirnel.readFile('DEFAULT.PRM') ?? []));
-    assert.equal(saved.length, 1057);
+    await runInPage(page, drawMandelbrot);
+    await page.keyboard.press('F12');
+    await page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0001.png'));
+    const snapshot = Uint8Array.from(await page.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png'))));
     // Downloads are caught where the page clicks its link.
     await page.evaluate(() => {
       window.pictureDownloads = [];
@@ -121,9 +119,15 @@ test('the picture button draws 1920 x 1080 and downloads it with the parameters 
     }
     assert.match(await page.$eval('#picture-message', (m) => m.textContent), /quirnel-1920x1080\.png/);
     // -f of the picture gives the parameters the page had.
+    // The parameters an F12 snapshot carries (as loaded: a value the loader
+    // corrects is written corrected) and its description; they load back
+    // with -f as the snapshot's do.
     assert.equal(textsOf(png).length, 2);
-    const replay = await runReplay(saveDefaultPrm, { args: ['-fPIC.PNG'], files: { 'PIC.PNG': png } });
-    assert.deepEqual(Array.from(replay.files['DEFAULT.PRM'] ?? []), saved);
+    assert.equal(textsOf(png)[1], textsOf(snapshot)[1]);
+    const fromPicture = await runReplay(saveDefaultPrm, { args: ['-fPIC.PNG'], files: { 'PIC.PNG': png } });
+    const fromSnapshot = await runReplay(saveDefaultPrm, { args: ['-fSNAP.PNG'], files: { 'SNAP.PNG': snapshot } });
+    assert.equal(fromPicture.files['DEFAULT.PRM']?.length, 1057);
+    assert.deepEqual(fromPicture.files['DEFAULT.PRM'], fromSnapshot.files['DEFAULT.PRM']);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
