@@ -28,8 +28,12 @@ constexpr std::size_t kStoredBlock = 65535;
 // but nothing we read or write comes near).
 constexpr uint32_t kMaxChunk = 1u << 30;
 #ifdef QUIRNEL_HAVE_ZLIB
-// The compression level of every packing that compresses (zlib's default).
+// The compression level of the single stream (zlib's default), and that of
+// the strips with the most memory for matches: one step more, so that the
+// joined strips come out smaller than the single stream, and still several
+// times faster (bench/bench_png.cpp).
 constexpr int kDeflateLevel = 6;
+constexpr int kStripLevel = 7, kStripMemLevel = 9;
 // Strips of about this many bytes of image data each go to one thread.
 constexpr std::size_t kStripBytes = 1 << 20;
 // The deflate window: how far back a match may reach.
@@ -273,7 +277,7 @@ bool zlib_strips_stream(const uint8_t *pixels, int width, int height, const Colo
     s.length = static_cast<uLong>(rows.size());
     s.adler = adler32(1, rows.data(), static_cast<uInt>(rows.size()));
     z_stream z{};
-    if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, kStripLevel, Z_DEFLATED, -15, kStripMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
       return;
     if (first > 0) {
       const int back = static_cast<int>(std::min<std::size_t>(
