@@ -29,6 +29,10 @@
 
 int16_t JuliaVisible = 0;
 
+void ForgetJuliaPicture() {
+  JuliaVisible = 0;
+}
+
 namespace {
 
 int memory_message() {

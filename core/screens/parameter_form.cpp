@@ -401,7 +401,7 @@ void print_manual_boundary(bool manual) {
 }
 
 FormVisit visit_form(int16_t row, ParamBlock *block, int16_t diagram) {
-  JuliaVisible = 0;
+  ForgetJuliaPicture();
   int16_t recordIndex = block->CurRecord;
   if (recordIndex < 0 || recordIndex >= kRecordCount)
     recordIndex = 0;
