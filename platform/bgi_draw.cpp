@@ -74,8 +74,8 @@ void put(int x, int y, int color, bool xorMode) {
     plot(x, y, color);
 }
 
-// A square of side pixels centred on (x, y): the end of a line drawn wider
-// than the thick pen, so that lines meeting there join without a notch.
+// A square of side pixels centred on (x, y): the end of a line widened by
+// the overlay scale, so that lines meeting there join without a notch.
 void square_end(int x, int y, int side, int color) {
   for (int dy = -(side - 1) / 2; dy <= side / 2; ++dy)
     for (int dx = -(side - 1) / 2; dx <= side / 2; ++dx)

@@ -261,15 +261,17 @@ TEST(RenderSlides, PaperKeepsTheComputedColoursAndInksTheAxesAndTexts) {
   }
 }
 
-// Every quirnel-render example of the README, run as written (from the
+// Every quirnel-render example of the READMEs, run as written (from the
 // source folder's point of view; the snapshot it names made first).
 TEST(RenderSlides, TheReadmesExamplesRun) {
   Scratch dir;
   ASSERT_EQ(dir.run_args(QUIRNEL_RENDER, {Lesson("JULIA1.PRM"), "quirnel-0002.png"}).status, 0);
-  std::ifstream readme(std::string(QUIRNEL_SOURCE_DIR) + "/README.md");
+  std::stringstream readmes;
+  for (const char *name : {"/README.md", "/lessons/README.md"})
+    readmes << std::ifstream(std::string(QUIRNEL_SOURCE_DIR) + name).rdbuf();
   const std::string prefix = "    build/bin/quirnel-render ";
   int examples = 0;
-  for (std::string line; std::getline(readme, line);) {
+  for (std::string line; std::getline(readmes, line);) {
     if (line.rfind(prefix, 0) != 0 || line.find('[') != std::string::npos)
       continue;
     std::vector<std::string> args;
@@ -282,7 +284,7 @@ TEST(RenderSlides, TheReadmesExamplesRun) {
     EXPECT_TRUE(dir.png(args.back()).ok);
     ++examples;
   }
-  EXPECT_GE(examples, 5);
+  EXPECT_GE(examples, 7);
 }
 
 } // namespace
