@@ -74,8 +74,9 @@ void put(int x, int y, int color, bool xorMode) {
     plot(x, y, color);
 }
 
-// A square of side pixels centred on (x, y): the end of a line widened by
-// the overlay scale, so that lines meeting there join without a notch.
+// A square of side pixels centred on (x, y): the end of a solid line
+// widened by the overlay scale, so that lines meeting there join without a
+// notch.
 void square_end(int x, int y, int side, int color) {
   for (int dy = -(side - 1) / 2; dy <= side / 2; ++dy)
     for (int dx = -(side - 1) / 2; dx <= side / 2; ++dx)
@@ -118,7 +119,7 @@ void draw_line(int x1, int y1, int x2, int y2) {
   }
   // The pen reaches across the line from -(width - 1) / 2 to width / 2.
   const int near = -(width - 1) / 2, far = width / 2;
-  if (scale > 1 && !xorMode) {
+  if (scale > 1 && !xorMode && pattern == 0xFFFF) {
     square_end(x1, y1, width, color);
     square_end(x2, y2, width, color);
   }
