@@ -133,3 +133,20 @@ test('the picture button draws 1920 x 1080 and downloads it with the parameters 
     await context.close();
   }
 });
+
+test('the picture worker reports what quirnel-render refuses', async () => {
+  const { page, context } = await openPage(browser, url);
+  try {
+    const answer = await page.evaluate(() => new Promise((resolve) => {
+      const worker = new Worker('picture_worker.js');
+      worker.onmessage = (event) => {
+        if (event.data.progress === undefined) resolve(event.data);
+      };
+      worker.postMessage({ prm: new Uint8Array(10), width: 1280, height: 960 });
+    }));
+    assert.equal(answer.png, undefined);
+    assert.match(answer.error, /no parameter file/);
+  } finally {
+    await context.close();
+  }
+});
