@@ -18,7 +18,8 @@ done
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/page.js web/page.css web/png_pack.js web/picture.js web/picture_worker.js "$site"/
+cp web/index.html web/page.js web/page.css web/lessons.js web/png_pack.js web/picture.js \
+  web/picture_worker.js "$site"/
 cp build-web/single/bin/quirnel-render.js build-web/single/bin/quirnel-render.wasm "$site"/
 cp build-web/single/bin/quirnel.js build-web/single/bin/quirnel.wasm "$site"/
 cp build-web/threads/bin/quirnel-mt.js build-web/threads/bin/quirnel-mt.wasm \

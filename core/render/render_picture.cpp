@@ -14,9 +14,11 @@
 #include "core/model/prmfile.h"
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
+#include "core/render/orbit_data.h"
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
+#include "files/lesson_folder.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/paper_palette.h"
@@ -34,6 +36,7 @@ const char kUsage[] =
     "usage: quirnel-render [--size WxH] [--stretch] [--scale auto|N] [--no-databar]\n"
     "                      [--palette screen|paper] [--quiet|--progress] INPUT.PRM|INPUT.png\n"
     "                      OUTPUT.png\n"
+    "       quirnel-render [--size WxH] --data OUTPUT.csv INPUT.PRM|INPUT.png\n"
     "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480);\n"
     "                 the plane keeps the screen's aspect: where W:H is not 4:3, more of\n"
     "                 the plane is shown across or up\n"
@@ -44,7 +47,9 @@ const char kUsage[] =
     "  --palette      screen: the program's colours (default); paper: white background,\n"
     "                 black axes and texts, light colours darkened, for printing\n"
     "  --quiet        no progress bar\n"
-    "  --progress     instead of the bar, a line \"N%\" on stderr at every percent\n";
+    "  --progress     instead of the bar, a line \"N%\" on stderr at every percent\n"
+    "  --data FILE    no picture: the orbit of a web, step or iteration-value diagram\n"
+    "                 (n,x[,x2]), or per column of an orbit diagram value,period,lyapunov\n";
 
 struct Options {
   int width = 640, height = 480;
@@ -55,6 +60,7 @@ struct Options {
   bool quiet = false;
   bool progressLines = false;
   std::string input, output;
+  std::string data; // --data: the CSV file written instead of a picture
 };
 
 [[noreturn]] void Fail(int code, const std::string &message, bool usage = false) {
@@ -103,7 +109,7 @@ Options ParseOptions(int argc, char **argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--size" || arg == "--palette" || arg == "--scale") {
+    if (arg == "--size" || arg == "--palette" || arg == "--scale" || arg == "--data") {
       if (i + 1 >= argc)
         Usage(arg + " needs a value");
       const std::string value = argv[++i];
@@ -111,6 +117,8 @@ Options ParseOptions(int argc, char **argv) {
         ParseSize(value, o);
       else if (arg == "--scale")
         ParseScale(value, o);
+      else if (arg == "--data")
+        o.data = value;
       else if (value == "screen" || value == "paper")
         o.paper = value == "paper";
       else
@@ -131,6 +139,12 @@ Options ParseOptions(int argc, char **argv) {
     } else {
       files.push_back(arg);
     }
+  }
+  if (!o.data.empty()) {
+    if (files.size() != 1)
+      Usage("--data needs one input file");
+    o.input = files[0];
+    return o;
   }
   if (files.size() != 2)
     Usage("needs an input file and an output file");
@@ -214,12 +228,22 @@ int quirnel_render_main(int argc, char **argv) {
   pc::HeadlessBackend *backend = pc::headless_backend();
   Init();
   ResetPar(0);
-  LoadInput(o.input);
+  LoadInput(LessonOrFile(o.input)); // a bare name that is not here: the lesson
   Par.Changed = 1;
   if (Sets.UseInteger != 0)
     Sets.UseInteger = WhatCpu();
   if (!o.dataBar)
     Sets.DataBar = 0;
+  // The window of the picture at this size, also for --data's columns.
+  pc::set_overlay_scale(o.scale > 0 ? o.scale : AutoScale(o.height));
+  SetKeepScreenAspect(!o.stretch);
+  if (!o.data.empty()) {
+    std::string message;
+    const int code = WriteOrbitData(o.data, o.width, o.height, message);
+    if (code != kExitOk)
+      Fail(code, message);
+    return kExitOk;
+  }
 
   const bool complex = Par.ComplexMode == kComplexMode;
   const int kind = complex ? Par.ComplexDiagram : Par.RealDiagram;
@@ -228,9 +252,7 @@ int quirnel_render_main(int argc, char **argv) {
                          " in quirnel to draw it");
 
   pc::set_headless_screen(o.width, o.height);
-  pc::set_overlay_scale(o.scale > 0 ? o.scale : AutoScale(o.height));
   pc::set_overlay_marking(o.paper);
-  SetKeepScreenAspect(!o.stretch);
   InitScreen(1, -1);
   if (backend) {
     if (!complex && kind <= kWebAndStep)
