@@ -262,7 +262,8 @@ TEST(RenderSlides, PaperKeepsTheComputedColoursAndInksTheAxesAndTexts) {
 }
 
 // Every quirnel-render example of the READMEs, run as written (from the
-// source folder's point of view; the snapshot it names made first).
+// source folder's point of view; the snapshot it names made first): each
+// writes its picture (or with --data its table).
 TEST(RenderSlides, TheReadmesExamplesRun) {
   Scratch dir;
   ASSERT_EQ(dir.run_args(QUIRNEL_RENDER, {Lesson("JULIA1.PRM"), "quirnel-0002.png"}).status, 0);
@@ -281,7 +282,12 @@ TEST(RenderSlides, TheReadmesExamplesRun) {
     SCOPED_TRACE(line);
     const auto run = dir.run_args(QUIRNEL_RENDER, args);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(dir.png(args.back()).ok);
+    const auto data = std::find(args.begin(), args.end(), "--data");
+    if (data != args.end() && data + 1 != args.end()) {
+      EXPECT_FALSE(dir.read(*(data + 1)).empty()); // the CSV file instead of a picture
+    } else {
+      EXPECT_TRUE(dir.png(args.back()).ok);
+    }
     ++examples;
   }
   EXPECT_GE(examples, 7);
