@@ -33,6 +33,7 @@ test('?lang=en shows the English main menu and English labels', async () => {
     assert.deepEqual(await labels(page), { lang: 'en', html: 'en', files: 'Files', fullscreen: 'Full screen' });
     assert.equal(await page.evaluate(() => document.getElementById('lesson-list')?.previousElementSibling?.textContent),
       'Lessons');
+    assert.equal(await page.evaluate(() => document.getElementById('picture-button')?.textContent), 'Picture…');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
