@@ -9,6 +9,9 @@
 // pool), the certified double kernel with its fallbacks, and the automatic
 // choice, on the zoom, the default window and deep zooms.
 #include <benchmark/benchmark.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "draw/rowpool.h"
+#include "eval/fixed.h"
 #include "platform/pc.h"
 
 namespace {
@@ -139,6 +143,136 @@ void RowCases(benchmark::internal::Benchmark *b) {
       b->Args({w, kernel});
 }
 BENCHMARK(BM_FloatRows)->Apply(RowCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------------- fixed point, per core --
+
+struct FixedWindow {
+  const char *name;
+  bool mandelbrot;
+  double c1, c2; // Julia: c
+  Range range;
+  int32_t iterations;
+};
+constexpr FixedWindow kFixedWindows[] = {
+    {"-0.75..-0.73 x 0.1..0.12, N 10000", true, 0, 0, {-0.75, -0.73, 0.1, 0.12}, 10000},
+    {"default window, N 10000", true, 0, 0, {-2, 2, -1.4375, 1.4375}, 10000},
+    {"default window, N 50", true, 0, 0, {-2, 2, -1.4375, 1.4375}, 50},
+    // Every orbit passes the gate near z = 1/2: long escapes, no interior.
+    {"Julia c = 0.2501, no interior, N 10000", false, 0.2501, 0, {-0.6, 0.6, -0.45, 0.45}, 10000},
+};
+
+// Every eighth row of a 640 x 480 picture, with its columns' plane points.
+struct FixedRows {
+  std::vector<Fixed> xs, ys;
+  FixedRowSetup setup;
+  double plainSteps = 0; // steps of the plain loop (do_iter) over all rows
+};
+
+FixedRows MakeFixedRows(const FixedWindow &fw) {
+  FixedRows r;
+  for (int i = 0; i < 640; ++i)
+    r.xs.push_back(ToFixed(fw.range.xMin + (fw.range.xMax - fw.range.xMin) * i / 640));
+  for (int j = 0; j < 480; j += kRowStep)
+    r.ys.push_back(ToFixed(fw.range.yMax - (fw.range.yMax - fw.range.yMin) * j / 480));
+  r.setup.xs = r.xs.data();
+  r.setup.count = 640;
+  r.setup.mandelbrot = fw.mandelbrot;
+  r.setup.fixedRe = ToFixed(fw.c1);
+  r.setup.fixedIm = ToFixed(fw.c2);
+  r.setup.limit = 4 * 65536;
+  r.setup.iterations = fw.iterations;
+  for (Fixed y : r.ys)
+    for (Fixed x : r.xs) {
+      const Fixed zx = fw.mandelbrot ? 0 : x, zy = fw.mandelbrot ? 0 : y;
+      const Fixed cx = fw.mandelbrot ? x : r.setup.fixedRe,
+                  cy = fw.mandelbrot ? y : r.setup.fixedIm;
+      r.plainSteps += fw.iterations -
+                      static_cast<int32_t>(do_iter(zx, zy, cx, cy, r.setup.limit, fw.iterations)) +
+                      1;
+    }
+  return r;
+}
+
+#if defined(__x86_64__)
+// The plain AVX2 loop the kernels are measured against: eight orbits of a
+// row in step, each lane counting until it escapes, until all have or N is
+// reached; no cycle detection, no refill. Its count of useful steps is the
+// work the plain loop does on the same pixels.
+__attribute__((target("avx2"))) double PlainAvx2FixedRow(const FixedRowSetup &row) {
+  const __m256i bias = _mm256_set1_epi32(INT32_MIN);
+  const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(row.limit)), bias);
+  double steps = 0;
+  for (int first = 0; first + 8 <= row.count; first += 8) {
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row.xs + first));
+    const __m256i cy0 = _mm256_set1_epi32(row.y);
+    __m256i x = row.mandelbrot ? _mm256_set1_epi32(row.fixedRe) : c;
+    __m256i y = row.mandelbrot ? _mm256_set1_epi32(row.fixedIm) : cy0;
+    const __m256i cx = row.mandelbrot ? c : _mm256_set1_epi32(row.fixedRe);
+    const __m256i cy = row.mandelbrot ? cy0 : _mm256_set1_epi32(row.fixedIm);
+    __m256i count = _mm256_setzero_si256(), live = _mm256_set1_epi32(-1);
+    for (int32_t k = 0; k < row.iterations; ++k) {
+      const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
+      const __m256i xx = _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(x, x), 16),
+                                            _mm256_slli_epi64(_mm256_mul_epi32(xo, xo), 16), 0xAA);
+      const __m256i yy = _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(y, y), 16),
+                                            _mm256_slli_epi64(_mm256_mul_epi32(yo, yo), 16), 0xAA);
+      const __m256i xy2 = _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(x, y), 15),
+                                             _mm256_slli_epi64(_mm256_mul_epi32(xo, yo), 17), 0xAA);
+      const __m256i escaped =
+          _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
+      live = _mm256_andnot_si256(escaped, live);
+      if (_mm256_testz_si256(live, live))
+        break;
+      count = _mm256_sub_epi32(count, live);
+      x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
+      y = _mm256_add_epi32(xy2, cy);
+    }
+    alignas(32) int32_t counts[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(counts), count);
+    for (int32_t v : counts)
+      steps += v + 1;
+  }
+  return steps;
+}
+#endif
+
+// Arguments: window, kernel (0 portable, 1 eight lanes, 2 the plain AVX2
+// loop). iterations/s counts the plain loop's steps: the speed a user sees.
+void BM_FixedRows(benchmark::State &state) {
+  const FixedWindow &fw = kFixedWindows[state.range(0)];
+  FixedRows r = MakeFixedRows(fw);
+  std::vector<int32_t> out(640);
+  const int kernel = static_cast<int>(state.range(1));
+  if (kernel == 2 && !Avx2Available()) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  SetFixedKernel(kernel == 0 ? FixedKernel::Portable : FixedKernel::Avx2);
+  for (auto _ : state)
+    for (Fixed y : r.ys) {
+      r.setup.y = y;
+#if defined(__x86_64__)
+      if (kernel == 2) {
+        benchmark::DoNotOptimize(PlainAvx2FixedRow(r.setup));
+        continue;
+      }
+#endif
+      FixedRowEscapes(r.setup, out.data());
+      benchmark::DoNotOptimize(out.data());
+    }
+  SetFixedKernel(FixedKernel::Auto);
+  state.counters["iterations/s"] =
+      benchmark::Counter(r.plainSteps, benchmark::Counter::kIsIterationInvariantRate);
+  const char *names[] = {"portable", "eight lanes", "plain AVX2 loop"};
+  state.SetLabel(std::string(fw.name) + ", " + names[kernel] + ", 1 thread");
+}
+
+void FixedRowCases(benchmark::internal::Benchmark *b) {
+  for (int w = 0; w < static_cast<int>(std::size(kFixedWindows)); ++w)
+    for (int kernel : {0, 1, 2})
+      b->Args({w, kernel});
+}
+BENCHMARK(BM_FixedRows)->Apply(FixedRowCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -50,14 +50,49 @@ void PortableRow(const FixedRowSetup &row, int32_t *out) {
 }
 
 #if defined(QUIRNEL_HAVE_AVX2_KERNEL)
-// Eight orbits in the 32-bit lanes of a vector. A lane whose orbit ends is
-// given the next pixel of the row at once; lanes left without a pixel are
-// parked on an orbit that never ends and is never reported.
+// One step of z^2 + c on eight lanes. escaped: the unsigned |z|^2 before the
+// step passed the limit; cycle: the new z equals the checkpoint (sx, sy).
+__attribute__((target("avx2"), always_inline)) inline void
+SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
+           const __m256i &sy, const __m256i &bias, const __m256i &limit, __m256i &escaped,
+           __m256i &cycle) {
+  // The squares and 2xy: bits 16..47 (15..46) of the 64-bit products, even
+  // lanes from the low halves, odd lanes from the high halves.
+  const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
+  const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
+  const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
+  const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
+  const __m256i xx =
+      _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
+  const __m256i yy =
+      _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
+  const __m256i xy2 =
+      _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+  escaped = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
+  x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
+  y = _mm256_add_epi32(xy2, cy);
+  cycle = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
+}
+
+// Steps of a vector between two looks at its lanes.
+constexpr int32_t kBlock = 8;
+
+// The steps after which a lane takes its next checkpoint: 8, then each about
+// 1.25 times as far on (multiples of kBlock). A cycle is found soon after the
+// orbit settles, even when its period is long.
+constexpr int32_t kFirstCheckpoint = kBlock;
+
+// Eight orbits in the 32-bit lanes of a vector, kBlock steps at a time. A
+// block only gathers whether a lane escaped or came back to its checkpoint;
+// such a lane, and a lane with less than a block left before N, is finished
+// from the block's start by the scalar loop, which finds the exact step. A
+// lane whose orbit ends is given the next pixel of the row at once; lanes
+// left without a pixel are parked on an orbit that never ends.
 __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *out) {
   constexpr int kLanes = 8;
   const int32_t n = row.iterations;
   alignas(32) int32_t lx[kLanes], ly[kLanes], lcx[kLanes], lcy[kLanes], lsx[kLanes], lsy[kLanes],
-      lk[kLanes];
+      lk[kLanes], lnext[kLanes];
   int pixel[kLanes];
   int next = 0, active = 0;
 
@@ -65,28 +100,24 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
     if (next < row.count) {
       const int k = next++;
       const Fixed px = row.xs[k];
-      if (row.mandelbrot) {
-        lx[lane] = row.fixedRe;
-        ly[lane] = row.fixedIm;
-        lcx[lane] = px;
-        lcy[lane] = row.y;
-      } else {
-        lx[lane] = px;
-        ly[lane] = row.y;
-        lcx[lane] = row.fixedRe;
-        lcy[lane] = row.fixedIm;
-      }
+      lx[lane] = row.mandelbrot ? row.fixedRe : px;
+      ly[lane] = row.mandelbrot ? row.fixedIm : row.y;
+      lcx[lane] = row.mandelbrot ? px : row.fixedRe;
+      lcy[lane] = row.mandelbrot ? row.y : row.fixedIm;
       lsx[lane] = lx[lane];
       lsy[lane] = ly[lane];
       lk[lane] = 0;
+      lnext[lane] = kFirstCheckpoint;
       pixel[lane] = k;
       ++active;
     } else {
       // z = 0, c = 0 stays 0 and never passes the limit; the checkpoint 1
-      // differs from it, and the step count starts past any limit.
+      // differs from it and is never replaced, and the count starts far
+      // below N.
       lx[lane] = ly[lane] = lcx[lane] = lcy[lane] = 0;
       lsx[lane] = lsy[lane] = 1;
       lk[lane] = INT32_MIN;
+      lnext[lane] = INT32_MAX;
       pixel[lane] = -1;
     }
   };
@@ -95,9 +126,13 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
 
   const __m256i bias = _mm256_set1_epi32(INT32_MIN);
   const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(row.limit)), bias);
-  const __m256i limitN = _mm256_set1_epi32(n);
+  // A block runs while every count is below this: the lane that reaches N
+  // does so in the single steps that follow.
+  const __m256i lastBlock = _mm256_set1_epi32(n - kBlock - 1); // n > 0: no overflow
+  const __m256i block = _mm256_set1_epi32(kBlock);
   const __m256i one = _mm256_set1_epi32(1);
-  const __m256i zero = _mm256_setzero_si256();
+  const __m256i limitN = _mm256_set1_epi32(n);
+  bool useBlocks = false;
 
   while (active > 0) {
     __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i *>(lx));
@@ -107,39 +142,58 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
     __m256i sx = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsx));
     __m256i sy = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsy));
     __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i *>(lk));
-    __m256i escaped, ended;
+    __m256i due = _mm256_load_si256(reinterpret_cast<const __m256i *>(lnext));
+
+    __m256i cycle, escaped, ended;
     for (;;) {
-      // The squares and 2xy: bits 16..47 (15..46) of the 64-bit products,
-      // even lanes from the low halves, odd lanes from the high halves.
-      const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
-      const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
-      const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
-      const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
-      const __m256i xx =
-          _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
-      const __m256i yy =
-          _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
-      const __m256i xy2 =
-          _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
-      // Unsigned xx + yy > limit.
-      escaped = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
-      x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
-      y = _mm256_add_epi32(xy2, cy);
-      k = _mm256_add_epi32(k, one);
-      const __m256i cycle = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
-      ended = _mm256_or_si256(_mm256_cmpeq_epi32(k, limitN), cycle);
-      const __m256i checkpoint =
-          _mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_sub_epi32(k, one)), zero);
-      sx = _mm256_blendv_epi8(sx, x, checkpoint);
-      sy = _mm256_blendv_epi8(sy, y, checkpoint);
-      if (!_mm256_testz_si256(_mm256_or_si256(escaped, ended), _mm256_or_si256(escaped, ended)))
+      // Whole blocks while every lane has more than a block left before N
+      // and none escapes or comes back to its checkpoint.
+      while (useBlocks) {
+        const __m256i nearN = _mm256_cmpgt_epi32(k, lastBlock);
+        if (!_mm256_testz_si256(nearN, nearN))
+          break;
+        const __m256i x0 = x, y0 = y;
+        __m256i events = _mm256_setzero_si256();
+        for (int t = 0; t < kBlock; ++t) {
+          SquareStep(x, y, cx, cy, sx, sy, bias, limit, escaped, cycle);
+          events = _mm256_or_si256(events, _mm256_or_si256(escaped, cycle));
+        }
+        if (!_mm256_testz_si256(events, events)) {
+          x = x0; // the block again, step by step
+          y = y0;
+          break;
+        }
+        k = _mm256_add_epi32(k, block);
+        // A checkpoint where one is due, the next a quarter as far on.
+        const __m256i now = _mm256_cmpgt_epi32(k, due);
+        sx = _mm256_blendv_epi8(sx, x, now);
+        sy = _mm256_blendv_epi8(sy, y, now);
+        const __m256i gap = _mm256_max_epi32(_mm256_srli_epi32(k, 2), block);
+        due = _mm256_blendv_epi8(due, _mm256_add_epi32(k, gap), now);
+      }
+      // Single steps up to the first lane that escapes, reaches N or comes
+      // back to its checkpoint; a block of them without one makes blocks
+      // worth trying again.
+      bool found = false;
+      for (int t = 0; t < kBlock && !found; ++t) {
+        SquareStep(x, y, cx, cy, sx, sy, bias, limit, escaped, cycle);
+        k = _mm256_add_epi32(k, one);
+        ended = _mm256_or_si256(_mm256_cmpeq_epi32(k, limitN), cycle);
+        const __m256i any = _mm256_or_si256(escaped, ended);
+        found = !_mm256_testz_si256(any, any);
+      }
+      if (found)
         break;
+      useBlocks = true;
     }
+    // Orbits end every few steps: single steps until they do not.
+    useBlocks = false;
     _mm256_store_si256(reinterpret_cast<__m256i *>(lx), x);
     _mm256_store_si256(reinterpret_cast<__m256i *>(ly), y);
     _mm256_store_si256(reinterpret_cast<__m256i *>(lsx), sx);
     _mm256_store_si256(reinterpret_cast<__m256i *>(lsy), sy);
     _mm256_store_si256(reinterpret_cast<__m256i *>(lk), k);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lnext), due);
     const unsigned escapedLanes =
         static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(escaped)));
     const unsigned endedLanes =
@@ -148,14 +202,12 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
       const unsigned bit = 1u << lane;
       if (!((escapedLanes | endedLanes) & bit))
         continue;
-      if (pixel[lane] < 0) {
-        load(lane); // a parked lane reached its checkpoint: park it again
-        continue;
+      if (pixel[lane] >= 0) {
+        // An escape counts at the step it was tested, before the count grew.
+        out[pixel[lane]] = (escapedLanes & bit) ? lk[lane] - 1 : n;
+        --active;
       }
-      // An escape counts at the step it was tested, before the count grew.
-      out[pixel[lane]] = (escapedLanes & bit) ? lk[lane] - 1 : n;
-      --active;
-      load(lane);
+      load(lane); // a parked lane's count came near N: it is parked again
     }
   }
 }
