@@ -13,6 +13,8 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -273,6 +275,96 @@ void FixedRowCases(benchmark::internal::Benchmark *b) {
       b->Args({w, kernel});
 }
 BENCHMARK(BM_FixedRows)->Apply(FixedRowCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------- the automatic choice, checked --
+
+struct ChoiceWindow {
+  const char *name;
+  int16_t setType;
+  double c1, c2; // Julia: c
+  Range range;
+  int32_t iterations;
+};
+constexpr ChoiceWindow kChoiceWindows[] = {
+    {"default window, N 50", kSetMandelbrot, 0, 0, {-2, 2, -1.4375, 1.4375}, 50},
+    {"default window, N 300", kSetMandelbrot, 0, 0, {-2, 2, -1.4375, 1.4375}, 300},
+    {"default window, N 1000", kSetMandelbrot, 0, 0, {-2, 2, -1.4375, 1.4375}, 1000},
+    {"default window, N 10000", kSetMandelbrot, 0, 0, {-2, 2, -1.4375, 1.4375}, 10000},
+    {"-0.75..-0.73 x 0.1..0.12, N 10000", kSetMandelbrot, 0, 0, {-0.75, -0.73, 0.1, 0.12}, 10000},
+    {"width 1e-7, N 3000", kSetMandelbrot, 0, 0, Deep(1e-7), 3000},
+    {"width 1e-9, N 3000", kSetMandelbrot, 0, 0, Deep(1e-9), 3000},
+    // The pixel step just above and just below 2^-40 of the coordinates.
+    {"width 4.4e-10 (step above 2^-40), N 3000", kSetMandelbrot, 0, 0, Deep(4.4e-10), 3000},
+    {"width 4.2e-10 (step below 2^-40), N 3000", kSetMandelbrot, 0, 0, Deep(4.2e-10), 3000},
+    {"width 1e-10, N 3000", kSetMandelbrot, 0, 0, Deep(1e-10), 3000},
+    {"width 1e-11, N 3000", kSetMandelbrot, 0, 0, Deep(1e-11), 3000},
+    {"width 1e-12, N 3000", kSetMandelbrot, 0, 0, Deep(1e-12), 3000},
+    {"Julia c = -0.8 + 0.156i, N 3000", kSetJulia, -0.8, 0.156, {-1.6, 1.6, -1.2, 1.2}, 3000},
+    {"Julia c = -0.123 + 0.745i, N 1000", kSetJulia, -0.123, 0.745, {-1.6, 1.6, -1.2, 1.2}, 1000},
+    {"Julia c = 0.2501, N 10000", kSetJulia, 0.2501, 0, {-0.6, 0.6, -0.45, 0.45}, 10000},
+};
+// Every fourth row of the picture: enough rows for the chooser's first look
+// at the slower kernel to weigh as little as in a whole picture of a worker.
+constexpr int kChoiceRowStep = 4;
+
+// The extended loop, the certified kernel and the row chooser on the same
+// rows in the same run, each the fastest of three passes; "auto/best" is the
+// chooser's time over the faster of the other two, checked against 1.05.
+void BM_FloatChoice(benchmark::State &state) {
+  const ChoiceWindow &cw = kChoiceWindows[state.range(0)];
+  FloatSetup s;
+  s.setType = cw.setType;
+  s.start1 = cw.c1;
+  s.start2 = cw.c2;
+  s.window = BuildCoordRecord(cw.range.xMin, cw.range.xMax, cw.range.yMin, cw.range.yMax, false,
+                              false, 639, 479, 20);
+  s.iterations = cw.iterations;
+  s.boundary2 = 4;
+  const int width = s.window.PixRight + 2;
+  std::vector<int32_t> row(static_cast<std::size_t>(width));
+  long certifiedRows = 0, extendedRows = 0;
+  auto pass = [&](int kernel) {
+    FloatRowChooser chooser(s);
+    SetFloatKernel(kernel == 0 ? FloatKernel::Portable : FloatKernel::Certified);
+    const auto start = std::chrono::steady_clock::now();
+    for (int j = -1; j <= s.window.PixBottom; j += kChoiceRowStep) {
+      if (kernel == 2)
+        chooser.Row(j, -1, width, row.data());
+      else
+        FloatRowEscapes(s, j, -1, width, row.data());
+      benchmark::DoNotOptimize(row.data());
+    }
+    SetFloatKernel(FloatKernel::Auto);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (kernel == 2) {
+      certifiedRows = chooser.CertifiedRows();
+      extendedRows = chooser.ExtendedRows();
+    }
+    return seconds;
+  };
+  double best[3] = {1e300, 1e300, 1e300};
+  for (auto _ : state)
+    for (int rep = 0; rep < 3; ++rep)
+      for (int kernel = 0; kernel < 3; ++kernel)
+        best[kernel] = std::min(best[kernel], pass(kernel));
+  const bool certified = FloatCertifiedAvailable();
+  const double better = certified ? std::min(best[0], best[1]) : best[0];
+  const double ratio = best[2] / better;
+  state.counters["extended ms"] = 1e3 * best[0];
+  state.counters["certified ms"] = certified ? 1e3 * best[1] : -1;
+  state.counters["auto ms"] = 1e3 * best[2];
+  state.counters["auto/best"] = ratio;
+  state.counters["certified rows %"] =
+      100.0 * certifiedRows / std::max(certifiedRows + extendedRows, 1L);
+  state.SetLabel(std::string(cw.name) + (ratio <= 1.05 ? ", within 5 %" : ", SLOWER than 1.05") +
+                 ", 1 thread");
+}
+BENCHMARK(BM_FloatChoice)
+    ->DenseRange(0, static_cast<int>(std::size(kChoiceWindows)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -144,6 +144,29 @@ TEST_F(FractalCertifiedTest, DecidedPixelsHaveThePlainIndices) {
   }
 }
 
+// The row chooser gives every index of the plain loop, whichever kernel it
+// picks for a row (the table holds windows where it picks each, and where it
+// times both).
+TEST_F(FractalCertifiedTest, RowChooserGivesThePlainIndices) {
+  long certifiedRows = 0, extendedRows = 0;
+  for (const WindowCase &w : Windows()) {
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    FloatRowChooser chooser(s);
+    const int width = w.window.PixRight + 2;
+    std::vector<int32_t> row(static_cast<std::size_t>(width)), got;
+    for (int j = -1; j <= w.window.PixBottom; ++j) {
+      chooser.Row(j, -1, width, row.data());
+      got.insert(got.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(got, PlainIndices(w));
+    certifiedRows += chooser.CertifiedRows();
+    extendedRows += chooser.ExtendedRows();
+  }
+  EXPECT_GT(certifiedRows, 0);
+  EXPECT_GT(extendedRows, 0);
+}
+
 // Without its rounding terms the bound lets double's own orbit decide, and
 // some indices come out wrong.
 TEST_F(FractalCertifiedTest, BoundWithoutRoundingTermsGivesWrongIndices) {
