@@ -1,13 +1,16 @@
 // The Mandelbrot set drawn into the headless screen, floating and fixed
-// point: the default picture at N = 50, and N = 10000 on the default window
-// and on -0.75 .. -0.73 x 0.1 .. 0.12. Each is drawn by the program's engine
-// (rows on all cores, eight-lane fixed-point kernel, cycle detection) and by
-// the plain single-threaded loop of the same arithmetic, pixel by pixel.
+// point: the default picture at N = 50, N = 10000 on the default window and
+// on -0.75 .. -0.73 x 0.1 .. 0.12, and (floating point) a deep zoom of width
+// 1e-13 at N = 3000. Each is drawn by the program's engine (rows on all
+// cores, eight-lane fixed-point kernel, the row chooser) and by the plain
+// single-threaded loop of the same arithmetic, pixel by pixel.
 //
 // BM_FloatRows times the floating-point row kernels on one thread (per-core
-// speed): the extended loop with cycle detection (today's engine without the
-// pool), the certified double kernel with its fallbacks, and the automatic
-// choice, on the zoom, the default window and deep zooms.
+// speed): the extended loop with cycle detection, the certified double
+// kernel with its fallbacks, and the static choice, on the zoom, the default
+// window and deep zooms. BM_FixedRows does the same for the fixed-point
+// kernels against a plain AVX2 loop of the bench's own. BM_FloatChoice checks
+// the row chooser against the faster of the two kernels, window by window.
 #include <benchmark/benchmark.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -31,7 +34,14 @@ namespace {
 struct Range {
   double xMin, xMax, yMin, yMax;
 };
-constexpr Range kRanges[] = {{-2, 2, -1.4375, 1.4375}, {-0.75, -0.73, 0.1, 0.12}};
+constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
+// A 4:3 window of this width around the deep point.
+constexpr Range Deep(double width) {
+  return {kDeepX - width / 2, kDeepX + width / 2, kDeepY - width * 3 / 8, kDeepY + width * 3 / 8};
+}
+constexpr Range kRanges[] = {{-2, 2, -1.4375, 1.4375}, {-0.75, -0.73, 0.1, 0.12}, Deep(1e-13)};
+const char *const kRangeNames[] = {" default window", " -0.75..-0.73 x 0.1..0.12",
+                                   " width 1e-13 near -0.7436 + 0.1318i"};
 
 void BM_Mandelbrot(benchmark::State &state) {
   int driver = VGA, mode = VGAHI;
@@ -51,8 +61,8 @@ void BM_Mandelbrot(benchmark::State &state) {
   }
   SetFractalEngine(FractalEngine::Parallel);
   state.SetLabel(std::string(fixedPoint ? "fixed" : "float") + (plain ? " plain loop" : " engine") +
-                 (state.range(0) ? " -0.75..-0.73 x 0.1..0.12" : " default window") + ", " +
-                 std::to_string(RowPoolThreads()) + " threads");
+                 kRangeNames[state.range(0)] + ", " + std::to_string(RowPoolThreads()) +
+                 " threads");
 }
 
 // Arguments: window, N, fixed point, plain loop.
@@ -63,6 +73,7 @@ void Pictures(benchmark::internal::Benchmark *b) {
       b->Args({0, 10000, fixedPoint, plain});
       b->Args({1, 10000, fixedPoint, plain});
     }
+  b->Args({2, 3000, 0, 0}); // floating point only: beyond 16.16's reach
 }
 BENCHMARK(BM_Mandelbrot)->Apply(Pictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -70,12 +81,9 @@ struct RowWindow {
   const char *name;
   Range range;
   int32_t iterations;
+  int16_t setType = kSetMandelbrot;
+  double c1 = 0, c2 = 0; // Julia: c
 };
-constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
-// A 4:3 window of this width around the deep point.
-constexpr Range Deep(double width) {
-  return {kDeepX - width / 2, kDeepX + width / 2, kDeepY - width * 3 / 8, kDeepY + width * 3 / 8};
-}
 constexpr RowWindow kRowWindows[] = {
     {"-0.75..-0.73 x 0.1..0.12, N 10000", {-0.75, -0.73, 0.1, 0.12}, 10000},
     {"default window, N 10000", {-2, 2, -1.4375, 1.4375}, 10000},
@@ -90,13 +98,18 @@ constexpr RowWindow kRowWindows[] = {
     {"width 1e-10, N 3000", Deep(1e-10), 3000},
     {"width 1e-11, N 3000", Deep(1e-11), 3000},
     {"width 1e-12, N 3000", Deep(1e-12), 3000},
+    // Every orbit passes the gate near z = 1/2: long escapes, no interior, so
+    // the escape counts are the work.
+    {"Julia c = 0.2501, no interior, N 10000", {-0.6, 0.6, -0.45, 0.45}, 10000, kSetJulia, 0.2501},
 };
 // Every eighth row of the 640 x 480 picture keeps the runs short.
 constexpr int kRowStep = 8;
 
 FloatSetup RowSetup(const RowWindow &rw) {
   FloatSetup s;
-  s.setType = kSetMandelbrot;
+  s.setType = rw.setType;
+  s.start1 = rw.c1;
+  s.start2 = rw.c2;
   s.window = BuildCoordRecord(rw.range.xMin, rw.range.xMax, rw.range.yMin, rw.range.yMax, false,
                               false, 639, 479, 20);
   s.iterations = rw.iterations;
@@ -104,7 +117,58 @@ FloatSetup RowSetup(const RowWindow &rw) {
   return s;
 }
 
-// Arguments: window, kernel (0 extended loop, 1 certified, 2 automatic).
+#if defined(__x86_64__)
+// The plain AVX2 loop of z^2 + c in double the certified kernel is measured
+// against: eight orbits in step in two vectors (to hide the latency of the
+// step), each lane counting until it escapes, until all have or N is
+// reached; no bound, no refill.
+__attribute__((target("avx2,fma"))) double PlainAvx2DoubleRow(const FloatSetup &s, int j) {
+  constexpr int kVectors = 2;
+  const CoordRecord &w = s.window;
+  const double dx = (w.XHigh - w.XLow) / w.PixRight;
+  const double y = w.YHigh - j * (w.YHigh - w.YLow) / w.PixBottom;
+  const bool julia = s.setType != kSetMandelbrot;
+  const __m256d g = _mm256_set1_pd(s.boundary2), one = _mm256_set1_pd(1);
+  double steps = 0;
+  for (int first = -1; first + 4 * kVectors <= w.PixRight + 1; first += 4 * kVectors) {
+    __m256d p[kVectors], q[kVectors], cx[kVectors], cy[kVectors], count[kVectors], live[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      const int c = first + 4 * v;
+      const __m256d xs = _mm256_setr_pd(w.XLow + c * dx, w.XLow + (c + 1) * dx,
+                                        w.XLow + (c + 2) * dx, w.XLow + (c + 3) * dx);
+      p[v] = julia ? xs : _mm256_set1_pd(s.start1);
+      q[v] = _mm256_set1_pd(julia ? y : s.start2);
+      cx[v] = julia ? _mm256_set1_pd(s.start1) : xs;
+      cy[v] = _mm256_set1_pd(julia ? s.start2 : y);
+      count[v] = _mm256_setzero_pd();
+      live[v] = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    }
+    for (int32_t k = 0; k < s.iterations; ++k) {
+      int any = 0;
+      for (int v = 0; v < kVectors; ++v) {
+        const __m256d pp = _mm256_mul_pd(p[v], p[v]), qq = _mm256_mul_pd(q[v], q[v]);
+        live[v] = _mm256_and_pd(live[v], _mm256_cmp_pd(_mm256_add_pd(pp, qq), g, _CMP_LE_OQ));
+        any |= _mm256_movemask_pd(live[v]);
+        count[v] = _mm256_add_pd(count[v], _mm256_and_pd(live[v], one));
+        q[v] = _mm256_fmadd_pd(_mm256_add_pd(p[v], p[v]), q[v], cy[v]);
+        p[v] = _mm256_add_pd(_mm256_sub_pd(pp, qq), cx[v]);
+      }
+      if (any == 0)
+        break;
+    }
+    for (int v = 0; v < kVectors; ++v) {
+      alignas(32) double counts[4];
+      _mm256_store_pd(counts, count[v]);
+      for (double n : counts)
+        steps += n + 1;
+    }
+  }
+  return steps;
+}
+#endif
+
+// Arguments: window, kernel (0 extended loop, 1 certified, 2 the static
+// choice, 3 the plain AVX2 double loop).
 void BM_FloatRows(benchmark::State &state) {
   const RowWindow &rw = kRowWindows[state.range(0)];
   const FloatSetup s = RowSetup(rw);
@@ -124,10 +188,24 @@ void BM_FloatRows(benchmark::State &state) {
       for (int32_t n : row)
         undecided += n == kFloatUndecided;
   }
-  const FloatKernel kernels[] = {FloatKernel::Portable, FloatKernel::Certified, FloatKernel::Auto};
-  SetFloatKernel(kernels[state.range(1)]);
+  const int kernel = static_cast<int>(state.range(1));
+#if defined(__x86_64__)
+  if (kernel == 3 && !certified) {
+    state.SkipWithError("no AVX2 and FMA");
+    return;
+  }
+#endif
+  const FloatKernel kernels[] = {FloatKernel::Portable, FloatKernel::Certified, FloatKernel::Auto,
+                                 FloatKernel::Auto};
+  SetFloatKernel(kernels[kernel]);
   for (auto _ : state)
     for (int j = -1; j <= s.window.PixBottom; j += kRowStep) {
+#if defined(__x86_64__)
+      if (kernel == 3) {
+        benchmark::DoNotOptimize(PlainAvx2DoubleRow(s, j));
+        continue;
+      }
+#endif
       FloatRowEscapes(s, j, -1, width, row.data());
       benchmark::DoNotOptimize(row.data());
     }
@@ -135,13 +213,13 @@ void BM_FloatRows(benchmark::State &state) {
   state.counters["iterations/s"] =
       benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["undecided%"] = certified ? 100 * undecided / pixels : -1;
-  const char *names[] = {"extended loop", "certified", "automatic"};
+  const char *names[] = {"extended loop", "certified", "static choice", "plain AVX2 double loop"};
   state.SetLabel(std::string(rw.name) + ", " + names[state.range(1)] + ", 1 thread");
 }
 
 void RowCases(benchmark::internal::Benchmark *b) {
   for (int w = 0; w < static_cast<int>(std::size(kRowWindows)); ++w)
-    for (int kernel : {0, 1, 2})
+    for (int kernel : {0, 1, 2, 3})
       b->Args({w, kernel});
 }
 BENCHMARK(BM_FloatRows)->Apply(RowCases)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -61,6 +61,8 @@ std::vector<WindowCase> Windows() {
       {"Julia, c = -0.75", kSetJulia, -0.75, 0, julia, 2000, 4},
       {"Mandelbrot, start 0.1 + 0.05i", kSetMandelbrot, 0.1, 0.05, whole, 2000, 4},
       {"Mandelbrot, boundary sqrt 2", kSetMandelbrot, 0, 0, whole, 2000, kRootTwoSquared},
+      // A boundary far beyond the usual one: long escapes, large values.
+      {"Mandelbrot, boundary 1e40", kSetMandelbrot, 0, 0, whole, 500, 1e40},
       {"Mandelbrot, on |z| = 2", kSetMandelbrot, 0, 0, halves, 200, 4},
       {"Julia, c = 0, on |z| = 2", kSetJulia, 0, 0, halves, 200, 4},
       {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, halves, 200, 4},
