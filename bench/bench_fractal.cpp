@@ -274,43 +274,59 @@ FixedRows MakeFixedRows(const FixedWindow &fw) {
 }
 
 #if defined(__x86_64__)
-// The plain AVX2 loop the kernels are measured against: eight orbits of a
-// row in step, each lane counting until it escapes, until all have or N is
-// reached; no cycle detection, no refill. Its count of useful steps is the
-// work the plain loop does on the same pixels.
+// The plain AVX2 loop the kernels are measured against: sixteen orbits of a
+// row in step in two vectors (to hide the latency of the step), each lane
+// counting until it escapes, until all have or N is reached; no cycle
+// detection, no refill. Its count of useful steps is the work the plain loop
+// does on the same pixels.
 __attribute__((target("avx2"))) double PlainAvx2FixedRow(const FixedRowSetup &row) {
+  constexpr int kVectors = 2;
   const __m256i bias = _mm256_set1_epi32(INT32_MIN);
   const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(row.limit)), bias);
   double steps = 0;
-  for (int first = 0; first + 8 <= row.count; first += 8) {
-    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row.xs + first));
-    const __m256i cy0 = _mm256_set1_epi32(row.y);
-    __m256i x = row.mandelbrot ? _mm256_set1_epi32(row.fixedRe) : c;
-    __m256i y = row.mandelbrot ? _mm256_set1_epi32(row.fixedIm) : cy0;
-    const __m256i cx = row.mandelbrot ? c : _mm256_set1_epi32(row.fixedRe);
-    const __m256i cy = row.mandelbrot ? cy0 : _mm256_set1_epi32(row.fixedIm);
-    __m256i count = _mm256_setzero_si256(), live = _mm256_set1_epi32(-1);
-    for (int32_t k = 0; k < row.iterations; ++k) {
-      const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
-      const __m256i xx = _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(x, x), 16),
-                                            _mm256_slli_epi64(_mm256_mul_epi32(xo, xo), 16), 0xAA);
-      const __m256i yy = _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(y, y), 16),
-                                            _mm256_slli_epi64(_mm256_mul_epi32(yo, yo), 16), 0xAA);
-      const __m256i xy2 = _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(x, y), 15),
-                                             _mm256_slli_epi64(_mm256_mul_epi32(xo, yo), 17), 0xAA);
-      const __m256i escaped =
-          _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
-      live = _mm256_andnot_si256(escaped, live);
-      if (_mm256_testz_si256(live, live))
-        break;
-      count = _mm256_sub_epi32(count, live);
-      x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
-      y = _mm256_add_epi32(xy2, cy);
+  for (int first = 0; first + 8 * kVectors <= row.count; first += 8 * kVectors) {
+    __m256i x[kVectors], y[kVectors], cx[kVectors], cy[kVectors], count[kVectors], live[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      const __m256i c =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row.xs + first + 8 * v));
+      const __m256i rowY = _mm256_set1_epi32(row.y);
+      x[v] = row.mandelbrot ? _mm256_set1_epi32(row.fixedRe) : c;
+      y[v] = row.mandelbrot ? _mm256_set1_epi32(row.fixedIm) : rowY;
+      cx[v] = row.mandelbrot ? c : _mm256_set1_epi32(row.fixedRe);
+      cy[v] = row.mandelbrot ? rowY : _mm256_set1_epi32(row.fixedIm);
+      count[v] = _mm256_setzero_si256();
+      live[v] = _mm256_set1_epi32(-1);
     }
-    alignas(32) int32_t counts[8];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(counts), count);
-    for (int32_t v : counts)
-      steps += v + 1;
+    for (int32_t k = 0; k < row.iterations; ++k) {
+      __m256i any = _mm256_setzero_si256();
+      for (int v = 0; v < kVectors; ++v) {
+        const __m256i xo = _mm256_srli_epi64(x[v], 32), yo = _mm256_srli_epi64(y[v], 32);
+        const __m256i xx =
+            _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(x[v], x[v]), 16),
+                               _mm256_slli_epi64(_mm256_mul_epi32(xo, xo), 16), 0xAA);
+        const __m256i yy =
+            _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(y[v], y[v]), 16),
+                               _mm256_slli_epi64(_mm256_mul_epi32(yo, yo), 16), 0xAA);
+        const __m256i xy2 =
+            _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epi32(x[v], y[v]), 15),
+                               _mm256_slli_epi64(_mm256_mul_epi32(xo, yo), 17), 0xAA);
+        const __m256i escaped =
+            _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
+        live[v] = _mm256_andnot_si256(escaped, live[v]);
+        any = _mm256_or_si256(any, live[v]);
+        count[v] = _mm256_sub_epi32(count[v], live[v]);
+        x[v] = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx[v]);
+        y[v] = _mm256_add_epi32(xy2, cy[v]);
+      }
+      if (_mm256_testz_si256(any, any))
+        break;
+    }
+    for (int v = 0; v < kVectors; ++v) {
+      alignas(32) int32_t counts[8];
+      _mm256_store_si256(reinterpret_cast<__m256i *>(counts), count[v]);
+      for (int32_t n : counts)
+        steps += n + 1;
+    }
   }
   return steps;
 }
