@@ -74,6 +74,21 @@ SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const _
   cycle = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
 }
 
+// A checkpoint in each lane whose step count passed the one due, the next due
+// a quarter as far on (at least a block).
+template <int kVectors>
+__attribute__((target("avx2"), always_inline)) inline void
+TakeCheckpoints(const __m256i *k, const __m256i *x, const __m256i *y, __m256i *sx, __m256i *sy,
+                __m256i *due, const __m256i &block) {
+  for (int v = 0; v < kVectors; ++v) {
+    const __m256i now = _mm256_cmpgt_epi32(k[v], due[v]);
+    sx[v] = _mm256_blendv_epi8(sx[v], x[v], now);
+    sy[v] = _mm256_blendv_epi8(sy[v], y[v], now);
+    const __m256i gap = _mm256_max_epi32(_mm256_srli_epi32(k[v], 2), block);
+    due[v] = _mm256_blendv_epi8(due[v], _mm256_add_epi32(k[v], gap), now);
+  }
+}
+
 // Steps of a vector between two looks at its lanes.
 constexpr int32_t kBlock = 8;
 
@@ -82,14 +97,15 @@ constexpr int32_t kBlock = 8;
 // orbit settles, even when its period is long.
 constexpr int32_t kFirstCheckpoint = kBlock;
 
-// Eight orbits in the 32-bit lanes of a vector, kBlock steps at a time. A
-// block only gathers whether a lane escaped or came back to its checkpoint;
-// such a lane, and a lane with less than a block left before N, is finished
-// from the block's start by the scalar loop, which finds the exact step. A
-// lane whose orbit ends is given the next pixel of the row at once; lanes
-// left without a pixel are parked on an orbit that never ends.
+// Sixteen orbits in the 32-bit lanes of two vectors (two, to hide the
+// latency of a step), kBlock steps at a time. A block only gathers whether a
+// lane escaped or came back to its checkpoint; then the vectors go back to
+// the block's start and take single steps to the first lane that did, or
+// reached N. A lane whose orbit ends is given the next pixel of the row at
+// once; lanes left without a pixel are parked on an orbit that never ends.
 __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *out) {
-  constexpr int kLanes = 8;
+  constexpr int kVectors = 2;
+  constexpr int kLanes = 8 * kVectors;
   const int32_t n = row.iterations;
   alignas(32) int32_t lx[kLanes], ly[kLanes], lcx[kLanes], lcy[kLanes], lsx[kLanes], lsy[kLanes],
       lk[kLanes], lnext[kLanes];
@@ -134,70 +150,90 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
   const __m256i limitN = _mm256_set1_epi32(n);
   bool useBlocks = false;
 
+  auto at = [](int32_t *lanes, int v) { return reinterpret_cast<__m256i *>(lanes + 8 * v); };
   while (active > 0) {
-    __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i *>(lx));
-    __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i *>(ly));
-    const __m256i cx = _mm256_load_si256(reinterpret_cast<const __m256i *>(lcx));
-    const __m256i cy = _mm256_load_si256(reinterpret_cast<const __m256i *>(lcy));
-    __m256i sx = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsx));
-    __m256i sy = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsy));
-    __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i *>(lk));
-    __m256i due = _mm256_load_si256(reinterpret_cast<const __m256i *>(lnext));
+    __m256i x[kVectors], y[kVectors], cx[kVectors], cy[kVectors], sx[kVectors], sy[kVectors],
+        k[kVectors], due[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      x[v] = _mm256_load_si256(at(lx, v));
+      y[v] = _mm256_load_si256(at(ly, v));
+      cx[v] = _mm256_load_si256(at(lcx, v));
+      cy[v] = _mm256_load_si256(at(lcy, v));
+      sx[v] = _mm256_load_si256(at(lsx, v));
+      sy[v] = _mm256_load_si256(at(lsy, v));
+      k[v] = _mm256_load_si256(at(lk, v));
+      due[v] = _mm256_load_si256(at(lnext, v));
+    }
 
-    __m256i cycle, escaped, ended;
+    __m256i escaped[kVectors], ended[kVectors];
     for (;;) {
       // Whole blocks while every lane has more than a block left before N
       // and none escapes or comes back to its checkpoint.
       while (useBlocks) {
-        const __m256i nearN = _mm256_cmpgt_epi32(k, lastBlock);
+        __m256i nearN = _mm256_cmpgt_epi32(k[0], lastBlock);
+        for (int v = 1; v < kVectors; ++v)
+          nearN = _mm256_or_si256(nearN, _mm256_cmpgt_epi32(k[v], lastBlock));
         if (!_mm256_testz_si256(nearN, nearN))
           break;
-        const __m256i x0 = x, y0 = y;
+        __m256i x0[kVectors], y0[kVectors];
         __m256i events = _mm256_setzero_si256();
-        for (int t = 0; t < kBlock; ++t) {
-          SquareStep(x, y, cx, cy, sx, sy, bias, limit, escaped, cycle);
-          events = _mm256_or_si256(events, _mm256_or_si256(escaped, cycle));
+        for (int v = 0; v < kVectors; ++v) {
+          x0[v] = x[v];
+          y0[v] = y[v];
         }
+        for (int t = 0; t < kBlock; ++t)
+          for (int v = 0; v < kVectors; ++v) {
+            __m256i cycle;
+            SquareStep(x[v], y[v], cx[v], cy[v], sx[v], sy[v], bias, limit, escaped[v], cycle);
+            events = _mm256_or_si256(events, _mm256_or_si256(escaped[v], cycle));
+          }
         if (!_mm256_testz_si256(events, events)) {
-          x = x0; // the block again, step by step
-          y = y0;
+          for (int v = 0; v < kVectors; ++v) { // the block again, step by step
+            x[v] = x0[v];
+            y[v] = y0[v];
+          }
           break;
         }
-        k = _mm256_add_epi32(k, block);
-        // A checkpoint where one is due, the next a quarter as far on.
-        const __m256i now = _mm256_cmpgt_epi32(k, due);
-        sx = _mm256_blendv_epi8(sx, x, now);
-        sy = _mm256_blendv_epi8(sy, y, now);
-        const __m256i gap = _mm256_max_epi32(_mm256_srli_epi32(k, 2), block);
-        due = _mm256_blendv_epi8(due, _mm256_add_epi32(k, gap), now);
+        for (int v = 0; v < kVectors; ++v)
+          k[v] = _mm256_add_epi32(k[v], block);
+        TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
       }
       // Single steps up to the first lane that escapes, reaches N or comes
       // back to its checkpoint; a block of them without one makes blocks
       // worth trying again.
       bool found = false;
       for (int t = 0; t < kBlock && !found; ++t) {
-        SquareStep(x, y, cx, cy, sx, sy, bias, limit, escaped, cycle);
-        k = _mm256_add_epi32(k, one);
-        ended = _mm256_or_si256(_mm256_cmpeq_epi32(k, limitN), cycle);
-        const __m256i any = _mm256_or_si256(escaped, ended);
+        __m256i any = _mm256_setzero_si256();
+        for (int v = 0; v < kVectors; ++v) {
+          __m256i cycle;
+          SquareStep(x[v], y[v], cx[v], cy[v], sx[v], sy[v], bias, limit, escaped[v], cycle);
+          k[v] = _mm256_add_epi32(k[v], one);
+          ended[v] = _mm256_or_si256(_mm256_cmpeq_epi32(k[v], limitN), cycle);
+          any = _mm256_or_si256(any, _mm256_or_si256(escaped[v], ended[v]));
+        }
         found = !_mm256_testz_si256(any, any);
       }
       if (found)
         break;
       useBlocks = true;
     }
-    // Orbits end every few steps: single steps until they do not.
+    // Orbits end every few steps: single steps until they do not, with the
+    // checkpoints kept up (a lane that ended is loaded afresh below).
     useBlocks = false;
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lx), x);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(ly), y);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lsx), sx);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lsy), sy);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lk), k);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lnext), due);
-    const unsigned escapedLanes =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(escaped)));
-    const unsigned endedLanes =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ended)));
+    TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
+    unsigned escapedLanes = 0, endedLanes = 0;
+    for (int v = 0; v < kVectors; ++v) {
+      _mm256_store_si256(at(lx, v), x[v]);
+      _mm256_store_si256(at(ly, v), y[v]);
+      _mm256_store_si256(at(lsx, v), sx[v]);
+      _mm256_store_si256(at(lsy, v), sy[v]);
+      _mm256_store_si256(at(lk, v), k[v]);
+      _mm256_store_si256(at(lnext, v), due[v]);
+      escapedLanes |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(escaped[v])))
+                      << (8 * v);
+      endedLanes |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ended[v])))
+                    << (8 * v);
+    }
     for (int lane = 0; lane < kLanes; ++lane) {
       const unsigned bit = 1u << lane;
       if (!((escapedLanes | endedLanes) & bit))
