@@ -163,12 +163,13 @@ bool FloatCertifiedPays(const FloatSetup &s) {
 // The chooser times both kernels on the same row now and then (a probe) and
 // follows the decayed sums of these times: the first row, again after
 // 32 max(r, 1/r)^2 rows for the ratio r of the sums (the slower kernel's
-// extra work stays below 1/32 of the picture), and at once when a row's
-// result differs by more than twice from that of the last probe (the picture
-// changed from exterior to interior, say).
+// extra work stays below 1/32 of the picture), and sooner (16 rows on) when a
+// row's result differs by more than three times from that of the last probe
+// (the picture changed from exterior to interior, say).
 constexpr double kProbeSpacing = 32;
 constexpr double kProbeDecay = 0.5;
-constexpr double kContentChange = 2;
+constexpr double kContentChange = 3;
+constexpr long kChangeSpacing = 16;
 
 struct FloatRowChooser::State {
   std::mutex mutex;
@@ -239,7 +240,8 @@ void FloatRowChooser::Row(int j, int first, int count, int32_t *out) {
     const double ratio = st.probes == 0 ? 1
                                         : std::max(st.extendedSeconds / st.certifiedSeconds,
                                                    st.certifiedSeconds / st.extendedSeconds);
-    probe = st.probes == 0 || st.changed || st.rowsSinceProbe >= kProbeSpacing * ratio * ratio;
+    probe = st.probes == 0 || (st.changed && st.rowsSinceProbe >= kChangeSpacing) ||
+            st.rowsSinceProbe >= kProbeSpacing * ratio * ratio;
     if (probe) {
       st.rowsSinceProbe = 0;
       st.changed = false;
