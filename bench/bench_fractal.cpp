@@ -2,7 +2,7 @@
 // point: the default picture at N = 50, N = 10000 on the default window and
 // on -0.75 .. -0.73 x 0.1 .. 0.12, and (floating point) a deep zoom of width
 // 1e-13 at N = 3000. Each is drawn by the program's engine (rows on all
-// cores, eight-lane fixed-point kernel, the row chooser) and by the plain
+// cores, the fixed-point lanes, the row chooser) and by the plain
 // single-threaded loop of the same arithmetic, pixel by pixel.
 //
 // BM_FloatRows times the floating-point row kernels on one thread (per-core
@@ -332,7 +332,7 @@ __attribute__((target("avx2"))) double PlainAvx2FixedRow(const FixedRowSetup &ro
 }
 #endif
 
-// Arguments: window, kernel (0 portable, 1 eight lanes, 2 the plain AVX2
+// Arguments: window, kernel (0 portable, 1 the lanes, 2 the plain AVX2
 // loop). iterations/s counts the plain loop's steps: the speed a user sees.
 void BM_FixedRows(benchmark::State &state) {
   const FixedWindow &fw = kFixedWindows[state.range(0)];
@@ -359,7 +359,7 @@ void BM_FixedRows(benchmark::State &state) {
   SetFixedKernel(FixedKernel::Auto);
   state.counters["iterations/s"] =
       benchmark::Counter(r.plainSteps, benchmark::Counter::kIsIterationInvariantRate);
-  const char *names[] = {"portable", "eight lanes", "plain AVX2 loop"};
+  const char *names[] = {"portable", "sixteen lanes", "plain AVX2 loop"};
   state.SetLabel(std::string(fw.name) + ", " + names[kernel] + ", 1 thread");
 }
 

@@ -1,5 +1,5 @@
 // The 16.16 iteration of the fixed-point Julia and Mandelbrot pictures: a
-// portable kernel and an AVX2 kernel that iterates eight pixels side by side,
+// portable kernel and an AVX2 kernel that iterates sixteen pixels side by side,
 // both giving exactly the escape index of do_iter. The AVX2 kernel exists on
 // x86 only.
 #if defined(__x86_64__) || defined(__i386__)

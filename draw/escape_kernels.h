@@ -110,7 +110,7 @@ struct FixedRowSetup {
 // The escape index n = N - do_iter(z0, c, limit, N), with cycle detection.
 int32_t FixedEscape(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, int32_t iterations);
 
-// The escape indices of a row, with cycle detection, eight pixels at a time
+// The escape indices of a row, with cycle detection, sixteen pixels at a time
 // where the processor has AVX2.
 void FixedRowEscapes(const FixedRowSetup &row, int32_t *out);
 

@@ -1,6 +1,6 @@
 // Escape indices of the Julia and Mandelbrot iterations: the plain
 // iterations on points whose orbits are known, and the fast kernels (cycle
-// detection, eight lanes) against them.
+// detection, lanes) against them.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -132,7 +132,7 @@ TEST(FractalIterate, CycleDetectionKeepsEveryFloatingPointIndex) {
   }
 }
 
-// The fixed-point kernels, portable and eight-lane, against do_iter: random
+// The fixed-point kernels, portable and in lanes, against do_iter: random
 // orbits of every kind, limits up to N above 16 bits.
 TEST(FractalIterate, FixedKernelsGiveTheIndicesOfDoIter) {
   std::mt19937 random(7);
@@ -181,7 +181,7 @@ TEST(FractalIterate, FixedKernelsOnTheExampleOrbits) {
   EXPECT_EQ(FixedEscape(0, 0, 0, 0, 4 * 65536, 0), 0);
 }
 
-// The eight-lane kernel against do_iter on whole windows: interior-heavy
+// The lanes against do_iter on whole windows: interior-heavy
 // (long cycles of the rounded orbit), boundary-heavy, Julia sets, limits
 // around the kernel's block of steps.
 struct FixedWindowCase {
