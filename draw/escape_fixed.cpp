@@ -97,51 +97,62 @@ constexpr int32_t kBlock = 8;
 // orbit settles, even when its period is long.
 constexpr int32_t kFirstCheckpoint = kBlock;
 
-// Sixteen orbits in the 32-bit lanes of two vectors (two, to hide the
-// latency of a step), kBlock steps at a time. A block only gathers whether a
-// lane escaped or came back to its checkpoint; then the vectors go back to
-// the block's start and take single steps to the first lane that did, or
-// reached N. A lane whose orbit ends is given the next pixel of the row at
-// once; lanes left without a pixel are parked on an orbit that never ends.
-__attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *out) {
-  constexpr int kVectors = 2;
-  constexpr int kLanes = 8 * kVectors;
-  const int32_t n = row.iterations;
-  alignas(32) int32_t lx[kLanes], ly[kLanes], lcx[kLanes], lcy[kLanes], lsx[kLanes], lsy[kLanes],
-      lk[kLanes], lnext[kLanes];
-  int pixel[kLanes];
+// The lanes of the AVX2 kernel, in memory between runs of its loop.
+constexpr int kMaxLanes = 16;
+struct LaneState {
+  alignas(32) int32_t x[kMaxLanes], y[kMaxLanes], cx[kMaxLanes], cy[kMaxLanes], sx[kMaxLanes],
+      sy[kMaxLanes], k[kMaxLanes], due[kMaxLanes];
+  int pixel[kMaxLanes];
+};
+
+// Where a row stands: its next pixel and the lanes at work.
+struct RowCursor {
+  const FixedRowSetup &row;
+  int32_t *out;
   int next = 0, active = 0;
+};
 
-  auto load = [&](int lane) {
-    if (next < row.count) {
-      const int k = next++;
-      const Fixed px = row.xs[k];
-      lx[lane] = row.mandelbrot ? row.fixedRe : px;
-      ly[lane] = row.mandelbrot ? row.fixedIm : row.y;
-      lcx[lane] = row.mandelbrot ? px : row.fixedRe;
-      lcy[lane] = row.mandelbrot ? row.y : row.fixedIm;
-      lsx[lane] = lx[lane];
-      lsy[lane] = ly[lane];
-      lk[lane] = 0;
-      lnext[lane] = kFirstCheckpoint;
-      pixel[lane] = k;
-      ++active;
-    } else {
-      // z = 0, c = 0 stays 0 and never passes the limit; the checkpoint 1
-      // differs from it and is never replaced, and the count starts far
-      // below N.
-      lx[lane] = ly[lane] = lcx[lane] = lcy[lane] = 0;
-      lsx[lane] = lsy[lane] = 1;
-      lk[lane] = INT32_MIN;
-      lnext[lane] = INT32_MAX;
-      pixel[lane] = -1;
-    }
-  };
-  for (int lane = 0; lane < kLanes; ++lane)
-    load(lane);
+// Gives a lane the row's next pixel, or parks it: z = 0, c = 0 stays 0 and
+// never passes the limit; the checkpoint 1 differs from it and is never
+// replaced, and the count starts far below N.
+void LoadLane(LaneState &st, RowCursor &cur, int lane) {
+  const FixedRowSetup &row = cur.row;
+  if (cur.next < row.count) {
+    const int k = cur.next++;
+    const Fixed px = row.xs[k];
+    st.x[lane] = row.mandelbrot ? row.fixedRe : px;
+    st.y[lane] = row.mandelbrot ? row.fixedIm : row.y;
+    st.cx[lane] = row.mandelbrot ? px : row.fixedRe;
+    st.cy[lane] = row.mandelbrot ? row.y : row.fixedIm;
+    st.sx[lane] = st.x[lane];
+    st.sy[lane] = st.y[lane];
+    st.k[lane] = 0;
+    st.due[lane] = kFirstCheckpoint;
+    st.pixel[lane] = k;
+    ++cur.active;
+  } else {
+    st.x[lane] = st.y[lane] = st.cx[lane] = st.cy[lane] = 0;
+    st.sx[lane] = st.sy[lane] = 1;
+    st.k[lane] = INT32_MIN;
+    st.due[lane] = INT32_MAX;
+    st.pixel[lane] = -1;
+  }
+}
 
+// Orbits in the 32-bit lanes of kVectors vectors (two hide the latency of a
+// step), kBlock steps at a time. A block only gathers whether a lane escaped
+// or came back to its checkpoint; then the vectors go back to the block's
+// start and take single steps to the first lane that did, or reached N. A
+// lane whose orbit ends is given the next pixel of the row at once. Two
+// vectors stop when the row has no pixels left and one vector would hold the
+// orbits still running.
+template <int kVectors>
+__attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
+  constexpr int kLanes = 8 * kVectors;
+  const int32_t n = cur.row.iterations;
   const __m256i bias = _mm256_set1_epi32(INT32_MIN);
-  const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(row.limit)), bias);
+  const __m256i limit =
+      _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(cur.row.limit)), bias);
   // A block runs while every count is below this: the lane that reaches N
   // does so in the single steps that follow.
   const __m256i lastBlock = _mm256_set1_epi32(n - kBlock - 1); // n > 0: no overflow
@@ -151,20 +162,21 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
   bool useBlocks = false;
 
   auto at = [](int32_t *lanes, int v) { return reinterpret_cast<__m256i *>(lanes + 8 * v); };
-  while (active > 0) {
+  while (cur.active > 0) {
+    if (kVectors > 1 && cur.next >= cur.row.count && cur.active <= 8)
+      return;
     __m256i x[kVectors], y[kVectors], cx[kVectors], cy[kVectors], sx[kVectors], sy[kVectors],
         k[kVectors], due[kVectors];
     for (int v = 0; v < kVectors; ++v) {
-      x[v] = _mm256_load_si256(at(lx, v));
-      y[v] = _mm256_load_si256(at(ly, v));
-      cx[v] = _mm256_load_si256(at(lcx, v));
-      cy[v] = _mm256_load_si256(at(lcy, v));
-      sx[v] = _mm256_load_si256(at(lsx, v));
-      sy[v] = _mm256_load_si256(at(lsy, v));
-      k[v] = _mm256_load_si256(at(lk, v));
-      due[v] = _mm256_load_si256(at(lnext, v));
+      x[v] = _mm256_load_si256(at(st.x, v));
+      y[v] = _mm256_load_si256(at(st.y, v));
+      cx[v] = _mm256_load_si256(at(st.cx, v));
+      cy[v] = _mm256_load_si256(at(st.cy, v));
+      sx[v] = _mm256_load_si256(at(st.sx, v));
+      sy[v] = _mm256_load_si256(at(st.sy, v));
+      k[v] = _mm256_load_si256(at(st.k, v));
+      due[v] = _mm256_load_si256(at(st.due, v));
     }
-
     __m256i escaped[kVectors], ended[kVectors];
     for (;;) {
       // Whole blocks while every lane has more than a block left before N
@@ -223,12 +235,12 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
     TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
     unsigned escapedLanes = 0, endedLanes = 0;
     for (int v = 0; v < kVectors; ++v) {
-      _mm256_store_si256(at(lx, v), x[v]);
-      _mm256_store_si256(at(ly, v), y[v]);
-      _mm256_store_si256(at(lsx, v), sx[v]);
-      _mm256_store_si256(at(lsy, v), sy[v]);
-      _mm256_store_si256(at(lk, v), k[v]);
-      _mm256_store_si256(at(lnext, v), due[v]);
+      _mm256_store_si256(at(st.x, v), x[v]);
+      _mm256_store_si256(at(st.y, v), y[v]);
+      _mm256_store_si256(at(st.sx, v), sx[v]);
+      _mm256_store_si256(at(st.sy, v), sy[v]);
+      _mm256_store_si256(at(st.k, v), k[v]);
+      _mm256_store_si256(at(st.due, v), due[v]);
       escapedLanes |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(escaped[v])))
                       << (8 * v);
       endedLanes |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ended[v])))
@@ -238,13 +250,43 @@ __attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *
       const unsigned bit = 1u << lane;
       if (!((escapedLanes | endedLanes) & bit))
         continue;
-      if (pixel[lane] >= 0) {
+      if (st.pixel[lane] >= 0) {
         // An escape counts at the step it was tested, before the count grew.
-        out[pixel[lane]] = (escapedLanes & bit) ? lk[lane] - 1 : n;
-        --active;
+        cur.out[st.pixel[lane]] = (escapedLanes & bit) ? st.k[lane] - 1 : n;
+        --cur.active;
       }
-      load(lane); // a parked lane's count came near N: it is parked again
+      LoadLane(st, cur, lane); // a parked lane's count came near N: it is parked again
     }
+  }
+}
+
+// A row in lanes; two vectors end in one for the orbits still running when
+// the row has no pixels left (a last long orbit costs one vector, not two).
+template <int kVectors> void Avx2Row(const FixedRowSetup &row, int32_t *out) {
+  LaneState st;
+  RowCursor cur{row, out};
+  for (int lane = 0; lane < 8 * kVectors; ++lane)
+    LoadLane(st, cur, lane);
+  RunLanes<kVectors>(st, cur);
+  if (kVectors > 1 && cur.active > 0) {
+    int to = 0;
+    for (int lane = 0; lane < 8 * kVectors; ++lane) {
+      if (st.pixel[lane] < 0)
+        continue;
+      st.x[to] = st.x[lane];
+      st.y[to] = st.y[lane];
+      st.cx[to] = st.cx[lane];
+      st.cy[to] = st.cy[lane];
+      st.sx[to] = st.sx[lane];
+      st.sy[to] = st.sy[lane];
+      st.k[to] = st.k[lane];
+      st.due[to] = st.due[lane];
+      st.pixel[to] = st.pixel[lane];
+      ++to;
+    }
+    for (; to < 8; ++to)
+      LoadLane(st, cur, to); // parks: no pixels left
+    RunLanes<1>(st, cur);
   }
 }
 
@@ -278,7 +320,7 @@ void FixedRowEscapes(const FixedRowSetup &row, int32_t *out) {
   const bool avx2 = kernel != FixedKernel::Portable && Avx2Available();
 #if defined(QUIRNEL_HAVE_AVX2_KERNEL)
   if (avx2 && row.iterations > 0) {
-    Avx2Row(row, out);
+    Avx2Row<2>(row, out);
     return;
   }
 #else
