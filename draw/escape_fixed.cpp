@@ -92,9 +92,9 @@ TakeCheckpoints(const __m256i *k, const __m256i *x, const __m256i *y, __m256i *s
 // Steps of a vector between two looks at its lanes.
 constexpr int32_t kBlock = 8;
 
-// The steps after which a lane takes its next checkpoint: 8, then each about
-// 1.25 times as far on (multiples of kBlock). A cycle is found soon after the
-// orbit settles, even when its period is long.
+// The step count a lane must pass for its first checkpoint; each later one
+// comes about 1.25 times as far on. A cycle is found soon after the orbit
+// settles, even when its period is long.
 constexpr int32_t kFirstCheckpoint = kBlock;
 
 // The lanes of the AVX2 kernel, in memory between runs of its loop.
