@@ -2,6 +2,7 @@
 // the diagram's window, axes and data bar, the one drawing routine of the
 // diagram, and the hand-over to the interaction loop on the finished picture.
 #include "core/pictures/dispatcher.h"
+#include "core/pictures/picture_requests.h"
 
 #include <cctype>
 #include <cstring>
@@ -209,6 +210,7 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     return true;
   }
 
+  TellDrawing();
   if (!(complex && (kind == 0 || kind == 1) && JuliaVisible))
     cleardevice();
 

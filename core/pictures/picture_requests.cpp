@@ -1,0 +1,62 @@
+#include "core/pictures/picture_requests.h"
+
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
+#include "eval/fixed.h"
+#include "platform/backend.h"
+
+namespace {
+
+std::vector<uint8_t> pending;
+bool requested = false;
+int scopes = 0;
+void (*drawingListener)() = nullptr;
+
+void CheckRequest() {
+  if (requested && scopes > 0)
+    throw PictureRequest{};
+}
+
+} // namespace
+
+void RequestPicture(const std::vector<uint8_t> &image) {
+  pending = image;
+  requested = true;
+  pc::set_outside_check(CheckRequest);
+}
+
+RequestScope::RequestScope() {
+  ++scopes;
+}
+
+RequestScope::~RequestScope() {
+  --scopes;
+}
+
+bool TakePictureRequest() {
+  if (!requested)
+    return false;
+  requested = false;
+  ReadSections(pending, kSectionAll);
+  Par.Changed = 1;
+  if (Sets.UseInteger != 0)
+    Sets.UseInteger = static_cast<int16_t>(WhatCpu());
+  return true;
+}
+
+void SetDrawingListener(void (*listener)()) {
+  drawingListener = listener;
+}
+
+void TellDrawing() {
+  if (drawingListener)
+    drawingListener();
+}
+
+std::vector<uint8_t> LinkImage() {
+  const int16_t changed = Par.Changed;
+  Par.Changed = 0;
+  std::vector<uint8_t> image = PrmImage();
+  Par.Changed = changed;
+  return image;
+}
