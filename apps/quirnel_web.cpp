@@ -6,8 +6,8 @@
 
 #include "core/model/picture_params.h"
 #include "core/model/records.h"
-#include "core/pictures/picture_requests.h"
 #include "core/model/safefile.h"
+#include "core/pictures/picture_requests.h"
 #include "core/program.h"
 #include "platform/web/web_backend.h"
 

@@ -146,6 +146,10 @@
         if (location.hash.replace(/^#/, '') !== fragment) history.pushState(null, '', addressOf(fragment));
       });
     },
+    // Resolves when the history entries of the drawings so far are made.
+    settled() {
+      return queue;
+    },
     // The address of the current parameters.
     async link() {
       const { image, fixed } = currentParameters();

@@ -28,7 +28,7 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('message', (event) => {
   if (event.data !== 'quirnel-update') return;
   event.waitUntil(
-    self.clients.matchAll({ type: 'window' }).then((pages) => {
+    self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((pages) => {
       if (pages.length <= 1) return self.skipWaiting();
     }));
 });

@@ -210,7 +210,6 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     return true;
   }
 
-  TellDrawing();
   if (!(complex && (kind == 0 || kind == 1) && JuliaVisible))
     cleardevice();
 
@@ -239,6 +238,8 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     status_box(" Bezig...    ");
 
   upper_case_formula();
+  // The parameters as drawn, also what the drawing changes on the way.
+  TellDrawing();
   result = dispatch(complex, kind, w);
 
   if (dataBar) {

@@ -54,9 +54,13 @@ void TellDrawing() {
 }
 
 std::vector<uint8_t> LinkImage() {
-  const int16_t changed = Par.Changed;
+  // As a load gives it back: the corrections a load makes (records no
+  // diagram uses get at least one step) are made here too, so that the
+  // picture drawn from a link has the link's own parameters.
+  const ParamBlock kept = Par;
   Par.Changed = 0;
+  RepairParamBlock(Par);
   std::vector<uint8_t> image = PrmImage();
-  Par.Changed = changed;
+  Par = kept;
   return image;
 }

@@ -37,5 +37,5 @@ void SetDrawingListener(void (*listener)());
 void TellDrawing();
 
 // The parameters as a link carries them: the file image of Par, Pal and
-// Sets with Changed cleared, as it is after the drawing.
+// Sets as a load gives them back, with Changed cleared as after a drawing.
 std::vector<uint8_t> LinkImage();
