@@ -35,15 +35,17 @@ namespace {
 // The parameters the page's links carry, kept for the page to read.
 std::vector<uint8_t> linkImage;
 
-// Each drawing becomes an entry of the browser's history.
-EM_JS(void, quirnel_page_drawn, (const uint8_t *image, int size, int fixed), {
+// Each drawing becomes an entry of the browser's history, but for the
+// drawing of an entry the browser went back or forward to.
+EM_JS(void, quirnel_page_drawn, (const uint8_t *image, int size, int fixed, int requested), {
   if (globalThis.quirnelApp)
-    globalThis.quirnelApp.drawn(HEAPU8.slice(image, image + size), fixed != 0);
+    globalThis.quirnelApp.drawn(HEAPU8.slice(image, image + size), fixed != 0, requested != 0);
 });
 
-void TellPage() {
+void TellPage(bool requested) {
   linkImage = LinkImage();
-  quirnel_page_drawn(linkImage.data(), static_cast<int>(linkImage.size()), Sets.UseInteger);
+  quirnel_page_drawn(linkImage.data(), static_cast<int>(linkImage.size()), Sets.UseInteger,
+                     requested ? 1 : 0);
 }
 
 } // namespace

@@ -80,6 +80,10 @@
     }
   }
 
+  function sameBytes(a, b) {
+    return a.length === b.length && a.every((byte, i) => byte === b[i]);
+  }
+
   function addressOf(fragment) {
     return location.href.replace(/#.*$/, '') + '#' + fragment;
   }
@@ -114,10 +118,21 @@
     if (page && page.wake) page.wake();
   }
 
+  // The parameters of the entries this page made, by fragment: a step back
+  // or forward to one of them reaches the program at once, even while it is
+  // busy drawing (it lets the page run only now and then).
+  const drawnImages = new Map();
+
   window.addEventListener('popstate', () => {
+    const running = () => window.quirnel && window.quirnel.ready && window.quirnel.exitCode === null;
+    const known = drawnImages.get(location.hash.replace(/^#/, ''));
+    if (known) {
+      if (running()) open(known);
+      return;
+    }
     later(async () => {
       const link = await linkOf(location.hash);
-      if (link && window.quirnel && window.quirnel.ready && window.quirnel.exitCode === null) open(link.image);
+      if (link && running()) open(link.image);
     });
   });
 
@@ -139,11 +154,18 @@
       });
     },
     // The program starts a drawing of these parameters: a history entry
-    // with their link, unless the current entry holds them already.
-    drawn(image, fixed) {
+    // with their link, unless it draws an entry the browser stepped to
+    // (requested) or the current entry holds them already (a link opened).
+    drawn(image, fixed, requested) {
       later(async () => {
         const fragment = await fragmentOf(image, fixed);
-        if (location.hash.replace(/^#/, '') !== fragment) history.pushState(null, '', addressOf(fragment));
+        drawnImages.set(fragment, image);
+        if (requested) return;
+        // By the parameters themselves: another browser may compress them
+        // into other bytes.
+        const current = location.hash.replace(/^#/, '');
+        const shown = drawnImages.get(current) || (await linkOf(current) || {}).image;
+        if (!shown || !sameBytes(shown, image)) history.pushState(null, '', addressOf(fragment));
       });
     },
     // Resolves when the history entries of the drawings so far are made.

@@ -9,8 +9,9 @@ namespace {
 
 std::vector<uint8_t> pending;
 bool requested = false;
+bool drawingRequested = false; // the next drawing is of a request taken
 int scopes = 0;
-void (*drawingListener)() = nullptr;
+void (*drawingListener)(bool requested) = nullptr;
 
 void CheckRequest() {
   if (requested && scopes > 0)
@@ -37,6 +38,7 @@ bool TakePictureRequest() {
   if (!requested)
     return false;
   requested = false;
+  drawingRequested = true;
   ReadSections(pending, kSectionAll);
   Par.Changed = 1;
   if (Sets.UseInteger != 0)
@@ -44,13 +46,15 @@ bool TakePictureRequest() {
   return true;
 }
 
-void SetDrawingListener(void (*listener)()) {
+void SetDrawingListener(void (*listener)(bool requested)) {
   drawingListener = listener;
 }
 
 void TellDrawing() {
+  const bool wasRequested = drawingRequested;
+  drawingRequested = false;
   if (drawingListener)
-    drawingListener();
+    drawingListener(wasRequested);
 }
 
 std::vector<uint8_t> LinkImage() {

@@ -31,8 +31,9 @@ public:
 bool TakePictureRequest();
 
 // The listener told at the start of each drawing (not when the last picture
-// is only shown again); nullptr: none.
-void SetDrawingListener(void (*listener)());
+// is only shown again), with whether it draws a request just taken;
+// nullptr: none.
+void SetDrawingListener(void (*listener)(bool requested));
 // Called by the dispatcher when a drawing starts.
 void TellDrawing();
 
