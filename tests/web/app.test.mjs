@@ -256,3 +256,38 @@ test('two drawings, then Back shows the first picture again and Forward the seco
     }
   });
 });
+
+test('Back during a long drawing leaves it and draws the entry before (with threads)', async () => {
+  await withServer(true, async (url) => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await load(page, url + '?threads=1');
+      assert.equal(await page.evaluate(() => window.quirnel.threaded), true);
+      const snaps = await runInPage(page, mandelbrot + 'snap set.png\n');
+      await page.evaluate(() => window.quirnelApp.settled());
+      // An entry of the same set with a million iterations, made by hand
+      // (node's deflate): going forward to it starts a drawing of seconds.
+      const fields = new URLSearchParams(new URL(page.url()).hash.slice(1));
+      const image = zlib.inflateSync(Buffer.from(fields.get('q'), 'base64url'));
+      image.writeInt32LE(1000000, 78 * image.readInt16LE(796) + 64); // Iterations of the record in use
+      const slow = `q=${zlib.deflateSync(image).toString('base64url')}&l=nl&a=fixed`;
+      await page.evaluate((fragment) => {
+        history.pushState(null, '', '#' + fragment);
+        const stepped = new Promise((resolve) => addEventListener('popstate', resolve, { once: true }));
+        history.back();
+        return stepped;
+      }, slow);
+      await page.evaluate(() => history.forward());
+      const start = Date.now();
+      while (differingPixels(await screenOf(page), snaps['set.png']) === 0 && Date.now() - start < 20000)
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      await page.evaluate(() => history.back());
+      assert.equal(await settlesOn(page, snaps['set.png']), 0);
+      await runInPage(page, 'key ESC\nkey ESC\n');
+      assert.equal(await page.evaluate(() => window.quirnel.exitCode), null);
+    } finally {
+      await context.close();
+    }
+  });
+});
