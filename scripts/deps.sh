@@ -14,7 +14,7 @@ case "${1:-}" in
   # targets clang with its libFuzzer and sanitizer runtimes, the Debian
   # package tools (dpkg-shlibdeps, lintian), and the browser.
   packages+=(xvfb xauth xdotool ghostscript imagemagick desktop-file-utils appstream man-db
-    clang libclang-rt-14-dev dpkg-dev lintian "${web[@]}")
+    clang clang-format libclang-rt-14-dev dpkg-dev lintian "${web[@]}")
   ;;
 --web)
   packages+=("${web[@]}")
