@@ -183,7 +183,8 @@
   // The "Link" button copies the address; where the clipboard is closed to
   // the page the address is shown to copy by hand.
   document.getElementById('link').addEventListener('click', async () => {
-    if (!window.quirnel || !window.quirnel.ready) return;
+    // After the program has ended there are no parameters to ask for.
+    if (!window.quirnel || !window.quirnel.ready || window.quirnel.exitCode !== null) return;
     const address = await app.link();
     window.quirnel.lastLink = address;
     const notice = document.getElementById('notice');
