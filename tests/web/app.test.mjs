@@ -134,6 +134,30 @@ test('on a plain static server the second load is cross-origin isolated and thre
   });
 });
 
+test('without service workers the page works on one thread, also on the second load', async () => {
+  const replay = await runReplay(mandelbrot + 'snap set.png\n');
+  await withServer(false, async (url) => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(() => delete Navigator.prototype.serviceWorker);
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      for (const visit of [1, 2]) {
+        await load(page, url);
+        assert.equal(await page.evaluate(() => 'serviceWorker' in navigator), false);
+        assert.equal(await page.evaluate(() => self.crossOriginIsolated), false, `visit ${visit}`);
+        assert.equal(await page.evaluate(() => window.quirnel.threaded), false);
+      }
+      const snaps = await runInPage(page, mandelbrot + 'snap set.png\n');
+      assert.equal(differingPixels(snaps['set.png'], replay.snaps['set.png']), 0);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 test('a new build replaces the cache as a whole once no page of the old one is open', async () => {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'quirnel-site-'));
   fs.cpSync(siteDir, site, { recursive: true });
