@@ -4,8 +4,10 @@
 // fault message is never cut short by a request.
 #include "core/pictures/picture_requests.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +77,11 @@ public:
 class PictureRequestTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The records as other tests find them: a request loads all of them.
+    keptPar = Par;
+    keptPal = Pal;
+    keptSets = Sets;
+    std::copy(std::begin(HPar), std::end(HPar), std::begin(keptHistory));
     pc::reset_machine();
     pc::set_backend(&backend);
     Crt = 3;
@@ -99,6 +106,10 @@ protected:
     SetDrawingListener(nullptr);
     pc::set_outside_check(nullptr);
     pc::set_backend(nullptr);
+    Par = keptPar;
+    Pal = keptPal;
+    Sets = keptSets;
+    std::copy(std::begin(keptHistory), std::end(keptHistory), std::begin(HPar));
   }
 
   int Run(std::initializer_list<int> codes, std::function<bool()> done) {
@@ -111,6 +122,10 @@ protected:
     }
   }
 
+  ParamBlock keptPar;
+  PaletteRecord keptPal;
+  SettingsRecord keptSets;
+  ParamBlock keptHistory[kHistorySize];
   RequestBackend backend;
   std::vector<uint8_t> request;
 };
