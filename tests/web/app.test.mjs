@@ -265,9 +265,10 @@ test('two drawings, then Back shows the first picture again and Forward the seco
       await page.evaluate(() => window.quirnelApp.settled());
       const entries = await page.evaluate(() => history.length);
       assert.equal(entries, before + 2); // one entry for each drawing
-      await page.evaluate(() => history.back());
+      // The browser's own buttons (the history the tab shows).
+      await page.goBack();
       assert.equal(await settlesOn(page, snaps['filled.png']), 0);
-      await page.evaluate(() => history.forward());
+      await page.goForward();
       assert.equal(await settlesOn(page, snaps['speed.png']), 0);
       // Stepping drew the entries again without adding any; the program goes
       // on as after a drawing (ESC twice: the key box), on the same page.
