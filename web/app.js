@@ -20,12 +20,18 @@
     container.addEventListener('controllerchange', () => {
       if (switching) location.reload();
     });
-    container.register('sw.js').then((registration) => {
-      if (registration.waiting && container.controller) {
+    const update = (registration) => {
+      if (registration && registration.waiting && container.controller) {
         switching = true;
         registration.waiting.postMessage('quirnel-update');
       }
-    }, (error) => console.log('Quirnel: no service worker: ' + error));
+    };
+    container.getRegistration().then(update, () => {});
+    // Registered once the page has loaded: its first visit fetches the
+    // program before the worker fetches the site for the cache.
+    window.addEventListener('load', () => {
+      container.register('sw.js').then(update, (error) => console.log('Quirnel: no service worker: ' + error));
+    });
   }
 
   // ---------------------------------------------------------- links --
