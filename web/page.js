@@ -6,7 +6,8 @@
 (function () {
   const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
-  const args = (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0)
+  const args = (window.quirnelLessons?.lessonArgs(params) ??
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))
     .concat(window.quirnelApp ? window.quirnelApp.startArgs() : []); // a link: its picture at once
   const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
 
@@ -158,6 +159,8 @@
   function filesChanged() {
     showFiles();
     saveFiles();
+    // F12 snapshots are written uncompressed: compressed here (png_pack.js).
+    if (self.QuirnelPng) QuirnelPng.packSnapshots(quirnel, Module.FS, WORK_DIR);
   }
   document.getElementById('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
@@ -326,6 +329,7 @@
       new ResizeObserver(fitCanvas).observe(canvas);
       canvas.focus();
       showFiles();
+      window.quirnelLessons?.show(Module.FS, quirnel);
       Module.callMain(args);
     },
   };
