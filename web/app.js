@@ -178,10 +178,11 @@
     settled() {
       return queue;
     },
-    // The address of the current parameters.
+    // The address of the current parameters: the page and the fragment,
+    // which carries everything (not this page's ?args= or ?lesson=).
     async link() {
       const { image, fixed } = currentParameters();
-      return addressOf(await fragmentOf(image, fixed));
+      return location.origin + location.pathname + '#' + (await fragmentOf(image, fixed));
     },
   };
   window.quirnelApp = app;

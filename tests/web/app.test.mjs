@@ -212,8 +212,8 @@ test('a "Link" address opened in a new page shows the same screen, pixel for pix
     try {
       await first.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
       const page = await first.newPage();
-      await load(page, url);
-      await runInPage(page, orbitOverC);
+      await load(page, url + '?args=-t');
+      await runInPage(page, 'key SPACE\n' + orbitOverC);
       shown = await screenOf(page);
       await page.click('#link');
       await page.waitForFunction(() => !!window.quirnel.lastLink);
@@ -224,6 +224,7 @@ test('a "Link" address opened in a new page shows the same screen, pixel for pix
       await first.close();
     }
     // The fragment: the parameter file (deflate, base64url), language, arithmetic.
+    assert.equal(address.split('#')[0], url, 'the page without its own options');
     const fields = new URLSearchParams(new URL(address).hash.slice(1));
     assert.equal(fields.get('l'), 'nl');
     assert.equal(fields.get('a'), 'fixed');
