@@ -9,7 +9,8 @@
   const lang = window.quirnelLang; // web/lang.js: the page's language and labels
   const say = lang.text;
   const args = [...lang.args(), ...(window.quirnelLessons?.lessonArgs(params) ??
-    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))];
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))
+    .concat(window.quirnelApp ? window.quirnelApp.startArgs() : [])]; // a link: its picture at once
   const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
 
   const canvas = document.getElementById('screen');
@@ -325,6 +326,7 @@
           Module.removeRunDependency('quirnel-files');
         });
       },
+      () => window.quirnelApp && window.quirnelApp.preRun(Module),
     ],
     onRuntimeInitialized() {
       quirnel.ready = true;
