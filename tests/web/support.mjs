@@ -146,7 +146,9 @@ export async function startServer(isolated) {
 }
 
 export async function launchBrowser() {
-  const args = ['--autoplay-policy=no-user-gesture-required'];
+  // A Dutch browser: the page follows the browser's language when the
+  // address has no ?lang=.
+  const args = ['--autoplay-policy=no-user-gesture-required', '--accept-lang=nl-NL,nl'];
   // Chromium's sandbox does not run as root (CI).
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
