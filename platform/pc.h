@@ -249,6 +249,16 @@ void mouse_driver_show();
 void mouse_driver_hide();
 // Function 3: button bits (bit 0 left, 1 right, 2 middle) and position.
 void mouse_driver_status(int *buttons, int *x, int *y);
+// Functions 5 and 6: presses (releases) of one button (0 left, 1 right,
+// 2 middle) since the previous call of the same function for it, which
+// clears the count; the pointer where the last one happened goes to *x, *y
+// and the current button bits to *buttons. A press and release between two
+// status reads so still count.
+int mouse_driver_presses(int button, int *buttons, int *x, int *y);
+int mouse_driver_releases(int button, int *buttons, int *x, int *y);
+// The wheel's notches since the previous call, which clears them: positive
+// turned forward (away from the user), negative back.
+int mouse_driver_wheel();
 // Function 0Bh: motion counted since the previous call, which clears it.
 void mouse_driver_motion(int *mickeysX, int *mickeysY);
 // Function 4: moves the pointer; the move is not counted as motion.

@@ -253,7 +253,7 @@ Script parse_script(std::string_view text) {
       action.kind = Action::Mouse;
       action.x = *coords[0];
       action.y = *coords[1];
-    } else if (verb == "down" || verb == "up") {
+    } else if (verb == "down" || verb == "up" || verb == "click") {
       auto which = argument("a button, left or right");
       if (!which)
         return fail(script.error->line, script.error->message);
@@ -263,7 +263,22 @@ Script parse_script(std::string_view text) {
         action.button = 1;
       else
         return fail(line, "unknown mouse button '" + shown(which->text) + "' (left or right)");
-      action.kind = verb == "down" ? Action::Down : Action::Up;
+      action.kind = verb == "down" ? Action::Down : verb == "up" ? Action::Up : Action::Click;
+    } else if (verb == "wheel") {
+      auto direction = argument("a direction and a count, e.g. wheel up 1");
+      if (!direction)
+        return fail(script.error->line, script.error->message);
+      if (direction->text != "up" && direction->text != "down")
+        return fail(line, "'wheel' needs up or down, not '" + shown(direction->text) + "'");
+      auto count = argument("a number of notches after the direction");
+      if (!count)
+        return fail(script.error->line, script.error->message);
+      std::optional<int> notches = parse_int(count->text);
+      if (!notches || *notches < 1 || *notches > 100)
+        return fail(line, "'wheel' needs a number of notches from 1 to 100, not '" +
+                              shown(count->text) + "'");
+      action.kind = Action::Wheel;
+      action.notches = direction->text == "up" ? *notches : -*notches;
     } else if (verb == "snap") {
       auto path = argument("a file name ending in .png or .txt");
       if (!path)
@@ -277,7 +292,8 @@ Script parse_script(std::string_view text) {
       action.kind = Action::Now;
     } else {
       return fail(line,
-                  "unknown action '" + shown(verb) + "' (key, type, mouse, down, up, snap, now)");
+                  "unknown action '" + shown(verb) +
+                      "' (key, type, mouse, down, up, click, wheel, snap, now)");
     }
     script.actions.push_back(std::move(action));
   }

@@ -31,8 +31,10 @@ constexpr double kBlinkMs = 267; // half a period of the cursor's blink
 constexpr int kIdleTimeoutMs = 1000;
 
 struct Input {
-  enum Kind { Key, Move, Button } kind;
-  int a = 0, b = 0; // Key: character and scan code; Move: output pixel x, y; Button: button, down
+  enum Kind { Key, Move, Button, Wheel } kind;
+  // Key: character and scan code; Move: output pixel x, y; Button: button,
+  // down; Wheel: notches (positive forward).
+  int a = 0, b = 0;
 };
 
 class WebBackend : public Backend {
@@ -118,6 +120,9 @@ private:
     }
     case Input::Button:
       mouse_button(input.a, input.b != 0);
+      break;
+    case Input::Wheel:
+      mouse_wheel(input.a);
       break;
     }
     ++inputs_;
@@ -288,6 +293,12 @@ EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_move(int x, int y) {
 EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_button(int button, int down) {
   if (pc::active && button >= 0 && button <= 2)
     pc::active->queue(pc::Input{pc::Input::Button, button, down});
+}
+
+// Wheel notches: positive forward (away from the user), negative back.
+EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_wheel(int notches) {
+  if (pc::active && notches != 0)
+    pc::active->queue(pc::Input{pc::Input::Wheel, notches, 0});
 }
 
 // The program's screen without the pointer: RGBA bytes, size in dims[0..1].
