@@ -291,9 +291,8 @@ Script parse_script(std::string_view text) {
     } else if (verb == "now") {
       action.kind = Action::Now;
     } else {
-      return fail(line,
-                  "unknown action '" + shown(verb) +
-                      "' (key, type, mouse, down, up, click, wheel, snap, now)");
+      return fail(line, "unknown action '" + shown(verb) +
+                            "' (key, type, mouse, down, up, click, wheel, snap, now)");
     }
     script.actions.push_back(std::move(action));
   }
