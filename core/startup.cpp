@@ -19,6 +19,7 @@
 #include "ui/input.h"
 #include "ui/logo.h"
 #include "ui/screen.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ void ShowLogo(bool textLogo) {
   Tlogo();
   gotoxy(10, 23);
   cputs("Druk op een toets...");
+  AwaitKeyOrClick();
   getkey();
 }
 

@@ -179,6 +179,9 @@ bool bios_key_waiting();
 // The BIOS keyboard buffer read in place: true when a key with character
 // code ch waits anywhere in it, also behind other keys.
 bool bios_key_queued(uint8_t ch);
+// BIOS function 05h: puts a key at the end of the keyboard buffer as if it
+// had been typed; false when the buffer is full.
+bool bios_key_write(uint8_t ch, uint8_t scan);
 // DOS function 08h: one character without echo (waits).
 int dos_read_char();
 

@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "ui/input.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -58,16 +59,50 @@ int mover(const char *title, int x, int y, int, int hiText, int hiBack, int loTe
       print_item(items[i], x, y + i, loText, loBack);
   }
 
+  // The bar to item i, which is not blank.
+  auto move_to = [&](int i) {
+    print_item(items[current], x, y + current, loText, loBack);
+    current = i;
+    print_item(items[current], x, y + current, hiText, hiBack);
+  };
+  auto clicked_item = [&](int row) {
+    const int i = row - y;
+    return i >= first && i < count && !is_blank(items[i]) ? i : -1;
+  };
   for (;;) {
+    int repeats = 1;
     if (items[current].Marker == MENU_ENTRY) {
-      key = getkey();
+      const PointerEvent event = WaitForKeyOrPointer(true);
+      if (event.kind == PointerEvent::LeftClick) {
+        // A click on an item chooses it as the arrows and ENTER would.
+        const int i = clicked_item(event.row());
+        if (i < 0)
+          continue;
+        move_to(i);
+        if (items[current].Marker == MENU_ENTRY)
+          return done(current);
+        SetClickedCell(event.row(), event.column());
+        key = 0;
+      } else if (event.kind == PointerEvent::RightClick) {
+        key = KEY_ESC;
+      } else if (event.kind == PointerEvent::Wheel) {
+        key = event.notches > 0 ? KEY_UP : KEY_DOWN;
+        repeats = event.notches > 0 ? event.notches : -event.notches;
+      } else {
+        key = getkey();
+      }
       if (key == KEY_ENTER)
         return done(current);
       if (key == KEY_ESC)
         return done(KEY_ESC);
     }
-    if (key == KEY_UP || key == KEY_DOWN) {
-      print_item(items[current], x, y + current, loText, loBack);
+    if (IsRowClick(key)) {
+      // A form row clicked while its neighbour was being edited.
+      const int i = clicked_item(key - KEY_CLICKED_ROW);
+      if (i >= 0)
+        move_to(i);
+    }
+    for (int r = 0; r < repeats && (key == KEY_UP || key == KEY_DOWN); ++r) {
       int next = -1;
       if (key == KEY_UP) {
         for (int i = current - 1; i >= first && next < 0; --i)
@@ -84,13 +119,14 @@ int mover(const char *title, int x, int y, int, int hiText, int hiBack, int loTe
           if (!is_blank(items[i]))
             next = i;
       }
-      if (next >= 0)
-        current = next;
-      print_item(items[current], x, y + current, hiText, hiBack);
-    } else if (key == KEY_PGUP || key == KEY_PGDN) {
-      return done(key);
+      move_to(next >= 0 ? next : current);
+      if (items[current].Marker != MENU_ENTRY)
+        break;
     }
+    if (key == KEY_PGUP || key == KEY_PGDN)
+      return done(key);
     if (items[current].Marker != MENU_ENTRY) {
+      OfferFormRows(y + first, y + count - 1);
       _setcursortype(_NORMALCURSOR);
       return done(current);
     }

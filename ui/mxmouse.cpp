@@ -48,6 +48,10 @@ void HideMouse() {
   }
 }
 
+bool MouseCursorShown() {
+  return pointerShown;
+}
+
 MouseStatus *GetMouseStatus(MouseStatus *status) {
   int bits = 0, x = 0, y = 0;
   // A button pressed since the previous reading reads as down even when it

@@ -23,6 +23,8 @@ MouseStatus *DetectMouse(MouseStatus *status);
 // Show and hide need not be balanced: each acts only when it changes something.
 void ShowMouse();
 void HideMouse();
+// Whether ShowMouse was the last of the two to act.
+bool MouseCursorShown();
 // Reads buttons and position, and the motion since the previous reading.
 // Button names a button held now or pressed since the previous reading.
 MouseStatus *GetMouseStatus(MouseStatus *status);

@@ -118,8 +118,8 @@ private:
     case Input::Move: {
       int out_w, out_h, x, y;
       quirnel_web_canvas_size(&out_w, &out_h);
-      output_to_screen(view_rect(out_w, out_h, scaling_), input.a, input.b, frame_.width, pointer_height(),
-                       &x, &y);
+      output_to_screen(view_rect(out_w, out_h, scaling_), input.a, input.b, frame_.width,
+                       pointer_height(), &x, &y);
       mouse_moved_to(x, y);
       break;
     }

@@ -78,8 +78,10 @@ TEST(WindowView, FillScalesByAnyFactorAtFourToThree) {
     ViewRect view;
   };
   const Case cases[] = {
-      {1920, 1080, {240, 0, 1440, 1080}}, {1366, 700, {216, 0, 933, 700}},
-      {390, 600, {0, 154, 390, 292}},     {640, 480, {0, 0, 640, 480}},
+      {1920, 1080, {240, 0, 1440, 1080}},
+      {1366, 700, {216, 0, 933, 700}},
+      {390, 600, {0, 154, 390, 292}},
+      {640, 480, {0, 0, 640, 480}},
   };
   for (const Case &c : cases) {
     ViewRect v = view_rect(c.out_w, c.out_h, Scaling::Fill);
