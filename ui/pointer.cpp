@@ -69,6 +69,18 @@ PointerEvent WaitForKeyOrPointer(bool wheel) {
   return event;
 }
 
+namespace {
+BoxPointerHandler boxHandler = nullptr;
+} // namespace
+
+void SetBoxPointerHandler(BoxPointerHandler handler) {
+  boxHandler = handler;
+}
+
+BoxPointerHandler GetBoxPointerHandler() {
+  return boxHandler;
+}
+
 void PressKey(int key) {
   if (key > 0 && key < 256)
     bios_key_write(static_cast<uint8_t>(key), 0);

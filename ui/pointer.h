@@ -20,6 +20,13 @@ struct PointerEvent {
 // present and is hidden again afterwards unless it was shown before.
 PointerEvent WaitForKeyOrPointer(bool wheel);
 
+// While set, key boxes hand the events they have no use for (the wheel,
+// presses outside the box) to this handler; true: it took the event and put
+// a key into the keyboard buffer for the box to read.
+using BoxPointerHandler = bool (*)(const PointerEvent &event);
+void SetBoxPointerHandler(BoxPointerHandler handler);
+BoxPointerHandler GetBoxPointerHandler();
+
 // Puts a key (as getkey gives it) into the keyboard buffer: a click that
 // stands for a key is read as that key.
 void PressKey(int key);

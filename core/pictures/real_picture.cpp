@@ -11,6 +11,7 @@
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
 #include "core/pictures/interaction.h"
+#include "core/pictures/pointer_zoom.h"
 #include "draw/coords.h"
 #include "draw/stepdiagram.h"
 #include "draw/zoombox.h"
@@ -163,7 +164,7 @@ int16_t ExitRT(CoordRecord *window) {
   int key = 0;
   int chosenKind = -1;
   for (bool done = false; !done;) {
-    key = KeyBox(lines, 30, 5);
+    key = PictureKeyBox(lines, 30, 5, w);
     switch (key) {
     case 'S':
     case 's':
@@ -208,6 +209,15 @@ int16_t ExitRT(CoordRecord *window) {
     case KEY_ESC:
       done = true;
       break;
+    case 'Z':
+    case 'z': {
+      int16_t result = 0;
+      if (ZoomBack(&result)) {
+        LeaveToTextMode();
+        return result;
+      }
+      break;
+    }
     default:
       break;
     }
