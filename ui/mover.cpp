@@ -13,6 +13,18 @@ bool is_blank(const MenuItem &item) {
   return std::strcmp(item.Text, " ") == 0;
 }
 
+// Whether line `line` (0 the first) of the item's text shows a character.
+bool shows_on(const MenuItem &item, int line) {
+  int at = 0;
+  for (const char *c = item.Text; *c && at <= line; ++c) {
+    if (*c == '\n')
+      ++at;
+    else if (at == line && *c != ' ' && *c != '\b' && *c != '\r')
+      return true;
+  }
+  return false;
+}
+
 void print_item(const MenuItem &item, int x, int row, int fore, int back) {
   textcolor(fore);
   textbackground(back);
@@ -65,9 +77,13 @@ int mover(const char *title, int x, int y, int, int hiText, int hiBack, int loTe
     current = i;
     print_item(items[current], x, y + current, hiText, hiBack);
   };
+  // The item shown on a row: item i is printed from row y + i on, and each
+  // line feed in its text moves it a row down.
   auto clicked_item = [&](int row) {
-    const int i = row - y;
-    return i >= first && i < count && !is_blank(items[i]) ? i : -1;
+    for (int i = first; i < count; ++i)
+      if (!is_blank(items[i]) && shows_on(items[i], row - (y + i)))
+        return i;
+    return -1;
   };
   for (;;) {
     int repeats = 1;

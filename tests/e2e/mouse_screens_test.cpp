@@ -55,6 +55,13 @@ std::vector<ScreenCase> Cases() {
       {"DrawRow", MainMenuRow(4), MainMenuClick(14)},
       {"MenusRow", MainMenuRow(5), MainMenuClick(18)},
       {"QuitRow", MainMenuRow(6), MainMenuClick(19)},
+      // The function menu's items stand two rows apart, by the line feeds in
+      // their texts: row 12 shows cx(1 - x), the fourth.
+      {"FunctionMenuItemOverSeveralRows",
+       kMenu + "key DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+               "key DOWN\nkey ENTER\nsnap end.txt\n",
+       kMenu + "key DOWN\nkey DOWN\nkey ENTER\n" + AtCell(30, 12) +
+           "click left\nkey DOWN\nkey ENTER\nsnap end.txt\n"},
       {"WheelMovesTheBar",
        kMenu + "key DOWN\nkey DOWN\nkey DOWN\nkey UP\nkey ENTER\nsnap end.txt\n",
        kMenu + "wheel down 3\nwheel up 1\nkey ENTER\nsnap end.txt\n"},
