@@ -134,7 +134,8 @@
     event.preventDefault();
     if (pinch && event.touches.length >= 2) {
       const distance = spread(event.touches);
-      const steps = Math.trunc(Math.log(distance / pinch.distance) / Math.log(PINCH_STEP));
+      const ratio = Math.log(distance / pinch.distance) / Math.log(PINCH_STEP);
+      const steps = Math.trunc(ratio + Math.sign(ratio) * 1e-9); // 2^-k is not exact in logs
       if (steps !== 0) {
         moveTo((event.touches[0].clientX + event.touches[1].clientX) / 2,
                (event.touches[0].clientY + event.touches[1].clientY) / 2);

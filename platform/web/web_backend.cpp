@@ -91,7 +91,9 @@ public:
 
   void set_scaling(Scaling scaling) {
     scaling_ = scaling;
-    dirty_ = true; // presented again at the next wait or check
+    // Presented again at the next wait or check, as after a resize.
+    dirty_ = true;
+    out_w_ = out_h_ = 0;
   }
 
   // The screen as the program drew it, without the pointer.

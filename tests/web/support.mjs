@@ -205,8 +205,12 @@ export async function pagePoint(page, x, y) {
     const mouseHeight = s.height === 400 ? 200 : s.height; // text mode: the driver's 8x8 cells
     const v = window.quirnel.view;
     const rect = canvas.getBoundingClientRect();
-    return [rect.left + ((v.x + ((x + 0.5) * v.w) / 640) * rect.width) / canvas.width,
-            rect.top + ((v.y + ((y + 0.5) * v.h) / mouseHeight) * rect.height) / canvas.height];
+    // Browsers give mouse events whole CSS pixels: a whole one inside the
+    // screen pixel where there is one, else its centre.
+    const inside = (from, to) => (Math.ceil(from + 1e-3) < to - 1e-3 ? Math.ceil(from + 1e-3) : (from + to) / 2);
+    const px = (k) => rect.left + ((v.x + (k * v.w) / 640) * rect.width) / canvas.width;
+    const py = (k) => rect.top + ((v.y + (k * v.h) / mouseHeight) * rect.height) / canvas.height;
+    return [inside(px(x), px(x + 1)), inside(py(y), py(y + 1))];
   }, x, y);
 }
 

@@ -170,7 +170,10 @@ test('the help shows the table of keys, and the layouts keep everything in view'
   const { page, context } = await openPhone();
   try {
     const layout = await page.evaluate(() => {
-      const rect = (id) => document.getElementById(id).getBoundingClientRect();
+      const rect = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { width: r.width, height: r.height, top: r.top, bottom: r.bottom };
+      };
       return { canvas: rect('screen'), files: rect('files'), bar: rect('keybar') };
     });
     assert.ok(layout.canvas.width >= 370, 'the screen fills the phone\'s width');
