@@ -19,9 +19,11 @@
 #include "ui/mover.h"
 #include "ui/pointer.h"
 
-std::string hname = "DEFAULT.PRM";
-
 namespace {
+
+// The file name last saved to or loaded from, initially "DEFAULT.PRM". A
+// path chosen in the directory browser is kept whole, however long.
+std::string hname = "DEFAULT.PRM";
 
 constexpr int kNameWidth = 40;
 
