@@ -18,8 +18,8 @@
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/logo.h"
-#include "ui/screen.h"
 #include "ui/pointer.h"
+#include "ui/screen.h"
 
 namespace {
 

@@ -78,9 +78,13 @@ class QuickClick : public ::testing::TestWithParam<ClickCase> {};
 TEST_P(QuickClick, DoesWhatAPressAndAReleaseDo) {
   const ClickCase &c = GetParam();
   Scratch slow, quick, none;
-  slow.run(QUIRNEL_REPLAY, WithClicks(c.script, "down left\nup left\n", "down right\nup right\n"));
-  quick.run(QUIRNEL_REPLAY, WithClicks(c.script, "click left\n", "click right\n"));
-  none.run(QUIRNEL_REPLAY, WithClicks(c.script, "", ""));
+  EXPECT_EQ(slow.run(QUIRNEL_REPLAY,
+                     WithClicks(c.script, "down left\nup left\n", "down right\nup right\n"))
+                .status,
+            3);
+  EXPECT_EQ(quick.run(QUIRNEL_REPLAY, WithClicks(c.script, "click left\n", "click right\n")).status,
+            3);
+  EXPECT_EQ(none.run(QUIRNEL_REPLAY, WithClicks(c.script, "", "")).status, 3);
   for (const std::string &shot : c.shots) {
     SCOPED_TRACE(shot);
     ASSERT_TRUE(slow.exists(shot));

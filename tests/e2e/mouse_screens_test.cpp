@@ -97,8 +97,8 @@ class MouseInTextScreens : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(MouseInTextScreens, ClickDoesWhatTheKeysDo) {
   const ScreenCase &c = GetParam();
   Scratch keys, mouse;
-  keys.run(QUIRNEL_REPLAY, c.keys);
-  mouse.run(QUIRNEL_REPLAY, c.mouse);
+  EXPECT_EQ(keys.run(QUIRNEL_REPLAY, c.keys).status, 3);
+  EXPECT_EQ(mouse.run(QUIRNEL_REPLAY, c.mouse).status, 3);
   const std::string shot = keys.exists("end.txt") ? "end.txt" : "end.png";
   ASSERT_TRUE(keys.exists(shot));
   ASSERT_TRUE(mouse.exists(shot));

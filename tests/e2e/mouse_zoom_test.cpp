@@ -67,8 +67,11 @@ TEST_P(MouseZoom, WheelZoomsAboutThePointer) {
     SCOPED_TRACE(turn.script);
     Scratch dir;
     const int x = 213, y = 151;
-    dir.run(QUIRNEL_REPLAY, GetParam().draw + "key F12\nmouse " + std::to_string(x) + " " +
-                                std::to_string(y) + "\n" + turn.script + "\nkey F12\n");
+    EXPECT_EQ(dir.run(QUIRNEL_REPLAY, GetParam().draw + "key F12\nmouse " + std::to_string(x) +
+                                          " " + std::to_string(y) + "\n" + turn.script +
+                                          "\nkey F12\n")
+                  .status,
+              3);
     const ParamRecord before = Shown(BlockOf(dir, 1)), after = Shown(BlockOf(dir, 2));
     EXPECT_NEAR((after.XMax - after.XMin) / (before.XMax - before.XMin), turn.factor, 1e-12);
     EXPECT_NEAR((after.YMax - after.YMin) / (before.YMax - before.YMin), turn.factor, 1e-12);
@@ -83,10 +86,13 @@ TEST_P(MouseZoom, WheelZoomsAboutThePointer) {
 // A drag zooms as the zoom box's drag does; a plain click does not zoom.
 TEST_P(MouseZoom, LeftDragZoomsIntoTheBand) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, GetParam().draw +
-                              "key F12\nmouse 100 120\nclick left\nkey F12\n"
-                              "mouse 300 250\ndown left\nmouse 200 200\nmouse 120 90\nup left\n"
-                              "key F12\n");
+  EXPECT_EQ(
+      dir.run(QUIRNEL_REPLAY, GetParam().draw +
+                                  "key F12\nmouse 100 120\nclick left\nkey F12\n"
+                                  "mouse 300 250\ndown left\nmouse 200 200\nmouse 120 90\nup left\n"
+                                  "key F12\n")
+          .status,
+      3);
   const ParamRecord before = Shown(BlockOf(dir, 1));
   const ParamRecord clicked = Shown(BlockOf(dir, 2));
   EXPECT_EQ(clicked.XMin, before.XMin) << "a click is no zoom";
@@ -105,11 +111,14 @@ TEST_P(MouseZoom, LeftDragZoomsIntoTheBand) {
 // the window before it.
 TEST_P(MouseZoom, BackKeyWalksBackThroughTheZooms) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, GetParam().draw +
-                              "key F12\nmouse 300 200\nwheel up 1\nkey F12\n"
-                              "mouse 100 100\ndown left\nmouse 400 300\nup left\nkey F12\n" +
-                              complex_e2e::kToMenu + "key z\nkey F12\n" + complex_e2e::kToMenu +
-                              "key Z\nkey F12\n");
+  EXPECT_EQ(
+      dir.run(QUIRNEL_REPLAY, GetParam().draw +
+                                  "key F12\nmouse 300 200\nwheel up 1\nkey F12\n"
+                                  "mouse 100 100\ndown left\nmouse 400 300\nup left\nkey F12\n" +
+                                  complex_e2e::kToMenu + "key z\nkey F12\n" + complex_e2e::kToMenu +
+                                  "key Z\nkey F12\n")
+          .status,
+      3);
   const ParamRecord first = Shown(BlockOf(dir, 1)), wheeled = Shown(BlockOf(dir, 2)),
                     dragged = Shown(BlockOf(dir, 3)), back = Shown(BlockOf(dir, 4)),
                     backAgain = Shown(BlockOf(dir, 5));
@@ -125,8 +134,14 @@ TEST_P(MouseZoom, BackKeyWalksBackThroughTheZooms) {
 // A right click on the picture is ESC: the axes come, then the key box.
 TEST_P(MouseZoom, RightClickIsEscape) {
   Scratch keys, mouse;
-  keys.run(QUIRNEL_REPLAY, GetParam().draw + "key ESC\nsnap a.png\nkey ESC\nsnap b.png\n");
-  mouse.run(QUIRNEL_REPLAY, GetParam().draw + "click right\nsnap a.png\nclick right\nsnap b.png\n");
+  EXPECT_EQ(keys.run(QUIRNEL_REPLAY, GetParam().draw + "key ESC\nsnap a.png\nkey ESC\nsnap b.png\n")
+                .status,
+            3);
+  EXPECT_EQ(mouse
+                .run(QUIRNEL_REPLAY,
+                     GetParam().draw + "click right\nsnap a.png\nclick right\nsnap b.png\n")
+                .status,
+            3);
   for (const char *shot : {"a.png", "b.png"}) {
     ASSERT_TRUE(keys.exists(shot));
     EXPECT_TRUE(keys.read(shot) == mouse.read(shot)) << shot;

@@ -121,8 +121,8 @@ int Actions(const std::string &script, const char *verb) {
 
 TEST(StudentTask, MouseAndKeyboardPathsEndInTheSameJuliaSet) {
   Scratch mouse, keys;
-  mouse.run(QUIRNEL_REPLAY, std::string(kByMouse) + "snap julia.png\n");
-  keys.run(QUIRNEL_REPLAY, std::string(kByKeys) + "snap julia.png\n");
+  EXPECT_EQ(mouse.run(QUIRNEL_REPLAY, std::string(kByMouse) + "snap julia.png\n").status, 3);
+  EXPECT_EQ(keys.run(QUIRNEL_REPLAY, std::string(kByKeys) + "snap julia.png\n").status, 3);
   ASSERT_TRUE(mouse.exists("julia.png"));
   EXPECT_TRUE(mouse.read("julia.png") == keys.read("julia.png"));
   EXPECT_EQ(Actions(kByMouse, "click ") + Actions(kByMouse, "up "), 24) << "23 clicks and a drag";
