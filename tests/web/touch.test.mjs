@@ -147,6 +147,39 @@ test('two fingers pinching turn the wheel: the menu bar moves as the arrows move
   }
 });
 
+test('two fingers spread apart on a picture zoom as the wheel turned forward', async () => {
+  const { page, context, errors } = await openPhone();
+  try {
+    await runInPage(page, mandelbrot);
+    const client = await page.createCDPSession();
+    const [cx, cy] = [150, 100]; // CSS pixels, over the picture
+    // The screen pixel there, as the page and the backend map it.
+    const [x, y] = await page.evaluate((cx, cy) => {
+      const canvas = document.getElementById('screen');
+      const rect = canvas.getBoundingClientRect();
+      const v = window.quirnel.view;
+      const ox = Math.floor(((cx - rect.left) * canvas.width) / rect.width);
+      const oy = Math.floor(((cy - rect.top) * canvas.height) / rect.height);
+      return [Math.floor(((ox - v.x) * 640) / v.w), Math.floor(((oy - v.y) * 480) / v.h)];
+    }, cx, cy);
+    const fingers = (d) => [{ x: cx - d, y: cy }, { x: cx + d, y: cy }];
+    await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+    await deliver(page, async () => {
+      for (const d of [25, 30, 35, 40]) // twice the spread: two notches forward
+        await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+      await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    });
+    await page.waitForFunction(() => window.quirnel.waiting);
+    const shown = await screenOf(page);
+    // Each notch as the fingers pass it: two zooms one after the other.
+    const replay = await runReplay(mandelbrot + `mouse ${x} ${y}\nwheel up 1\nwheel up 1\nsnap z.png\n`);
+    assert.equal(differingPixels(shown, replay.snaps['z.png']), 0, `zoomed about ${x}, ${y}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a long press is a right click: ESC in a menu', async () => {
   const { page, context } = await openPhone();
   try {
