@@ -131,6 +131,26 @@ TEST_P(MouseZoom, BackKeyWalksBackThroughTheZooms) {
   EXPECT_EQ(backAgain.YMax, first.YMax);
 }
 
+// With the key box open the wheel and a drag beside the box zoom as well,
+// to the windows they give on the picture itself.
+TEST_P(MouseZoom, WheelAndDragZoomWhileTheKeyBoxIsOpen) {
+  Scratch box, picture;
+  const std::string wheel = "mouse 213 151\nwheel up 1\nkey F12\n";
+  const std::string drag = "mouse 20 30\ndown left\nmouse 150 120\nup left\nkey F12\n";
+  EXPECT_EQ(box.run(QUIRNEL_REPLAY,
+                    GetParam().draw + complex_e2e::kToMenu + wheel + complex_e2e::kToMenu + drag)
+                .status,
+            3);
+  EXPECT_EQ(picture.run(QUIRNEL_REPLAY, GetParam().draw + wheel + drag).status, 3);
+  for (int n : {1, 2}) {
+    const ParamRecord a = Shown(BlockOf(box, n)), b = Shown(BlockOf(picture, n));
+    EXPECT_EQ(a.XMin, b.XMin) << n;
+    EXPECT_EQ(a.XMax, b.XMax) << n;
+    EXPECT_EQ(a.YMin, b.YMin) << n;
+    EXPECT_EQ(a.YMax, b.YMax) << n;
+  }
+}
+
 // A right click on the picture is ESC: the axes come, then the key box.
 TEST_P(MouseZoom, RightClickIsEscape) {
   Scratch keys, mouse;
