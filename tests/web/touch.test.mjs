@@ -44,6 +44,10 @@ const pointingModes = [
     after: 'key o\nsnap end.png\n' },
   { name: 'orbit pointing', before: orbitOverC + toMenu + 'key BS\nmouse 300 200\n', at: [320, 200],
     after: 'snap end.png\n' },
+  { name: 'start figure', at: [300, 200],
+    before: 'key SPACE\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\nkey ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n' +
+      'key ESC\n' + toMenu + 'key t\nkey 1\nkey l\nmouse 280 190\n',
+    after: 'mouse 380 240\nmouse 400 260\nclick right\nsnap end.png\n' },
   { name: 'zoom box', before: orbitOverC + toMenu + 'key ENTER\nkey SPACE\nmouse 150 150\n', at: [200, 150],
     after: 'snap end.png\n' },
 ];
