@@ -338,6 +338,7 @@
     h.textContent = text('helpHeading');
     parts.push(h);
     let table = null;
+    let nl = 1, en = 2; // columns of the two languages in the current table
     const plain = (s) => s.replace(/`/g, '').replace(/\\\|/g, '|').trim();
     const half = (s) => {
       // "Dutch / English" in headings and key names: the language's half.
@@ -352,14 +353,20 @@
         table = null;
       } else if (line.startsWith('|') && !/^\|[-| ]+\|$/.test(line)) {
         const cells = line.slice(1, -1).split(/(?<!\\)\|/).map(plain);
-        if (cells.length < 3 || cells[1] === 'Nederlands') continue;
+        if (cells.includes('Nederlands')) {
+          // The heading row: the key is everything before the Dutch column.
+          nl = cells.indexOf('Nederlands');
+          en = cells.indexOf('English');
+          continue;
+        }
+        if (nl < 1 || en < 0 || cells.length <= Math.max(nl, en)) continue;
         if (!table) {
           table = document.createElement('table');
           parts.push(table);
         }
         const row = table.insertRow();
-        row.insertCell().textContent = half(cells[0]);
-        row.insertCell().textContent = cells[language === 'en' ? 2 : 1];
+        row.insertCell().textContent = cells.slice(0, nl).map(half).join(' ');
+        row.insertCell().textContent = cells[language === 'en' ? en : nl];
       }
     }
     help.replaceChildren(...parts);

@@ -40,11 +40,11 @@ std::string MainMenuClick(int row) {
 }
 
 std::vector<ScreenCase> Cases() {
-  // The orbit diagram over c, its key box open: 30 characters by 7 lines of
-  // 8 pixels (5 and those of Z and the mouse), centred on 640 x 480.
+  // The orbit diagram over c, its key box open: 30 characters by 8 lines of
+  // 8 pixels (6 and those of Z and the mouse), centred on 640 x 480.
   const std::string box = real_e2e::kDrawOrbitOverC + "key ESC\nkey ESC\n";
   const auto boxLine = [](int line) {
-    return "mouse 210 " + std::to_string(212 + 8 * line + 4) + "\n";
+    return "mouse 210 " + std::to_string(208 + 8 * line + 4) + "\n";
   };
   return {
       {"LogoTapGoesOnToTheMainMenu", kMenu + "snap end.txt\n", "click left\nsnap end.txt\n"},
