@@ -158,6 +158,8 @@
   function filesChanged() {
     showFiles();
     saveFiles();
+    // F12 snapshots are written uncompressed: compressed here (png_pack.js).
+    if (self.QuirnelPng) QuirnelPng.packSnapshots(quirnel, Module.FS, WORK_DIR);
   }
   document.getElementById('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
