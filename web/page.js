@@ -6,8 +6,9 @@
 (function () {
   const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
-  const args = window.quirnelLessons?.lessonArgs(params) ??
-    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
+  const args = (window.quirnelLessons?.lessonArgs(params) ??
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))
+    .concat(window.quirnelApp ? window.quirnelApp.startArgs() : []); // a link: its picture at once
   const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
 
   const canvas = document.getElementById('screen');
@@ -321,6 +322,7 @@
           Module.removeRunDependency('quirnel-files');
         });
       },
+      () => window.quirnelApp && window.quirnelApp.preRun(Module),
     ],
     onRuntimeInitialized() {
       quirnel.ready = true;
