@@ -20,6 +20,7 @@
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/logo.h"
+#include "ui/pointer.h"
 #include "ui/screen.h"
 
 namespace {
@@ -177,6 +178,7 @@ void ShowLogo(bool textLogo) {
   Tlogo();
   gotoxy(10, 23);
   cputs(Tx(Txt::PressAKey));
+  AwaitKeyOrClick();
   getkey();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/pc.h"
 #include "text/catalogue.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -323,6 +324,7 @@ void Glogo() {
   const char *version = LogoLine(gLine8.bytes, Txt::LogoVersion);
   outtextxy(width - textwidth(version), height - 12, version);
 
+  AwaitKeyOrClick(); // a click or a tap on the screen continues too
   // An extended key comes as 0 and its scan code: take both.
   if (getch() == 0)
     getch();

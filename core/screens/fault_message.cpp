@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "text/catalogue.h"
 #include "ui/input.h"
+#include "ui/pointer.h"
 
 void Catch_Error() {
   // A fault may have struck while a tone was sounding; never leave the
@@ -16,6 +17,7 @@ void Catch_Error() {
   dos_puts(Tx(Txt::Fault2));
   dos_puts(Tx(Txt::Fault3));
   dos_puts(Tx(Txt::Fault4));
+  AwaitKeyOrClick();
   getkey();
   TextModeCrt();
   // The next computation starts from clean flags.

@@ -23,6 +23,7 @@
 #include "ui/input.h"
 #include "ui/logo.h"
 #include "ui/mover.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ void StopDialogue() {
   clrscr();
   gotoxy(25, 12);
   cputs(Tx(Txt::QuitQuestion));
+  AwaitAnswer();
   const int key = getkey();
   if (!IsYes(key))
     return;

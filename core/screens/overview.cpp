@@ -10,6 +10,7 @@
 #include "core/model/records.h"
 #include "platform/pc.h"
 #include "text/catalogue.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ int16_t ToonGegevens(ParamBlock *block, int16_t rec, int16_t noQuestion) {
   textcolor(YELLOW);
   print_at(16, 24, Tx(Txt::OverviewQuestion));
   textcolor(WHITE);
+  AwaitAnswer();
   int key = getch();
   if (key == 0) // an extended key: its scan code must not reach the next menu
     getch();

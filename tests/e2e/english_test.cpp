@@ -196,7 +196,9 @@ TEST(English, KeyBoxesOfThePicturesKeepTheirText) {
   const std::string mandelbrot = kStart +
                                  "key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n"
                                  "key ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n";
-  // The cobweb diagram: ESC ends the stepping, then the two ESC phases.
+  // The pictures' main boxes hold two lines more for the mouse zoom (Z and the
+  // mouse line). The cobweb diagram: ESC ends the stepping, then the two ESC
+  // phases.
   const std::string web = kStart + "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n";
   const std::string boxed = "YES\nkey ESC\nkey ESC\n";
   struct Case {
@@ -204,12 +206,12 @@ TEST(English, KeyBoxesOfThePicturesKeepTheirText) {
     std::string script; // YES stands for the answer to "(J/n)" / "(Y/n)"
     int widthChars, lines;
   } cases[] = {
-      {"bifurcation diagram's box", orbitC + boxed, 30, 5},
+      {"bifurcation diagram's box", orbitC + boxed, 30, 7},
       {"zoom box", orbitC + boxed + "key ENTER\n", 33, 5},
-      {"Mandelbrot set's box", mandelbrot + boxed, 37, 9},
+      {"Mandelbrot set's box", mandelbrot + boxed, 37, 11},
       {"method box", mandelbrot + boxed + "key t\n", 39, 6},
       {"choice of c", mandelbrot + boxed + "key BS\n", 28, 8},
-      {"cobweb diagram's box", web + boxed + "key ESC\nkey ESC\n", 30, 5},
+      {"cobweb diagram's box", web + boxed + "key ESC\nkey ESC\n", 30, 7},
       {"kind of stepwise diagram", web + boxed + "key ESC\nkey ESC\nkey t\n", 36, 5},
   };
   for (const Case &c : cases) {
