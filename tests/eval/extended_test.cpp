@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "eval/extended.h"
+#include "eval/fast_step.h"
+#include "eval/square_step.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
@@ -239,6 +241,49 @@ TEST_F(ExtendedTest, StepsFromDoublesRoundLikeTheX87) {
     if (HasFailure())
       return;
   }
+}
+
+// Every built-in step but the cosine in software against the x87 step, on
+// orbit-like values, values near a step's rounding edges, and extreme ones;
+// x*x + c's double step proves nearly every step it is given.
+TEST_F(ExtendedTest, BuiltinStepsInSoftwareEqualTheX87Steps) {
+  std::mt19937_64 rng(31);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  long proven = 0, squares = 0;
+  for (int16_t function : {kIterSquare, kIterFrac, kIterLogistic, kIterCubic, kIterTent}) {
+    for (int k = 0; k < 100000; ++k) {
+      double x = 2.2 * unit(rng), c = 4 * unit(rng);
+      switch (k % 8) {
+      case 0:
+        x = std::ldexp(unit(rng), static_cast<int>(rng() % 1400) - 700);
+        break;
+      case 1:
+        c = std::ldexp(unit(rng), static_cast<int>(rng() % 1400) - 700);
+        break;
+      case 2:
+        c = -x * x;
+        break; // x*x + c cancels
+      case 3:
+        x = (rng() & 1) ? 0.0 : (rng() & 1) ? INFINITY : NAN;
+        break;
+      case 4:
+        x = std::ldexp(unit(rng), static_cast<int>(rng() % 2000) - 1000) * 1e300;
+        break;
+      default:
+        break;
+      }
+      const double want = WithBuiltin(function, [&](auto f) { return BuiltinStep<f()>(x, c); });
+      const double got = WithBuiltin(function, [&](auto f) { return ExtendedStep<f()>(x, c); });
+      ASSERT_TRUE(SameDouble(got, want))
+          << "function " << function << std::hexfloat << " x " << x << " c " << c;
+      if (function == kIterSquare && k % 8 > 4) {
+        double y;
+        ++squares;
+        proven += SquareStepInDoubles(x, c, y);
+      }
+    }
+  }
+  EXPECT_GT(proven, squares * 99 / 100);
 }
 
 } // namespace
