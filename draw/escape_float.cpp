@@ -13,8 +13,9 @@ void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long do
       static_cast<long double>(j) * (static_cast<long double>(w.YHigh) - w.YLow) / w.PixBottom;
 }
 
-// WebAssembly has its own iteration (draw/escape_float_wasm.cpp); the choice
-// of the kernel below is the same everywhere.
+// WebAssembly has its own iteration and certified kernel
+// (draw/escape_float_wasm.cpp); the choice of the kernel below is the same
+// everywhere.
 #if !defined(__wasm__)
 
 namespace {
@@ -135,6 +136,11 @@ bool FloatCertifiedSound(const FloatSetup &s) {
 }
 
 bool FloatCertifiedPays(const FloatSetup &s) {
+#if defined(__wasm__)
+  // The extended loop is a software one there: the kernel pays wherever
+  // it is sound.
+  return FloatCertifiedSound(s);
+#endif
   if (s.iterations < kCertifiedMinIterations || !FloatCertifiedSound(s))
     return false;
   const CoordRecord &w = s.window;
@@ -145,7 +151,7 @@ bool FloatCertifiedPays(const FloatSetup &s) {
   return step >= kCertifiedFinestStep * size;
 }
 
-#if !defined(QUIRNEL_FLOAT_AVX2)
+#if !defined(QUIRNEL_FLOAT_AVX2) && !defined(__wasm__)
 // Builds without the certified kernel use the extended loop everywhere.
 bool FloatCertifiedAvailable() {
   return false;

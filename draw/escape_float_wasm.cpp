@@ -1,41 +1,97 @@
-// The floating-point iteration of the Julia and Mandelbrot pictures in
-// WebAssembly. There long double is a 128-bit type computed in software,
-// some thirty times slower than double; the orbits are iterated in double
-// and only the pixel's plane point is computed in long double, as on the
-// desktop. The pictures differ from the desktop's extended precision in a few
-// boundary pixels of deep zooms. WebAssembly has no exception flags: an orbit
-// that overflowed or became invalid without escaping is reported to the
-// fault check (only an infinite boundary lets it).
-#if defined(__wasm__)
+// The floating-point Julia and Mandelbrot pictures in the browser, with the
+// desktop's indices. long double is a 128-bit type in WebAssembly, so the
+// extended-precision loop runs in the software x87 type (eval/extended.h),
+// pixel point and interior shortcut included. Most pixels never need it: a
+// certified double kernel follows each orbit in double with a radius that
+// bounds its distance from the x87 orbit under rounding to nearest (the
+// bound: draw/escape_float_bound.md) and hands on only the pixels that
+// radius cannot decide. WebAssembly has no exception flags: an orbit that
+// overflowed or became invalid without escaping (only an infinite boundary
+// lets it), or an interior test that took the root of a negative number, is
+// reported to the fault check.
+#include "draw/escape_float_wasm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "draw/escape_kernels.h"
+#include "eval/extended.h"
 #include "eval/fpfault.h"
 
 namespace {
 
-// The period-2 disc and the main cardioid of the Mandelbrot set.
-bool InMainBulbs(double x, double y) {
-  if ((x + 1) * (x + 1) + y * y < 1.0 / 16)
-    return true;
-  if (x < -0.75)
-    return false;
-  const double q = x * x + y * y;
-  const double p = std::sqrt(q - x / 2 + 1.0 / 16);
-  return 16 * q * p < 5 * p - 4 * x + 1;
+// FloatPixelPoint's operations, in the same order.
+Extended PixelX(const CoordRecord &w, int i) {
+  const Extended low(w.XLow);
+  return low + Extended(int32_t{i}) * (Extended(w.XHigh) - low) / Extended(int32_t{w.PixRight});
+}
+Extended PixelY(const CoordRecord &w, int j) {
+  const Extended high(w.YHigh);
+  return high - Extended(int32_t{j}) * (high - Extended(w.YLow)) / Extended(int32_t{w.PixBottom});
 }
 
-// The escape index; with detectCycles an orbit that comes back exactly to
-// the value it had at the last power-of-two step (Brent) never escapes.
-int32_t Orbit(double zx, double zy, double cx, double cy, int32_t n, double g, bool detectCycles) {
-  double savedX = zx, savedY = zy;
+// The period-2 disc and the main cardioid as the x87 computes them.
+bool InsideExtended(Extended x, Extended y) {
+  const Extended one(1), sixteenth(1.0 / 16);
+  const Extended x1 = x + one;
+  if (x1 * x1 + y * y < sixteenth)
+    return true;
+  if (!(x >= Extended(-0.75)))
+    return false;
+  const Extended q = x * x + y * y;
+  const Extended p = Sqrt(q - x / Extended(2) + sixteenth);
+  if (p.IsNaN())
+    fp_note_fault(); // the x87 raises its invalid flag
+  return Extended(16) * q * p < Extended(5) * p - Extended(4) * x + one;
+}
+
+// The same decision, first in double where that is clearly far from either
+// edge: the errors of double and of the root are below 1e-8 there, for
+// points within 4 of 0 and a root's argument above 1e-6.
+bool InsideBulbOrCardioid(Extended ex, Extended ey) {
+  const double x = ex.ToDouble(), y = ey.ToDouble();
+  constexpr double kMargin = 1e-7;
+  if (!(std::fabs(x) <= 4 && std::fabs(y) <= 4))
+    return InsideExtended(ex, ey);
+  const double disc = (x + 1) * (x + 1) + y * y - 1.0 / 16;
+  if (disc < -kMargin)
+    return true;
+  if (disc > kMargin) {
+    if (x < -0.75 - kMargin)
+      return false;
+    if (x > -0.75 + kMargin) {
+      const double q = x * x + y * y;
+      const double a = q - x / 2 + 1.0 / 16;
+      if (a > 1e-6) {
+        const double p = std::sqrt(a);
+        const double d = 16 * q * p - (5 * p - 4 * x + 1);
+        if (d < -kMargin)
+          return true;
+        if (d > kMargin)
+          return false;
+      }
+    }
+  }
+  return InsideExtended(ex, ey);
+}
+
+bool Shortcut(const FloatSetup &s, Extended x, Extended y) {
+  return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
+         InsideBulbOrCardioid(x, y);
+}
+
+// The x87 loop; with detectCycles an orbit that comes back exactly to the
+// value it had at the last power-of-two step (Brent) never escapes.
+int32_t OrbitSoftware(Extended zx, Extended zy, Extended cx, Extended cy, int32_t n, Extended g,
+                      bool detectCycles) {
+  Extended savedX = zx, savedY = zy;
   int32_t checkpoint = 1;
+  const Extended two(2);
   for (int32_t k = 0; k < n; ++k) {
-    const double xx = zx * zx, yy = zy * zy;
+    const Extended xx = zx * zx, yy = zy * zy;
     if (xx + yy > g)
       return k;
-    zy = 2 * zx * zy + cy;
+    zy = two * zx * zy + cy;
     zx = xx - yy + cx;
     if (!detectCycles)
       continue;
@@ -47,23 +103,189 @@ int32_t Orbit(double zx, double zy, double cx, double cy, int32_t n, double g, b
       checkpoint = checkpoint > INT32_MAX / 2 ? INT32_MAX : checkpoint * 2;
     }
   }
-  fp_note(zx);
-  fp_note(zy);
+  if (!zx.IsFinite() || !zy.IsFinite())
+    fp_note_fault();
   return n;
 }
 
+// ------------------------------------------------ the certified kernel --
+
+// A pixel's start values split into a double and the exact remainder.
+struct PixelStart {
+  double zx, zy, zlx, zly;
+  double cx, cy, clx, cly;
+};
+
+void Split(Extended v, double &hi, double &lo) {
+  hi = v.ToDouble();
+  lo = (v - Extended(hi)).ToDouble();
+}
+
+// The factors of the bound. A nonnegative expression of at most five
+// roundings to nearest, times up, is at least its exact value times
+// 1 + 2^-50; times down, a value rounded once is at most its exact value.
+struct NearestTerms {
+  double up;             // 1 + 2^-49
+  double sUp;            // 1 + 2^-50: s = |w|^2 from above
+  double sLow;           // 1 - 2^-49: |w|^2 from below
+  double twoUp;          // 2 (1 + 2^-50): 2|w| from above
+  double down;           // 1 - 2^-50
+  double sigma;          // the rounding of a step relative to |w|^2 (and |c|)
+  double tiny;           // underflow
+  double aStart, bStart; // |z|^2 <= a s + b e^2 for t = 2^-20
+  double tuneUp;         // a and b of a retuned t from above
+  bool startTerms;       // the remainders of z0 and c count
+};
+
+constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-49,
+                                1 - 0x1p-50, 0x1.01p-50,  0x1p-1000,   1 + 0x1p-19,
+                                0x1p20 + 2,  1 + 0x1p-49, true};
+constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, 1 + 0x1p-20, 0x1p20 + 1, 1, false};
+
+// Checkpoint discs: the first at step 16, then each 1.25 times further; a
+// disc's radius is at least 1e-9; discs are looked at every 8 steps.
+constexpr double kFirstCheckpoint = 16;
+constexpr double kMinCheckpointRadius = 1e-9;
+constexpr int32_t kCheckpointEvery = 8;
+
+// The x87 loop's index of the pixel, or kFloatUndecided.
+int32_t CertifiedOrbit(const PixelStart &ps, int32_t n, double g, const NearestTerms &t) {
+  double p = ps.zx, q = ps.zy;
+  const double cx = ps.cx, cy = ps.cy;
+  double e = 0, k0 = 0;
+  if (t.startTerms) {
+    e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t.tiny) * t.up;
+    k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) + (std::fabs(cx) + std::fabs(cy)) * t.sigma +
+          t.tiny) *
+         t.up;
+  }
+  double a = t.aStart, b = t.bStart;
+  // The checkpoint disc (cpx, cpy, rho) and the radius r that follows it.
+  double cpx = 0, cpy = 0, rho = -1, r = 0;
+  double next = kFirstCheckpoint;
+  for (int32_t k = 0; k < n; ++k) {
+    const double pp = p * p, qq = q * q, sum = pp + qq;
+    const double s = sum * t.sUp + t.tiny; // >= |w|^2
+    // The x87's |z|^2 is at most (a s + b e^2)(1 + 2^-50): it stays.
+    if (!((a * s + b * (e * e)) * t.up <= g)) {
+      // Certainly escaped: |w|^2 (1 - 2^-50) - e (2|w| + e) > g.
+      const double pe = e * (std::sqrt(s) * t.twoUp + e) * t.up;
+      return sum * t.sLow - pe > g ? k : kFloatUndecided;
+    }
+    const double nw2 = std::sqrt(s) * t.twoUp; // >= 2|w|
+    const double base = s * t.sigma + k0;
+    if (rho >= 0) {
+      // While every disc after the checkpoint stays certainly inside, r
+      // follows it; once one may not, r becomes infinite for good.
+      const double rr = r * (r + nw2);
+      r = (s + rr) * t.up <= g ? (rr + base) * t.up : INFINITY;
+    }
+    e = (e * (e + nw2) + base) * t.up;
+    const double pn = (pp - qq) + cx;
+    q = (p + p) * q + cy;
+    p = pn;
+    if ((k + 1) % kCheckpointEvery != 0)
+      continue;
+    if (rho > r) {
+      // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
+      const double room = (rho - r) * t.down;
+      const double room2 = room * room * t.down;
+      const double dx = std::fabs(p - cpx) * t.sUp, dy = std::fabs(q - cpy) * t.sUp;
+      const double dd = (dx * dx + dy * dy + t.tiny) * t.up;
+      if (room2 >= 0x1p-900 && dd <= room2)
+        return n; // the orbit stays in the checkpoint disc for ever
+    }
+    if (k + 1 >= next) {
+      cpx = p;
+      cpy = q;
+      rho = std::max(4 * e, kMinCheckpointRadius);
+      r = rho;
+      next *= 1.25;
+    }
+    // (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0, closest for
+    // t = e/|w|; four times that leaves room for e to grow.
+    double tt = 4 * e / std::sqrt(p * p + q * q);
+    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
+    a = (1 + tt) * t.tuneUp;
+    b = (1 + 1 / tt) * t.tuneUp;
+  }
+  return n;
+}
+
+// The plane points of a picture's columns, computed once per window and
+// thread: every row has the same.
+struct ColumnPoints {
+  CoordRecord window{};
+  bool valid = false;
+  std::vector<Extended> x; // columns -1 .. PixRight
+  Extended At(const CoordRecord &w, int i) {
+    if (!valid || !SameWindow(window, w)) {
+      window = w;
+      valid = true;
+      x.clear();
+      for (int c = -1; c <= std::max<int>(w.PixRight, -1); ++c)
+        x.push_back(PixelX(w, c));
+    }
+    const int at = i + 1;
+    return at >= 0 && at < static_cast<int>(x.size()) ? x[at] : PixelX(w, i);
+  }
+};
+
 } // namespace
 
-int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
-  long double x, y;
-  FloatPixelPoint(s.window, i, j, x, y);
-  const double px = static_cast<double>(x), py = static_cast<double>(y);
+int32_t FloatEscapeSoftware(const FloatSetup &s, int i, int j, bool detectCycles) {
+  const Extended x = PixelX(s.window, i), y = PixelY(s.window, j);
+  const Extended g(s.boundary2);
   if (s.setType == 1) {
-    if (s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 && InMainBulbs(px, py))
+    if (Shortcut(s, x, y))
       return s.iterations;
-    return Orbit(s.start1, s.start2, px, py, s.iterations, s.boundary2, detectCycles);
+    return OrbitSoftware(Extended(s.start1), Extended(s.start2), x, y, s.iterations, g,
+                         detectCycles);
   }
-  return Orbit(px, py, s.start1, s.start2, s.iterations, s.boundary2, detectCycles);
+  return OrbitSoftware(x, y, Extended(s.start1), Extended(s.start2), s.iterations, g, detectCycles);
+}
+
+bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                     FloatBound bound) {
+  if (!FloatCertifiedSound(s))
+    return false;
+  thread_local ColumnPoints columns;
+  const NearestTerms &terms = bound == FloatBound::Certified ? kNearest : kWithoutRounding;
+  const Extended y = PixelY(s.window, j);
+  const bool julia = s.setType != 1;
+  for (int c = 0; c < count; ++c) {
+    const Extended x = columns.At(s.window, first + c);
+    if (!julia && Shortcut(s, x, y)) {
+      out[c] = s.iterations;
+      continue;
+    }
+    if (s.iterations <= 0) {
+      out[c] = s.iterations;
+      continue;
+    }
+    PixelStart ps;
+    Split(julia ? x : Extended(s.start1), ps.zx, ps.zlx);
+    Split(julia ? y : Extended(s.start2), ps.zy, ps.zly);
+    Split(julia ? Extended(s.start1) : x, ps.cx, ps.clx);
+    Split(julia ? Extended(s.start2) : y, ps.cy, ps.cly);
+    out[c] = CertifiedOrbit(ps, s.iterations, s.boundary2, terms);
+  }
+  return true;
+}
+
+#if defined(__wasm__)
+
+int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
+  return FloatEscapeSoftware(s, i, j, detectCycles);
+}
+
+bool FloatCertifiedAvailable() {
+  return true;
+}
+
+bool FloatCertifiedRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                       FloatBound bound) {
+  return FloatNearestRow(s, j, first, count, out, bound);
 }
 
 #endif
