@@ -71,6 +71,24 @@ inline int LeadingZeros128(U128 v) {
   return hi != 0 ? __builtin_clzll(hi) : 64 + __builtin_clzll(static_cast<uint64_t>(v));
 }
 
+// a * b from four 32-bit products: WebAssembly has no 64 x 64-bit multiply
+// with a 128-bit result, and the compiler's routine for one is a call.
+inline U128 MulWideParts(uint64_t a, uint64_t b) {
+  const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  const uint64_t lo = (mid << 32) | (p00 & 0xFFFFFFFFu);
+  const uint64_t hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+  return static_cast<U128>(hi) << 64 | lo;
+}
+inline U128 MulWide(uint64_t a, uint64_t b) {
+#if defined(__wasm__)
+  return MulWideParts(a, b);
+#else
+  return static_cast<U128>(a) * b;
+#endif
+}
+
 // v shifted right by n, the bits shifted out folded into bit 0.
 inline U128 ShiftRightSticky(U128 v, int n) {
   if (n <= 0)
@@ -260,7 +278,7 @@ inline Extended operator*(Extended a, Extended b) {
   int ea, eb;
   Unpack(a, ma, ea);
   Unpack(b, mb, eb);
-  return RoundPack(negative, ea + eb, static_cast<U128>(ma) * mb);
+  return RoundPack(negative, ea + eb, MulWide(ma, mb));
 }
 
 inline bool operator==(Extended a, Extended b) {

@@ -196,6 +196,17 @@ TEST_F(ExtendedTest, RandomValuesGiveTheX87Results) {
   }
 }
 
+TEST_F(ExtendedTest, WideProductFromPartsIsExact) {
+  Values values(5);
+  for (uint64_t a : {uint64_t{0}, uint64_t{1}, ~uint64_t{0}, uint64_t{1} << 63})
+    for (uint64_t b : {uint64_t{0}, uint64_t{3}, ~uint64_t{0}, uint64_t{0xFFFFFFFF}})
+      EXPECT_TRUE(extended_detail::MulWideParts(a, b) == static_cast<unsigned __int128>(a) * b);
+  for (int k = 0; k < 100000; ++k) {
+    const uint64_t a = values.Bits(), b = values.Bits();
+    ASSERT_TRUE(extended_detail::MulWideParts(a, b) == static_cast<unsigned __int128>(a) * b);
+  }
+}
+
 TEST_F(ExtendedTest, ConvertsDoublesAndIntegersExactly) {
   Values values(7);
   std::vector<double> doubles = {0.0,
