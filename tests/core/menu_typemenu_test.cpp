@@ -1,6 +1,6 @@
 // The diagram-type menu and its sub-menus driven with keys: the diagram
 // chosen, the record in use, the window linking and the boundary.
-#include "core/typemenu.h"
+#include "core/screens/type_menus.h"
 
 #include <deque>
 #include <initializer_list>
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/boundary.h"
-#include "core/records.h"
+#include "core/model/boundary.h"
+#include "core/model/records.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "tests/support/test_backend.h"
@@ -191,8 +191,9 @@ TEST_F(TypeMenu, LinkedWindowsCarryParameterAndBoundaryToOrbitsOverX) {
   EXPECT_EQ(orbit.YMin, -1);
   EXPECT_EQ(orbit.XMax, 3);
   EXPECT_EQ(orbit.YMax, 3);
-  // The record changed, so the boundary is proposed anew for it.
-  EXPECT_EQ(orbit.Boundary, CalcBoundary());
+  // The record changed, so the boundary is proposed anew for it: the
+  // window's largest |x|, 3, is beyond the function's own bound.
+  EXPECT_EQ(orbit.Boundary, 3);
 
   Par.RealDiagram = kOrbitOverX;
   SetCoords(kRecOrbitX, -0.5, 0.5, -4, 4);

@@ -1,19 +1,21 @@
 // The drawing dispatcher: boundary and history, graphics mode and palette,
 // the diagram's window, axes and data bar, the one drawing routine of the
 // diagram, and the hand-over to the interaction loop on the finished picture.
-#include "core/tekenen.h"
+#include "core/pictures/dispatcher.h"
+#include "core/pictures/status_box.h"
 
 #include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "core/boundary.h"
-#include "core/exitct.h"
-#include "core/exitrt.h"
-#include "core/globals.h"
-#include "core/history.h"
-#include "core/records.h"
+#include "core/model/boundary.h"
+#include "core/model/diagram_title.h"
+#include "core/model/globals.h"
+#include "core/model/history.h"
+#include "core/model/records.h"
+#include "core/pictures/complex_picture.h"
+#include "core/pictures/real_picture.h"
 #include "draw/coordrecord.h"
 #include "draw/coords.h"
 #include "draw/drawstyles.h"
@@ -27,34 +29,8 @@
 
 int16_t JuliaVisible = 0;
 
-namespace {
-
-const char *const kRealTitles[6] = {"Webdiagram",          "Iteratie waarden",
-                                    "Stappendiagram",      "Webdiagram & stappendiagram",
-                                    "Banendiagram var. x", "Banendiagram var. c"};
-
-} // namespace
-
-const char *DiagramTitle(bool complex, int kind) {
-  if (!complex)
-    return kind >= 0 && kind < 6 ? kRealTitles[kind] : "";
-  switch (kind) {
-  case 0:
-    return "Stapsgewijze iteratie";
-  case 1:
-    return "Stapsgewijze inverse iteratie";
-  case 2:
-    return "Iteratie Proces Diagram";
-  case 4:
-    return "Banendiagram var. z (Julia)";
-  case 5: {
-    const ParamRecord &m = Par.Rec[kRecMandelbrot];
-    return m.Start1 == 0 && m.Start2 == 0 ? "Banendiagram var. c (Mandelbrot)"
-                                          : "Banendiagram var. c";
-  }
-  default:
-    return "";
-  }
+void ForgetJuliaPicture() {
+  JuliaVisible = 0;
 }
 
 namespace {
@@ -68,16 +44,6 @@ int memory_message() {
 void bar_font() {
   settextstyle(SMALL_FONT, HORIZ_DIR, 0);
   setusercharsize(1, 1, 2, 1);
-}
-
-// The status box of the data bar with its text.
-void status_box(const char *text) {
-  const int maxx = getmaxx(), maxy = getmaxy();
-  setfillstyle(SOLID_FILL, getmaxcolor());
-  bar(maxx - 282, maxy - 17, maxx - 205, maxy);
-  bar_font();
-  setcolor(0);
-  outtextxy(maxx - 280, maxy - 22, text);
 }
 
 bool swatch_crossed(bool complex, int kind, int i) {
@@ -256,14 +222,14 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
   if (dataBar) {
     draw_data_bar(complex, kind);
     getimage(0, getmaxy() - barHeight, getmaxx(), getmaxy(), barCopy.data());
-    status_box("[ F1 ] = Help");
+    DrawStatusBox("[ F1 ] = Help");
   }
 
   if (Sets.UseInteger && (r.XMax - r.XMin < 0.003 || r.YMax - r.YMin < 0.003))
     Sets.UseInteger = 0; // too narrow for 16.16 fixed point
 
   if (dataBar && kind > 3)
-    status_box(" Bezig...    ");
+    DrawStatusBox(" Bezig...    ");
 
   upper_case_formula();
   result = dispatch(complex, kind, w);
@@ -273,7 +239,7 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     barCopy.clear();
     barCopy.shrink_to_fit();
     if (kind > 3)
-      status_box(result != 0 ? " Onderbroken " : " Klaar ");
+      DrawStatusBox(result != 0 ? " Onderbroken " : " Klaar ");
   }
   if (result == -2)
     memory_message();
@@ -293,5 +259,7 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
   int16_t result = 0;
   if (!DrawDiagram(redraw, kind, w, result))
     return result;
+  // The interaction loops call Tekenen again for a zoom or a switch of
+  // diagram: pictures nest, and ESC in the innermost one unwinds them all.
   return Par.ComplexMode == kComplexMode ? ExitCT(w) : ExitRT(&w);
 }

@@ -1,6 +1,6 @@
 // Parameter and palette files: byte images of the records, the load-time
 // corrections, and reading and writing the sections.
-#include "core/prmfile.h"
+#include "core/model/prmfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/boundary.h"
-#include "core/picture_params.h"
-#include "core/safefile.h"
+#include "core/model/boundary.h"
+#include "core/model/safefile.h"
+#include "eval/bit_cast.h"
 #include "files/files.h"
 
 namespace {
@@ -35,11 +35,7 @@ public:
   }
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F64(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits); // std::bit_cast, missing from some libraries
-    U64(bits);
-  }
+  void F64(double v) { U64(BitCast<uint64_t>(v)); }
   void Bytes(const void *data, std::size_t n) {
     std::memcpy(out_ + pos_, data, n);
     pos_ += n;
@@ -75,12 +71,7 @@ public:
   }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
-  double F64() {
-    const uint64_t bits = U64();
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
+  double F64() { return BitCast<double>(U64()); }
   void Bytes(void *data, std::size_t n) {
     std::memcpy(data, in_ + pos_, n);
     pos_ += n;
@@ -318,11 +309,6 @@ template <std::size_t N> bool WriteSection(std::FILE *file, const std::array<uin
   return std::fwrite(image.data(), 1, N, file) == N;
 }
 
-bool IsPng(const std::vector<uint8_t> &bytes) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
-}
-
 // The first bytes of a file, as many as the records can take.
 bool ReadHead(const char *path, std::vector<uint8_t> &bytes) {
   std::FILE *file = std::fopen(path, "rb");
@@ -384,10 +370,6 @@ int16_t ReadData(const char *path, int16_t sections) {
     return 0;
   std::vector<uint8_t> bytes;
   if (!ReadHead(path, bytes))
-    return 0;
-  // A picture saved by the snapshot key or quirnel-render carries the
-  // whole file image inside; without it, or damaged, it cannot be opened.
-  if (IsPng(bytes) && !PrmImageOfPng(path, bytes))
     return 0;
   ReadSections(bytes, sections);
   return 1;

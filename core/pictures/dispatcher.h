@@ -7,8 +7,12 @@
 
 // Set after a Julia set has been drawn; while set, the graphics mode is not
 // re-entered and the complex stepwise diagrams draw over the Julia picture.
-// The parameter form clears it.
+// Read anywhere; written only here (ForgetJuliaPicture clears it).
 extern int16_t JuliaVisible;
+
+// The parameter form's edits make the Julia picture on the screen stale:
+// the next complex stepwise diagram starts on a clear screen again.
+void ForgetJuliaPicture();
 
 // Draws the current record's diagram of `kind` (RealDiagram or
 // ComplexDiagram), then runs the interaction loop on it. redraw 1 shows the
@@ -21,6 +25,3 @@ int16_t Tekenen(int16_t redraw, int16_t kind);
 // the drawing routine's result. False, with result the key that closed the
 // message, when memory for the data bar was short and nothing was drawn.
 bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result);
-
-// The title of a diagram kind in the data bar ("" for a kind without one).
-const char *DiagramTitle(bool complex, int kind);
