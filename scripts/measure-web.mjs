@@ -7,7 +7,8 @@
 // isolated); the floating-point pictures also in quirnel-replay, the
 // desktop's program. Prints a table in ms. Pin it to cores to measure a
 // smaller machine: taskset -c 0,1 node scripts/measure-web.mjs
-//   node scripts/measure-web.mjs [--runs N]
+//   node scripts/measure-web.mjs [--runs N] [--only TEXT] [--one-thread]
+// (--only: the pictures whose name holds TEXT; --one-thread: that build only)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,7 +17,9 @@ import {
   launchBrowser, openPage, replayBinary, runInPage, runReplay, startServer,
 } from '../tests/web/support.mjs';
 
-const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 3;
+const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
+const runs = Number(option('--runs')) || 3;
+const only = option('--only') ?? '';
 const start = 'key SPACE\n';
 const toForm = 'key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n';
 const mandelbrot = start + toForm + 'key ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n';
@@ -43,7 +46,7 @@ async function deepFiles() {
   return { 'ZOOM.PRM': bytes };
 }
 
-const pictures = [
+const allPictures = [
   ['Mandelbrot, fixed point', mandelbrot, []],
   ['Mandelbrot, floating point', mandelbrot, ['-2']],
   ['Julia, fixed point', julia, []],
@@ -52,6 +55,7 @@ const pictures = [
   ['Mandelbrot width 1e-9 N=1000, floating point', deep, ['-2'], deepFiles],
   ['orbit diagram x*x+c N=100000, floating point', orbit, ['-2']],
 ];
+const pictures = allPictures.filter(([name]) => name.includes(only));
 
 // The time from the key that starts the drawing (J in the overview) until
 // the picture is done: the program beeps then. Both moments are taken in
@@ -104,7 +108,7 @@ console.log(`Chromium, ${cores} logical processors reported; median of ${runs} r
 for (const [name, script, args, files] of pictures) {
   if (args.length) console.log(`desktop     ${name}: ${replayTime(script, args, files ? await files() : {})}`);
 }
-for (const isolated of [false, true]) {
+for (const isolated of process.argv.includes('--one-thread') ? [false] : [false, true]) {
   const { server, url } = await startServer(isolated);
   const threads = isolated ? '1' : '0';
   const label = isolated ? 'threads    ' : 'one thread ';
