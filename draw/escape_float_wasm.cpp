@@ -80,14 +80,137 @@ bool Shortcut(const FloatSetup &s, Extended x, Extended y) {
          InsideBulbOrCardioid(x, y);
 }
 
+// The extended format unpacked for the loop below: value = (-1)^negative *
+// m * 2^(e - 63) with bit 63 of m set, or zero (m = 0). Within |e| <= 8000
+// a step of the loop can neither overflow nor underflow, so its operations
+// skip the format's special cases.
+struct Unpacked {
+  uint64_t m;
+  int32_t e;
+  bool negative;
+};
+constexpr int32_t kSafeExponent = 8000;
+constexpr uint64_t kTop = uint64_t{1} << 63;
+
+bool Safe(const Unpacked &v) {
+  return v.m == 0 || (v.e >= -kSafeExponent && v.e <= kSafeExponent);
+}
+bool Unpack(Extended x, Unpacked &v) {
+  v.negative = x.Negative();
+  v.m = x.Significand();
+  v.e = x.BiasedExponent() - 16383;
+  return x.IsFinite() && (v.m == 0 || (v.m & kTop) != 0) && Safe(v);
+}
+Extended Pack(const Unpacked &v) {
+  const uint16_t sign = v.negative ? 0x8000 : 0;
+  return v.m == 0 ? Extended(sign, 0) : Extended(static_cast<uint16_t>(sign | (v.e + 16383)), v.m);
+}
+
+// hi:lo (top bit of hi set) rounded to nearest even at 64 bits.
+inline Unpacked Rounded(uint64_t hi, uint64_t lo, int32_t e, bool negative) {
+  if (lo > kTop || (lo == kTop && (hi & 1) != 0)) {
+    if (++hi == 0) {
+      hi = kTop;
+      ++e;
+    }
+  }
+  return {hi, e, negative};
+}
+
+inline Unpacked Mul(const Unpacked &a, const Unpacked &b) {
+  const bool negative = a.negative != b.negative;
+  if (a.m == 0 || b.m == 0)
+    return {0, 0, negative};
+  const extended_detail::U128 p = extended_detail::MulWide(a.m, b.m);
+  uint64_t hi = static_cast<uint64_t>(p >> 64), lo = static_cast<uint64_t>(p);
+  int32_t e = a.e + b.e + 1;
+  if ((hi & kTop) == 0) {
+    hi = hi << 1 | lo >> 63;
+    lo <<= 1;
+    --e;
+  }
+  return Rounded(hi, lo, e, negative);
+}
+
+inline Unpacked Add(Unpacked a, Unpacked b) {
+  using extended_detail::U128;
+  if (a.m == 0)
+    return b.m == 0 ? Unpacked{0, 0, a.negative && b.negative} : b;
+  if (b.m == 0)
+    return a;
+  if (a.e < b.e || (a.e == b.e && a.m < b.m))
+    std::swap(a, b);
+  const U128 big = static_cast<U128>(a.m) << 63;
+  const U128 small = extended_detail::ShiftRightSticky(static_cast<U128>(b.m) << 63, a.e - b.e);
+  U128 sum = a.negative == b.negative ? big + small : big - small;
+  if (sum == 0)
+    return {0, 0, false};
+  const int lz = extended_detail::LeadingZeros128(sum);
+  sum <<= lz;
+  return Rounded(static_cast<uint64_t>(sum >> 64), static_cast<uint64_t>(sum), a.e + 1 - lz,
+                 a.negative);
+}
+
+inline Unpacked Negated(Unpacked v) {
+  v.negative = !v.negative;
+  return v;
+}
+inline Unpacked Doubled(Unpacked v) {
+  if (v.m != 0)
+    ++v.e;
+  return v;
+}
+
+// a > b, neither a NaN.
+inline bool Greater(const Unpacked &a, const Unpacked &b) {
+  if (a.m == 0 || b.m == 0)
+    return a.m == 0 ? (b.m != 0 && b.negative) : !a.negative;
+  if (a.negative != b.negative)
+    return b.negative;
+  const bool larger = a.e != b.e ? a.e > b.e : a.m > b.m;
+  const bool equal = a.e == b.e && a.m == b.m;
+  return a.negative ? !larger && !equal : larger;
+}
+inline bool Equal(const Unpacked &a, const Unpacked &b) {
+  return (a.m == 0 && b.m == 0) || (a.m == b.m && a.e == b.e && a.negative == b.negative);
+}
+
 // The x87 loop; with detectCycles an orbit that comes back exactly to the
-// value it had at the last power-of-two step (Brent) never escapes.
+// value it had at the last power-of-two step (Brent) never escapes. It runs
+// unpacked while the values stay in the safe range (nearly always), in the
+// full format from the first step where one does not.
 int32_t OrbitSoftware(Extended zx, Extended zy, Extended cx, Extended cy, int32_t n, Extended g,
                       bool detectCycles) {
   Extended savedX = zx, savedY = zy;
   int32_t checkpoint = 1;
+  int32_t k = 0;
+  Unpacked ux, uy, ucx, ucy, ug;
+  if (Unpack(zx, ux) && Unpack(zy, uy) && Unpack(cx, ucx) && Unpack(cy, ucy) && Unpack(g, ug)) {
+    Unpacked sx = ux, sy = uy;
+    for (; k < n && Safe(ux) && Safe(uy); ++k) {
+      const Unpacked xx = Mul(ux, ux), yy = Mul(uy, uy);
+      if (Greater(Add(xx, yy), ug))
+        return k;
+      uy = Add(Mul(Doubled(ux), uy), ucy);
+      ux = Add(Add(xx, Negated(yy)), ucx);
+      if (!detectCycles)
+        continue;
+      if (Equal(ux, sx) && Equal(uy, sy))
+        return n;
+      if (k + 1 == checkpoint) {
+        sx = ux;
+        sy = uy;
+        checkpoint = checkpoint > INT32_MAX / 2 ? INT32_MAX : checkpoint * 2;
+      }
+    }
+    zx = Pack(ux);
+    zy = Pack(uy);
+    savedX = Pack(sx);
+    savedY = Pack(sy);
+  }
+  // The steps from the first one whose values lie outside the safe range.
   const Extended two(2);
-  for (int32_t k = 0; k < n; ++k) {
+  for (; k < n; ++k) {
     const Extended xx = zx * zx, yy = zy * zy;
     if (xx + yy > g)
       return k;

@@ -65,6 +65,12 @@ template <int16_t Function> inline Extended ExtendedValue(Extended x, Extended c
   }
 }
 
+// ExtendedValue from doubles, rounded to a double; out of line, so that the
+// loops around the proven double step stay small.
+template <int16_t Function> [[gnu::noinline]] double ExtendedValueStep(double x, double c) {
+  return ExtendedValue<Function>(Extended(x), Extended(c)).ToDouble();
+}
+
 // BuiltinStep in software: the x87's bits wherever long double is not the
 // x87 format; x*x + c mostly by the proven double step.
 template <int16_t Function> inline double ExtendedStep(double x, double c) {
@@ -73,10 +79,10 @@ template <int16_t Function> inline double ExtendedStep(double x, double c) {
   } else {
     if constexpr (Function == kIterSquare) {
       double y;
-      if (SquareStepInDoubles(x, c, y))
+      if (SquareStepInDoubles(x, c, y)) [[likely]]
         return y;
     }
-    return ExtendedValue<Function>(Extended(x), Extended(c)).ToDouble();
+    return ExtendedValueStep<Function>(x, c);
   }
 }
 

@@ -55,6 +55,9 @@ std::vector<Picture> Pictures(int right, int bottom, int32_t n) {
       {"cardioid cusp", kSetMandelbrot, 0, 0, Around(0.25, 0, 1e-6, right, bottom), n, 4},
       {"Julia, c = -0.123 + 0.745i", kSetJulia, -0.123, 0.745, whole, n, 4},
       {"Julia, c = 0.25", kSetJulia, 0.25, 0, whole, n, 4},
+      // z -> z^2 underflows inside the unit circle: the software loop leaves
+      // its unpacked form.
+      {"Julia, c = 0", kSetJulia, 0, 0, whole, n, 4},
       {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, SmallWindow(-2, 2, -2, 2, 8, 8), n, 4},
       {"Mandelbrot, start 0.1 + 0.05i, g 9", kSetMandelbrot, 0.1, 0.05, whole, n, 9},
   };
