@@ -335,6 +335,117 @@ int32_t CertifiedOrbit(const PixelStart &ps, int32_t n, double g, const NearestT
   return n;
 }
 
+// ------------------------------------------ the double-double kernel --
+// The pixels the double kernel leaves undecided, once more with the orbit's
+// centre w in double-double (a value hi + lo, some 104 bits). The start
+// values and c are exact then, and w's own error (below 2^-100 (|w|^2 + |c|)
+// a step) is far below the x87's, so the radius follows the x87's roundings
+// (2^-64 a step) instead of double's: it decides most of those pixels, for
+// about a tenth of the cost of the software loop. The recurrences and their
+// factors are those of the double kernel, with
+//   sigma = 2^-61 >= 7.22 2^-64 + 2^-100 (the x87's and w's errors, of s),
+//   kappa = 2^-63 (|cx| + |cy|) + 2^-1000 (the same, of c, and underflow),
+// s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
+// below times 1 - 2^-48.
+
+struct Dd {
+  double hi, lo;
+};
+
+// a + b = s + e exactly.
+inline void TwoSum(double a, double b, double &s, double &e) {
+  s = a + b;
+  const double bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+}
+
+// a * b = p + e exactly (Dekker: no fused multiply-add), for |a|, |b| below
+// 2^995 and products that do not underflow (else within 2^-1070).
+inline void TwoProd(double a, double b, double &p, double &e) {
+  const double ta = 134217729.0 * a, tb = 134217729.0 * b; // 2^27 + 1
+  const double ah = ta - (ta - a), al = a - ah;
+  const double bh = tb - (tb - b), bl = b - bh;
+  p = a * b;
+  e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+}
+
+// Within 2^-103 (|a| + |b|) of a + b, normalised.
+inline Dd DdAdd(Dd a, Dd b) {
+  double s, e;
+  TwoSum(a.hi, b.hi, s, e);
+  e += a.lo + b.lo;
+  Dd r;
+  TwoSum(s, e, r.hi, r.lo);
+  return r;
+}
+
+// Within 2^-103 |a| |b| of a * b, normalised.
+inline Dd DdMul(Dd a, Dd b) {
+  double p, e;
+  TwoProd(a.hi, b.hi, p, e);
+  e += a.hi * b.lo + a.lo * b.hi;
+  Dd r;
+  r.hi = p + e;
+  r.lo = e - (r.hi - p);
+  return r;
+}
+
+// The x87 loop's index of the pixel, or kFloatUndecided.
+int32_t PairOrbit(const PixelStart &ps, int32_t n, double g) {
+  const NearestTerms &t = kNearest;
+  constexpr double kSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+  Dd p{ps.zx, ps.zlx}, q{ps.zy, ps.zly};
+  const Dd cx{ps.cx, ps.clx}, cy{ps.cy, ps.cly};
+  double e = t.tiny;
+  const double k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + t.tiny) * t.up;
+  double a = t.aStart, b = t.bStart;
+  Dd cpx{0, 0}, cpy{0, 0};
+  double rho = -1, r = 0;
+  double next = kFirstCheckpoint;
+  for (int32_t k = 0; k < n; ++k) {
+    const double sum = p.hi * p.hi + q.hi * q.hi;
+    const double s = sum * kHighsUp + t.tiny; // >= |w|^2
+    if (!((a * s + b * (e * e)) * t.up <= g)) {
+      const double pe = e * (std::sqrt(s) * t.twoUp + e) * t.up;
+      return sum * kHighsLow - pe > g ? k : kFloatUndecided;
+    }
+    const double nw2 = std::sqrt(s) * t.twoUp; // >= 2|w|
+    const double base = s * kSigma + k0;
+    if (rho >= 0) {
+      const double rr = r * (r + nw2);
+      r = (s + rr) * t.up <= g ? (rr + base) * t.up : INFINITY;
+    }
+    e = (e * (e + nw2) + base) * t.up;
+    const Dd xx = DdMul(p, p), yy = DdMul(q, q);
+    const Dd pn = DdAdd(DdAdd(xx, Dd{-yy.hi, -yy.lo}), cx);
+    q = DdAdd(DdMul(Dd{2 * p.hi, 2 * p.lo}, q), cy);
+    p = pn;
+    if ((k + 1) % kCheckpointEvery != 0)
+      continue;
+    if (rho > r) {
+      const double room = (rho - r) * t.down;
+      const double room2 = room * room * t.down;
+      const double dx = (std::fabs(p.hi - cpx.hi) + std::fabs(p.lo - cpx.lo)) * t.sUp;
+      const double dy = (std::fabs(q.hi - cpy.hi) + std::fabs(q.lo - cpy.lo)) * t.sUp;
+      const double dd = (dx * dx + dy * dy + t.tiny) * t.up;
+      if (room2 >= 0x1p-900 && dd <= room2)
+        return n;
+    }
+    if (k + 1 >= next) {
+      cpx = p;
+      cpy = q;
+      rho = std::max(4 * e, kMinCheckpointRadius);
+      r = rho;
+      next *= 1.25;
+    }
+    double tt = 4 * e / std::sqrt(p.hi * p.hi + q.hi * q.hi);
+    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
+    a = (1 + tt) * t.tuneUp;
+    b = (1 + 1 / tt) * t.tuneUp;
+  }
+  return n;
+}
+
 // The plane points of a picture's columns, computed once per window and
 // thread: every row has the same.
 struct ColumnPoints {
@@ -392,6 +503,8 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
     Split(julia ? Extended(s.start1) : x, ps.cx, ps.clx);
     Split(julia ? Extended(s.start2) : y, ps.cy, ps.cly);
     out[c] = CertifiedOrbit(ps, s.iterations, s.boundary2, terms);
+    if (out[c] == kFloatUndecided && bound == FloatBound::Certified)
+      out[c] = PairOrbit(ps, s.iterations, s.boundary2);
   }
   return true;
 }
