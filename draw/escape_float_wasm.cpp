@@ -271,69 +271,165 @@ constexpr double kFirstCheckpoint = 16;
 constexpr double kMinCheckpointRadius = 1e-9;
 constexpr int32_t kCheckpointEvery = 8;
 
-// The x87 loop's index of the pixel, or kFloatUndecided.
-int32_t CertifiedOrbit(const PixelStart &ps, int32_t n, double g, const NearestTerms &t) {
-  double p = ps.zx, q = ps.zy;
-  const double cx = ps.cx, cy = ps.cy;
-  double e = 0, k0 = 0;
-  if (t.startTerms) {
-    e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t.tiny) * t.up;
-    k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) + (std::fabs(cx) + std::fabs(cy)) * t.sigma +
-          t.tiny) *
-         t.up;
+// The kernel: two orbits at a time in vectors of two lanes (SIMD128 in
+// WebAssembly), each lane given the next pixel when its own ends; the
+// checkpoints of both lanes are looked at every kCheckpointEvery steps.
+using V2 = double __attribute__((vector_size(16)));
+using M2 = int64_t __attribute__((vector_size(16)));
+
+inline V2 Splat(double v) {
+  return V2{v, v};
+}
+inline V2 Sqrt2(V2 v) {
+  return V2{std::sqrt(v[0]), std::sqrt(v[1])};
+}
+inline V2 Select(M2 mask, V2 a, V2 b) {
+  return reinterpret_cast<V2>((reinterpret_cast<M2>(a) & mask) | (reinterpret_cast<M2>(b) & ~mask));
+}
+
+class PairKernel {
+public:
+  PairKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
+             double g, const NearestTerms &t, int32_t *out)
+      : starts_(starts), columns_(columns), n_(n), g_(g), t_(t), out_(out) {}
+
+  void Run() {
+    for (Lane &lane : lanes_)
+      Load(lane);
+    int tick = 0;
+    while (active_ > 0) {
+      int32_t steps = kCheckpointEvery - tick;
+      for (const Lane &lane : lanes_)
+        if (lane.pixel >= 0)
+          steps = std::min(steps, n_ - lane.k);
+      V2 p{lanes_[0].p, lanes_[1].p}, q{lanes_[0].q, lanes_[1].q};
+      V2 e{lanes_[0].e, lanes_[1].e}, r{lanes_[0].r, lanes_[1].r};
+      V2 a{lanes_[0].a, lanes_[1].a}, b{lanes_[0].b, lanes_[1].b};
+      const V2 cx{lanes_[0].cx, lanes_[1].cx}, cy{lanes_[0].cy, lanes_[1].cy};
+      const V2 k0{lanes_[0].k0, lanes_[1].k0};
+      const V2 g = Splat(g_), up = Splat(t_.up), sUp = Splat(t_.sUp), tiny = Splat(t_.tiny);
+      const V2 twoUp = Splat(t_.twoUp), sigma = Splat(t_.sigma), infinite = Splat(INFINITY);
+      M2 stay{-1, -1};
+      int32_t done = 0;
+      for (; done < steps; ++done) {
+        const V2 pp = p * p, qq = q * q;
+        const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
+        // The x87's |z|^2 is at most (a s + b e^2)(1 + 2^-50): it stays.
+        stay = (a * s + b * (e * e)) * up <= g;
+        if (!(stay[0] && stay[1]))
+          break;
+        const V2 nw2 = Sqrt2(s) * twoUp; // >= 2|w|
+        const V2 base = s * sigma + k0;
+        // While every disc after the checkpoint stays certainly inside, r
+        // follows it; once one may not, r becomes infinite for good (before
+        // the first checkpoint r is of no use).
+        const V2 rr = r * (r + nw2);
+        r = Select((s + rr) * up <= g, (rr + base) * up, infinite);
+        e = (e * (e + nw2) + base) * up;
+        const V2 pn = (pp - qq) + cx;
+        q = (p + p) * q + cy;
+        p = pn;
+      }
+      tick = (tick + done) % kCheckpointEvery;
+      for (int l = 0; l < 2; ++l) {
+        Lane &lane = lanes_[l];
+        lane.p = p[l];
+        lane.q = q[l];
+        lane.e = e[l];
+        lane.r = r[l];
+        lane.k += done;
+        if (lane.pixel < 0)
+          continue;
+        if (!stay[l])
+          Finish(lane, Escape(lane));
+        else if (lane.k >= n_)
+          Finish(lane, n_);
+        else if (tick == 0 && Checkpoint(lane))
+          Finish(lane, n_);
+      }
+    }
   }
-  double a = t.aStart, b = t.bStart;
-  // The checkpoint disc (cpx, cpy, rho) and the radius r that follows it.
-  double cpx = 0, cpy = 0, rho = -1, r = 0;
-  double next = kFirstCheckpoint;
-  for (int32_t k = 0; k < n; ++k) {
-    const double pp = p * p, qq = q * q, sum = pp + qq;
-    const double s = sum * t.sUp + t.tiny; // >= |w|^2
-    // The x87's |z|^2 is at most (a s + b e^2)(1 + 2^-50): it stays.
-    if (!((a * s + b * (e * e)) * t.up <= g)) {
-      // Certainly escaped: |w|^2 (1 - 2^-50) - e (2|w| + e) > g.
-      const double pe = e * (std::sqrt(s) * t.twoUp + e) * t.up;
-      return sum * t.sLow - pe > g ? k : kFloatUndecided;
+
+private:
+  struct Lane {
+    double p, q, cx, cy, e, k0, a, b, cpx, cpy, rho, r, next;
+    int32_t k;
+    int pixel; // -1: parked (0 stays 0 and certainly inside)
+  };
+
+  void Load(Lane &lane) {
+    lane = Lane{0, 0, 0, 0, 0, 0, t_.aStart, t_.bStart, 0, 0, -1, 0, kFirstCheckpoint, 0, -1};
+    if (next_ >= starts_.size())
+      return;
+    const PixelStart &ps = starts_[next_];
+    lane.pixel = static_cast<int>(next_++);
+    lane.p = ps.zx;
+    lane.q = ps.zy;
+    lane.cx = ps.cx;
+    lane.cy = ps.cy;
+    if (t_.startTerms) {
+      lane.e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
+      lane.k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
+                 (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + t_.tiny) *
+                t_.up;
     }
-    const double nw2 = std::sqrt(s) * t.twoUp; // >= 2|w|
-    const double base = s * t.sigma + k0;
-    if (rho >= 0) {
-      // While every disc after the checkpoint stays certainly inside, r
-      // follows it; once one may not, r becomes infinite for good.
-      const double rr = r * (r + nw2);
-      r = (s + rr) * t.up <= g ? (rr + base) * t.up : INFINITY;
-    }
-    e = (e * (e + nw2) + base) * t.up;
-    const double pn = (pp - qq) + cx;
-    q = (p + p) * q + cy;
-    p = pn;
-    if ((k + 1) % kCheckpointEvery != 0)
-      continue;
-    if (rho > r) {
+    ++active_;
+  }
+
+  void Finish(Lane &lane, int32_t index) {
+    out_[columns_[lane.pixel]] = index;
+    --active_;
+    Load(lane);
+  }
+
+  // The lane may escape at its step k: certainly escaped when
+  // |w|^2 (1 - 2^-50) - e (2|w| + e) > g, else undecided.
+  int32_t Escape(const Lane &lane) const {
+    const double sum = lane.p * lane.p + lane.q * lane.q;
+    const double s = sum * t_.sUp + t_.tiny;
+    const double pe = lane.e * (std::sqrt(s) * t_.twoUp + lane.e) * t_.up;
+    return sum * t_.sLow - pe > g_ ? lane.k : kFloatUndecided;
+  }
+
+  // True when the lane's orbit certainly stays in its checkpoint disc for
+  // ever; else a new disc where it is time, and a retuned a and b.
+  bool Checkpoint(Lane &lane) const {
+    const double p = lane.p, q = lane.q, e = lane.e;
+    if (lane.rho > lane.r) {
       // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
-      const double room = (rho - r) * t.down;
-      const double room2 = room * room * t.down;
-      const double dx = std::fabs(p - cpx) * t.sUp, dy = std::fabs(q - cpy) * t.sUp;
-      const double dd = (dx * dx + dy * dy + t.tiny) * t.up;
+      const double room = (lane.rho - lane.r) * t_.down;
+      const double room2 = room * room * t_.down;
+      const double dx = std::fabs(p - lane.cpx) * t_.sUp, dy = std::fabs(q - lane.cpy) * t_.sUp;
+      const double dd = (dx * dx + dy * dy + t_.tiny) * t_.up;
       if (room2 >= 0x1p-900 && dd <= room2)
-        return n; // the orbit stays in the checkpoint disc for ever
+        return true;
     }
-    if (k + 1 >= next) {
-      cpx = p;
-      cpy = q;
-      rho = std::max(4 * e, kMinCheckpointRadius);
-      r = rho;
-      next *= 1.25;
+    if (lane.k >= lane.next) {
+      lane.cpx = p;
+      lane.cpy = q;
+      lane.rho = std::max(4 * e, kMinCheckpointRadius);
+      lane.r = lane.rho;
+      lane.next *= 1.25;
     }
     // (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0, closest for
     // t = e/|w|; four times that leaves room for e to grow.
     double tt = 4 * e / std::sqrt(p * p + q * q);
     tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
-    a = (1 + tt) * t.tuneUp;
-    b = (1 + 1 / tt) * t.tuneUp;
+    lane.a = (1 + tt) * t_.tuneUp;
+    lane.b = (1 + 1 / tt) * t_.tuneUp;
+    return false;
   }
-  return n;
-}
+
+  const std::vector<PixelStart> &starts_;
+  const std::vector<int> &columns_;
+  int32_t n_;
+  double g_;
+  const NearestTerms &t_;
+  int32_t *out_;
+  Lane lanes_[2];
+  std::size_t next_ = 0;
+  int active_ = 0;
+};
 
 // ------------------------------------------ the double-double kernel --
 // The pixels the double kernel leaves undecided, once more with the orbit's
@@ -484,16 +580,16 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
   if (!FloatCertifiedSound(s))
     return false;
   thread_local ColumnPoints columns;
+  thread_local std::vector<PixelStart> starts;
+  thread_local std::vector<int> pending;
   const NearestTerms &terms = bound == FloatBound::Certified ? kNearest : kWithoutRounding;
   const Extended y = PixelY(s.window, j);
   const bool julia = s.setType != 1;
+  starts.clear();
+  pending.clear();
   for (int c = 0; c < count; ++c) {
     const Extended x = columns.At(s.window, first + c);
-    if (!julia && Shortcut(s, x, y)) {
-      out[c] = s.iterations;
-      continue;
-    }
-    if (s.iterations <= 0) {
+    if ((!julia && Shortcut(s, x, y)) || s.iterations <= 0) {
       out[c] = s.iterations;
       continue;
     }
@@ -502,10 +598,14 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
     Split(julia ? y : Extended(s.start2), ps.zy, ps.zly);
     Split(julia ? Extended(s.start1) : x, ps.cx, ps.clx);
     Split(julia ? Extended(s.start2) : y, ps.cy, ps.cly);
-    out[c] = CertifiedOrbit(ps, s.iterations, s.boundary2, terms);
-    if (out[c] == kFloatUndecided && bound == FloatBound::Certified)
-      out[c] = PairOrbit(ps, s.iterations, s.boundary2);
+    starts.push_back(ps);
+    pending.push_back(c);
   }
+  PairKernel(starts, pending, s.iterations, s.boundary2, terms, out).Run();
+  if (bound == FloatBound::Certified)
+    for (std::size_t k = 0; k < starts.size(); ++k)
+      if (out[pending[k]] == kFloatUndecided)
+        out[pending[k]] = PairOrbit(starts[k], s.iterations, s.boundary2);
   return true;
 }
 
