@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "eval/double_steps.h"
 #include "eval/extended.h"
 #include "eval/fixed.h"
-#include "eval/square_step.h"
 
 // Function numbers of the catalogue.
 enum : int16_t {
@@ -72,7 +72,7 @@ template <int16_t Function> [[gnu::noinline]] double ExtendedValueStep(double x,
 }
 
 // BuiltinStep in software: the x87's bits wherever long double is not the
-// x87 format; x*x + c mostly by the proven double step.
+// x87 format; x*x + c and c*x*(1 - x) mostly by proven double steps.
 template <int16_t Function> inline double ExtendedStep(double x, double c) {
   if constexpr (Function == kIterCos) {
     return c * std::cos(x);
@@ -80,6 +80,10 @@ template <int16_t Function> inline double ExtendedStep(double x, double c) {
     if constexpr (Function == kIterSquare) {
       double y;
       if (SquareStepInDoubles(x, c, y)) [[likely]]
+        return y;
+    } else if constexpr (Function == kIterLogistic) {
+      double y;
+      if (LogisticStepInDoubles(x, c, y)) [[likely]]
         return y;
     }
     return ExtendedValueStep<Function>(x, c);

@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
+#include "eval/double_steps.h"
 #include "eval/extended.h"
 #include "eval/fast_step.h"
-#include "eval/square_step.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
@@ -256,11 +256,12 @@ TEST_F(ExtendedTest, StepsFromDoublesRoundLikeTheX87) {
 
 // Every built-in step but the cosine in software against the x87 step, on
 // orbit-like values, values near a step's rounding edges, and extreme ones;
-// x*x + c's double step proves nearly every step it is given.
+// the double steps of x*x + c and c*x*(1 - x) prove nearly every step they
+// are given.
 TEST_F(ExtendedTest, BuiltinStepsInSoftwareEqualTheX87Steps) {
   std::mt19937_64 rng(31);
   std::uniform_real_distribution<double> unit(-1, 1);
-  long proven = 0, squares = 0;
+  long proven[2] = {0, 0}, tried = 0;
   for (int16_t function : {kIterSquare, kIterFrac, kIterLogistic, kIterCubic, kIterTent}) {
     for (int k = 0; k < 100000; ++k) {
       double x = 2.2 * unit(rng), c = 4 * unit(rng);
@@ -280,6 +281,10 @@ TEST_F(ExtendedTest, BuiltinStepsInSoftwareEqualTheX87Steps) {
       case 4:
         x = std::ldexp(unit(rng), static_cast<int>(rng() % 2000) - 1000) * 1e300;
         break;
+      case 5: // 1 - x small, or x near the edges of the exact 1 - x
+        x = (rng() & 1) ? 1 - std::ldexp(unit(rng), -static_cast<int>(rng() % 60))
+                        : std::ldexp(unit(rng), static_cast<int>(rng() % 80) - 14);
+        break;
       default:
         break;
       }
@@ -287,14 +292,25 @@ TEST_F(ExtendedTest, BuiltinStepsInSoftwareEqualTheX87Steps) {
       const double got = WithBuiltin(function, [&](auto f) { return ExtendedStep<f()>(x, c); });
       ASSERT_TRUE(SameDouble(got, want))
           << "function " << function << std::hexfloat << " x " << x << " c " << c;
-      if (function == kIterSquare && k % 8 > 4) {
+      if (function == kIterSquare && k % 8 > 5) {
         double y;
-        ++squares;
-        proven += SquareStepInDoubles(x, c, y);
+        ++tried;
+        proven[0] += SquareStepInDoubles(x, c, y);
+        proven[1] += LogisticStepInDoubles(std::fabs(x) / 2.2, std::fabs(c), y);
       }
     }
   }
-  EXPECT_GT(proven, squares * 99 / 100);
+  EXPECT_GT(proven[0], tried * 99 / 100);
+  EXPECT_GT(proven[1], tried * 99 / 100);
+  // Products of about 65 bits: the x87's rounding to 64 bits meets ties.
+  for (int k = 0; k < 100000; ++k) {
+    const double x = std::ldexp(static_cast<double>(rng() >> 31), -33);
+    const double c = std::ldexp(static_cast<double>(rng() >> 32), -30);
+    ASSERT_TRUE(SameDouble(ExtendedStep<kIterLogistic>(x, c), BuiltinStep<kIterLogistic>(x, c)))
+        << std::hexfloat << "x " << x << " c " << c;
+    ASSERT_TRUE(SameDouble(ExtendedStep<kIterSquare>(x, -c), BuiltinStep<kIterSquare>(x, -c)))
+        << std::hexfloat << "x " << x << " c " << -c;
+  }
 }
 
 } // namespace
