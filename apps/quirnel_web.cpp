@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/model/picture_params.h"
+#include "core/model/prmfile.h"
 #include "core/model/safefile.h"
 #include "core/program.h"
 #include "platform/web/web_backend.h"
@@ -20,6 +21,19 @@ EMSCRIPTEN_KEEPALIVE int quirnel_web_prm_of_png(const char *png_path, const char
   if (!PrmImageOfPng(png_path, image))
     return 0;
   return WriteFileSafely(prm_path,
+                         [&](std::FILE *f) {
+                           return std::fwrite(image.data(), 1, image.size(), f) == image.size();
+                         })
+             ? 1
+             : 0;
+}
+
+// The page's "Afbeelding..." button: the parameters a snapshot would carry
+// now (the current block, settings and palette as a .PRM file), written to
+// path. 1 when written.
+EMSCRIPTEN_KEEPALIVE int quirnel_web_picture_parameters(const char *path) {
+  const std::vector<uint8_t> image = PrmImage();
+  return WriteFileSafely(path,
                          [&](std::FILE *f) {
                            return std::fwrite(image.data(), 1, image.size(), f) == image.size();
                          })

@@ -91,6 +91,21 @@ void draw_mouse_pointer(Frame &frame);
 constexpr int kMaxScreenSide = 16384;
 bool set_headless_screen(int width, int height);
 
+// What is drawn on top of pictures grows by a whole factor (1 ..
+// kMaxOverlayScale): line widths and the dashes of patterned lines, text in
+// both fonts (textwidth and textheight with it). overlay_scale() (pc.h)
+// tells the drawing code, which scales its own lengths by it. Pixels set one
+// by one are not scaled. False for a factor out of range.
+constexpr int kMaxOverlayScale = 64;
+bool set_overlay_scale(int scale);
+
+// Marking of the overlay: while on, every pixel drawn between
+// set_overlay_drawing(true) and (false) is marked, and every pixel drawn
+// otherwise (or cleared) unmarked; overlay_marks() gives one byte per pixel
+// of the graphics screen (1 marked), nullptr while marking is off.
+void set_overlay_marking(bool on);
+const uint8_t *overlay_marks();
+
 // Resets the whole machine to power-on state (text mode 3, empty buffers).
 // The backend stays set.
 void reset_machine();

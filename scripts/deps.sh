@@ -3,7 +3,7 @@
 #   --web   also what the browser build and its tests need
 #   --test  also what the tests use (includes --web)
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev)
 web=(emscripten chromium)
 # Node may come from elsewhere (its own npm included): only when missing.
 command -v npm >/dev/null || web+=(nodejs npm)

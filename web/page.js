@@ -9,7 +9,8 @@
 (function () {
   const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
-  const args = (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
+  const args = window.quirnelLessons?.lessonArgs(params) ??
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
   const threadsAsked = params.get('threads');
   const threaded = self.crossOriginIsolated === true &&
     (threadsAsked === null ? (navigator.hardwareConcurrency || 1) > 2 : threadsAsked !== '0');
@@ -162,6 +163,8 @@
   function filesChanged() {
     showFiles();
     saveFiles();
+    // F12 snapshots are written uncompressed: compressed here (png_pack.js).
+    if (self.QuirnelPng) QuirnelPng.packSnapshots(quirnel, Module.FS, WORK_DIR);
   }
   document.getElementById('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
@@ -329,6 +332,7 @@
       new ResizeObserver(fitCanvas).observe(canvas);
       canvas.focus();
       showFiles();
+      window.quirnelLessons?.show(Module.FS, quirnel);
       Module.callMain(args);
     },
   };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +14,14 @@
 #include "core/model/prmfile.h"
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
+#include "core/render/orbit_data.h"
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
+#include "files/lesson_folder.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/paper_palette.h"
 #include "platform/pc.h"
 #include "platform/png_image.h"
 #include "ui/screen.h"
@@ -29,20 +33,34 @@ namespace {
 enum { kExitOk = 0, kExitFile = 1, kExitUsage = 2 };
 
 const char kUsage[] =
-    "usage: quirnel-render [--size WxH] [--no-databar] [--palette screen|paper] [--quiet] "
-    "INPUT.PRM|INPUT.png OUTPUT.png\n"
-    "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480)\n"
+    "usage: quirnel-render [--size WxH] [--stretch] [--scale auto|N] [--no-databar]\n"
+    "                      [--palette screen|paper] [--quiet|--progress] INPUT.PRM|INPUT.png\n"
+    "                      OUTPUT.png\n"
+    "       quirnel-render [--size WxH] --data OUTPUT.csv INPUT.PRM|INPUT.png\n"
+    "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480);\n"
+    "                 the plane keeps the screen's aspect: where W:H is not 4:3, more of\n"
+    "                 the plane is shown across or up\n"
+    "  --stretch      the window's plane rectangle stretched onto W x H instead\n"
+    "  --scale        texts, ticks, lines and marks this many times as large as on the\n"
+    "                 screen; auto (default): the nearest whole number to H / 480\n"
     "  --no-databar   without the data bar at the bottom\n"
     "  --palette      screen: the program's colours (default); paper: white background,\n"
-    "                 black axes and texts, for printing\n"
-    "  --quiet        no progress bar\n";
+    "                 black axes and texts, light colours darkened, for printing\n"
+    "  --quiet        no progress bar\n"
+    "  --progress     instead of the bar, a line \"N%\" on stderr at every percent\n"
+    "  --data FILE    no picture: the orbit of a web, step or iteration-value diagram\n"
+    "                 (n,x[,x2]), or per column of an orbit diagram value,period,lyapunov\n";
 
 struct Options {
   int width = 640, height = 480;
+  bool stretch = false;
+  int scale = 0; // 0: auto
   bool dataBar = true;
   bool paper = false;
   bool quiet = false;
+  bool progressLines = false;
   std::string input, output;
+  std::string data; // --data: the CSV file written instead of a picture
 };
 
 [[noreturn]] void Fail(int code, const std::string &message, bool usage = false) {
@@ -69,25 +87,50 @@ void ParseSize(const std::string &text, Options &o) {
     Usage("--size needs WIDTHxHEIGHT, each 1 to 16384 pixels, not '" + text + "'");
 }
 
+void ParseScale(const std::string &text, Options &o) {
+  if (text == "auto") {
+    o.scale = 0;
+    return;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.scale);
+  if (ec != std::errc() || end != text.data() + text.size() || o.scale < 1 ||
+      o.scale > pc::kMaxOverlayScale)
+    Usage("--scale is auto or a whole number 1 to " + std::to_string(pc::kMaxOverlayScale) +
+          ", not '" + text + "'");
+}
+
+// The nearest whole factor of H / 480, at least 1.
+int AutoScale(int height) {
+  return std::max(1, static_cast<int>((height + 240) / 480));
+}
+
 Options ParseOptions(int argc, char **argv) {
   Options o;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--size" || arg == "--palette") {
+    if (arg == "--size" || arg == "--palette" || arg == "--scale" || arg == "--data") {
       if (i + 1 >= argc)
         Usage(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--size")
         ParseSize(value, o);
+      else if (arg == "--scale")
+        ParseScale(value, o);
+      else if (arg == "--data")
+        o.data = value;
       else if (value == "screen" || value == "paper")
         o.paper = value == "paper";
       else
         Usage("--palette is screen or paper, not '" + value + "'");
+    } else if (arg == "--stretch") {
+      o.stretch = true;
     } else if (arg == "--no-databar") {
       o.dataBar = false;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--progress") {
+      o.progressLines = true;
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       throw pc::ProgramExit{kExitOk};
@@ -96,6 +139,12 @@ Options ParseOptions(int argc, char **argv) {
     } else {
       files.push_back(arg);
     }
+  }
+  if (!o.data.empty()) {
+    if (files.size() != 1)
+      Usage("--data needs one input file");
+    o.input = files[0];
+    return o;
   }
   if (files.size() != 2)
     Usage("needs an input file and an output file");
@@ -144,7 +193,7 @@ void QueueSteps(pc::HeadlessBackend &backend, const ParamRecord &r) {
 long ExpectedChecks(bool complex, int kind, const Options &o) {
   const ParamRecord &r = Cur();
   const CoordRecord w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, false, false, o.width - 1,
-                                         o.height - 1, Sets.DataBar ? kDataBarHeight : 0);
+                                         o.height - 1, Sets.DataBar ? DataBarHeight() : 0);
   if (!complex)
     return w.PixRight + 2;
   if (kind == kJuliaSet && Par.JuliaMethod == kJuliaInverseIter)
@@ -155,6 +204,23 @@ long ExpectedChecks(bool complex, int kind, const Options &o) {
   return rows;
 }
 
+// The picture on paper: colour 0 white, the marked overlay (axes, ticks,
+// numbers) and the data bar's texts in the drawing colour black as ink,
+// every other colour as paper_palette prints it.
+std::vector<uint8_t> PaperPixels(const pc::Frame &frame) {
+  std::vector<uint8_t> pixels = frame.pixels;
+  const uint8_t *marks = pc::overlay_marks();
+  const auto ink = static_cast<uint8_t>(getmaxcolor());
+  const std::size_t width = static_cast<std::size_t>(frame.width);
+  const std::size_t barFrom =
+      static_cast<std::size_t>(std::max(0, frame.height - (Sets.DataBar ? DataBarHeight() : 0))) *
+      width;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    if (pixels[i] == ink && (i >= barFrom || (marks && marks[i])))
+      pixels[i] = pc::kPaperInk;
+  return pixels;
+}
+
 } // namespace
 
 int quirnel_render_main(int argc, char **argv) {
@@ -162,12 +228,22 @@ int quirnel_render_main(int argc, char **argv) {
   pc::HeadlessBackend *backend = pc::headless_backend();
   Init();
   ResetPar(0);
-  LoadInput(o.input);
+  LoadInput(LessonOrFile(o.input)); // a bare name that is not here: the lesson
   Par.Changed = 1;
   if (Sets.UseInteger != 0)
     Sets.UseInteger = WhatCpu();
   if (!o.dataBar)
     Sets.DataBar = 0;
+  // The window of the picture at this size, also for --data's columns.
+  pc::set_overlay_scale(o.scale > 0 ? o.scale : AutoScale(o.height));
+  SetKeepScreenAspect(!o.stretch);
+  if (!o.data.empty()) {
+    std::string message;
+    const int code = WriteOrbitData(o.data, o.width, o.height, message);
+    if (code != kExitOk)
+      Fail(code, message);
+    return kExitOk;
+  }
 
   const bool complex = Par.ComplexMode == kComplexMode;
   const int kind = complex ? Par.ComplexDiagram : Par.RealDiagram;
@@ -176,6 +252,7 @@ int quirnel_render_main(int argc, char **argv) {
                          " in quirnel to draw it");
 
   pc::set_headless_screen(o.width, o.height);
+  pc::set_overlay_marking(o.paper);
   InitScreen(1, -1);
   if (backend) {
     if (!complex && kind <= kWebAndStep)
@@ -183,6 +260,7 @@ int quirnel_render_main(int argc, char **argv) {
     else
       backend->expect(0, ExpectedChecks(complex, kind, o));
     backend->show_progress(!o.quiet && isatty(STDERR_FILENO));
+    backend->progress_lines(o.progressLines);
   }
   CoordRecord w;
   int16_t result = 0;
@@ -196,13 +274,14 @@ int quirnel_render_main(int argc, char **argv) {
 
   pc::Frame frame;
   pc::render(frame, true);
-  if (o.paper) {
-    frame.rgb[0] = 0xFFFFFF;             // the background
-    frame.rgb[getmaxcolor()] = 0x000000; // axes, numbers and texts
-  }
   std::string error;
-  if (!pc::write_indexed_png(o.output, frame.width, frame.height, frame.pixels.data(), frame.rgb,
-                             PictureTexts(), error))
+  const bool written =
+      o.paper
+          ? pc::write_indexed_png(o.output, frame.width, frame.height, PaperPixels(frame).data(),
+                                  pc::paper_palette(frame.rgb), PictureTexts(), error)
+          : pc::write_indexed_png(o.output, frame.width, frame.height, frame.pixels.data(),
+                                  frame.rgb, PictureTexts(), error);
+  if (!written)
     Fail(kExitFile, "cannot write " + o.output + ": " + error);
   return kExitOk;
 }
