@@ -4,8 +4,10 @@
 // pixel point and interior shortcut included. Most pixels never need it: a
 // certified double kernel follows each orbit in double with a radius that
 // bounds its distance from the x87 orbit under rounding to nearest (the
-// bound: draw/escape_float_bound.md) and hands on only the pixels that
-// radius cannot decide. WebAssembly has no exception flags: an orbit that
+// bound: draw/escape_float_bound.md), two orbits to a vector, and hands on
+// the pixels that radius cannot decide to a second pass with a
+// double-double centre, and the few that one cannot decide either to the
+// software loop. WebAssembly has no exception flags: an orbit that
 // overflowed or became invalid without escaping (only an infinite boundary
 // lets it), or an interior test that took the root of a negative number, is
 // reported to the fault check.
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+#include "eval/double_steps.h"
 #include "eval/extended.h"
 #include "eval/fpfault.h"
 
@@ -448,22 +451,8 @@ struct Dd {
   double hi, lo;
 };
 
-// a + b = s + e exactly.
-inline void TwoSum(double a, double b, double &s, double &e) {
-  s = a + b;
-  const double bb = s - a;
-  e = (a - (s - bb)) + (b - bb);
-}
-
-// a * b = p + e exactly (Dekker: no fused multiply-add), for |a|, |b| below
-// 2^995 and products that do not underflow (else within 2^-1070).
-inline void TwoProd(double a, double b, double &p, double &e) {
-  const double ta = 134217729.0 * a, tb = 134217729.0 * b; // 2^27 + 1
-  const double ah = ta - (ta - a), al = a - ah;
-  const double bh = tb - (tb - b), bl = b - bh;
-  p = a * b;
-  e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
-}
+using double_steps::TwoProd;
+using double_steps::TwoSum;
 
 // Within 2^-103 (|a| + |b|) of a + b, normalised.
 inline Dd DdAdd(Dd a, Dd b) {

@@ -25,7 +25,8 @@ inline void TwoSum(double a, double b, double &s, double &e) {
   e = (a - (s - bb)) + (b - bb);
 }
 
-// a * b = p + e exactly (Dekker) for |a|, |b| <= 2^500 and |p| >= 2^-900.
+// a * b = p + e exactly (Dekker) for |a|, |b| <= 2^500 and |p| >= 2^-900;
+// within 2^-1070 where products underflow.
 inline void TwoProd(double a, double b, double &p, double &e) {
   const double ta = 134217729.0 * a, tb = 134217729.0 * b; // 2^27 + 1
   const double ah = ta - (ta - a), al = a - ah;
