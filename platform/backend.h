@@ -41,6 +41,12 @@ public:
 void set_backend(Backend *backend);
 Backend *backend();
 
+// The program's check for requests from outside it (the browser's back and
+// forward buttons): the machine calls it after every wait for the user and
+// every check of the keyboard or mouse, and it may throw to leave what the
+// program is doing. nullptr: none.
+void set_outside_check(void (*check)());
+
 // Input from the backend.
 // One key press into the BIOS buffer. F12 never reaches the buffer: it
 // saves a snapshot of the screen (platform/snapshot.h) at once.

@@ -146,6 +146,9 @@ void set_video_mode(uint8_t mode);
 void reset_keyboard();
 void reset_mouse_driver();
 void poll_backend();
+// The program's check for requests from outside (set_outside_check), after
+// every wait and poll.
+void check_outside();
 uint32_t rgb_of_hardware_color(int value);
 // The BIOS teletype: one character at the cursor of the current screen.
 void teletype(uint8_t ch);

@@ -11,9 +11,10 @@ case "${1:-}" in
 --test)
   # Used by tests when present: a virtual X server with a tool that types into
   # its windows, tools that read what we write or install, for the fuzz
-  # targets clang with its libFuzzer and sanitizer runtimes, and the browser.
+  # targets clang with its libFuzzer and sanitizer runtimes, the Debian
+  # package tools (dpkg-shlibdeps, lintian), and the browser.
   packages+=(xvfb xauth xdotool ghostscript imagemagick desktop-file-utils appstream man-db
-    clang clang-format libclang-rt-14-dev "${web[@]}")
+    clang clang-format libclang-rt-14-dev dpkg-dev lintian "${web[@]}")
   ;;
 --web)
   packages+=("${web[@]}")

@@ -9,8 +9,9 @@
 (function () {
   const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
-  const args = window.quirnelLessons?.lessonArgs(params) ??
-    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
+  const args = (window.quirnelLessons?.lessonArgs(params) ??
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))
+    .concat(window.quirnelApp ? window.quirnelApp.startArgs() : []); // a link: its picture at once
   const threadsAsked = params.get('threads');
   const threaded = self.crossOriginIsolated === true &&
     (threadsAsked === null ? (navigator.hardwareConcurrency || 1) > 2 : threadsAsked !== '0');
@@ -325,6 +326,7 @@
           Module.removeRunDependency('quirnel-files');
         });
       },
+      () => window.quirnelApp && window.quirnelApp.preRun(Module),
     ],
     onRuntimeInitialized() {
       quirnel.ready = true;

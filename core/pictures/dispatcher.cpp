@@ -2,6 +2,7 @@
 // the diagram's window, axes and data bar, the one drawing routine of the
 // diagram, and the hand-over to the interaction loop on the finished picture.
 #include "core/pictures/dispatcher.h"
+#include "core/pictures/picture_requests.h"
 #include "core/pictures/status_box.h"
 
 #include <cctype>
@@ -232,6 +233,8 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     DrawStatusBox(" Bezig...    ");
 
   upper_case_formula();
+  // The parameters as drawn, also what the drawing changes on the way.
+  TellDrawing();
   result = dispatch(complex, kind, w);
 
   if (dataBar) {
