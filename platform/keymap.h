@@ -27,6 +27,11 @@ struct KeyModifiers {
 // DOS does not know.
 std::optional<DosKey> dos_key_for(std::string_view name, KeyModifiers modifiers);
 
+// The DOS key press of a key as replay scripts and the page's key bar name
+// it: ENTER, ESC, BS, TAB, SPACE, DEL, INS, HOME, END, PGUP, PGDN, UP, DOWN,
+// LEFT, RIGHT, F1..F12 (in any case), or one printable ASCII character.
+std::optional<DosKey> dos_key_named(std::string_view name);
+
 // The DOS key press of a typed character (UTF-8, one character); nullopt
 // when code page 437 has no such character or it is a control character.
 std::optional<DosKey> dos_key_for_text(std::string_view character);

@@ -6,6 +6,7 @@
 #include "eval/fpfault.h"
 #include "platform/pc.h"
 #include "ui/input.h"
+#include "ui/pointer.h"
 
 void Catch_Error() {
   // A fault may have struck while a tone was sounding; never leave the
@@ -15,6 +16,7 @@ void Catch_Error() {
   dos_puts("van een functie. Waarschijnlijk een waarde die");
   dos_puts("buiten bereik is getreden.");
   dos_puts("\nDruk op een toets...");
+  AwaitKeyOrClick();
   getkey();
   TextModeCrt();
   // The next computation starts from clean flags.
