@@ -160,11 +160,12 @@ export async function launchBrowser() {
 
 // Opens the page in a context of its own (its own IndexedDB) with the
 // program's options and `files` put into its working directory (through
-// the files panel's upload when `upload`); resolves when the program first
-// waits for the user.
-// The browser's language is Dutch unless browserLanguage names another (the
-// page follows it when the address has no ?lang=).
-export async function openPage(browser, url, { args = [], files = {}, upload = false, lang = null,
+// the files panel's upload when `upload`), and the page's choice of build
+// overridden by `threads` ('0' or '1') when given; resolves when the
+// program first waits for the user. The browser's language is Dutch unless
+// browserLanguage names another (the page follows it when the address has no
+// ?lang=); `lang` puts ?lang= into the address.
+export async function openPage(browser, url, { args = [], files = {}, upload = false, threads, lang = null,
   browserLanguage = 'nl-NL' } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -175,10 +176,9 @@ export async function openPage(browser, url, { args = [], files = {}, upload = f
     Object.defineProperty(navigator, 'language', { get: () => language });
     Object.defineProperty(navigator, 'languages', { get: () => [language] });
   }, browserLanguage);
-  const query = [args.length ? 'args=' + args.map(encodeURIComponent).join('+') : '', lang ? 'lang=' + lang : '']
-    .filter((part) => part).join('&');
-  const address = url + (query ? '?' + query : '');
-  await page.goto(address);
+  const query = [args.length ? 'args=' + args.map(encodeURIComponent).join('+') : '',
+    threads !== undefined ? 'threads=' + threads : '', lang ? 'lang=' + lang : ''].filter((p) => p).join('&');
+  await page.goto(url + (query ? '?' + query : ''));
   await page.waitForFunction(() => window.quirnel && window.quirnel.ready, { timeout: 30000 });
   if (upload) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quirnel-upload-'));
