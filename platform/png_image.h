@@ -42,7 +42,9 @@ inline bool write_indexed_png(const std::string &path, int width, int height,
 
 // Reads the tEXt chunks of a PNG file. Returns false when the file cannot
 // be read, is no PNG, or is damaged (a bad signature, chunk length or CRC,
-// no IHDR first, or no IEND).
+// a chunk longer than the rest of the file, no IHDR first, or no IEND).
+// Allocates no more than the text chunks hold, so at most the file's size
+// and a small constant.
 bool read_png_texts(const std::string &path, std::vector<PngText> &texts, std::string &error);
 
 // CRC-32 as PNG chunks use it.
