@@ -19,7 +19,7 @@ cmake --build build-soft -j"$jobs" --target test_e2e quirnel-replay
 ctest --test-dir build-soft --output-on-failure -j"$jobs" -R 'FloatingPointFault|DamagedFiles'
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIRNEL_FUZZ=ON -DQUIRNEL_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUIRNEL_FUZZ_SECONDS=30
-cmake --build build-fuzz -j"$jobs" --target prmfile_fuzz formula_fuzz script_fuzz
+cmake --build build-fuzz -j"$jobs" --target prmfile_fuzz formula_fuzz script_fuzz png_fuzz
 ctest --test-dir build-fuzz --output-on-failure -L fuzz -j3
 JOBS="$jobs" scripts/build-web.sh
 if ! [ -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
