@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/picture_params.h"
+#include "core/model/picture_params.h"
+#include "core/model/safefile.h"
 #include "core/program.h"
-#include "core/safefile.h"
 #include "platform/web/web_backend.h"
 
 extern "C" {

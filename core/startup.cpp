@@ -5,13 +5,13 @@
 #include <cstring>
 #include <new>
 
-#include "core/globals.h"
-#include "core/history.h"
-#include "core/mainmenu.h"
-#include "core/picture_params.h"
-#include "core/prmfile.h"
+#include "core/model/globals.h"
+#include "core/model/history.h"
+#include "core/model/picture_params.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 #include "core/program.h"
-#include "core/records.h"
+#include "core/screens/main_menu.h"
 #include "eval/fixed.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
@@ -49,7 +49,7 @@ struct StartupChoices {
 // file-name buffer is refused like a file that cannot be opened, rather
 // than cut to the name of some other file.
 void LoadOptionFile(const char *name, int16_t sections) {
-  if (std::strlen(name) > kMaxFileName || ReadData(name, sections) == 0)
+  if (std::strlen(name) > kMaxFileName || ReadParameterFile(name, sections) == 0)
     FailOpening(name);
 }
 

@@ -1,10 +1,10 @@
 // The escape boundary proposed for the current record.
-#include "core/boundary.h"
+#include "core/model/boundary.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/records.h"
+#include "core/model/records.h"
 
 namespace {
 

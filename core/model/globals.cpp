@@ -1,4 +1,4 @@
-#include "core/globals.h"
+#include "core/model/globals.h"
 
 #include "platform/pc.h"
 

@@ -1,7 +1,7 @@
 // The history of the last twenty parameter blocks drawn.
-#include "core/history.h"
+#include "core/model/history.h"
 
-#include "core/records.h"
+#include "core/model/records.h"
 
 void Hist(int16_t mode) {
   if (mode == 0) {

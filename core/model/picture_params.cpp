@@ -1,10 +1,11 @@
-#include "core/picture_params.h"
+#include "core/model/picture_params.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "core/prmfile.h"
-#include "core/records.h"
-#include "core/tekenen.h"
+#include "core/model/diagram_title.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 #include "platform/base64.h"
 #include "platform/snapshot.h"
 
@@ -98,4 +99,31 @@ bool PrmImageOfPng(const char *path, std::vector<uint8_t> &image) {
     return true;
   }
   return false;
+}
+
+namespace {
+
+bool StartsAsPng(const char *path) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::FILE *file = std::fopen(path, "rb");
+  if (file == nullptr)
+    return false;
+  uint8_t head[8] = {};
+  const bool png = std::fread(head, 1, 8, file) == 8 && std::equal(head, head + 8, kSignature);
+  std::fclose(file);
+  return png;
+}
+
+} // namespace
+
+int16_t ReadParameterFile(const char *path, int16_t sections) {
+  if (path == nullptr || !StartsAsPng(path))
+    return ReadData(path, sections);
+  // A picture saved by the snapshot key or quirnel-render carries the whole
+  // file image inside; without it, or damaged, it cannot be opened.
+  std::vector<uint8_t> image;
+  if (!PrmImageOfPng(path, image))
+    return 0;
+  ReadSections(image, sections);
+  return 1;
 }

@@ -21,3 +21,7 @@ void RegisterSnapshotParameters();
 // The file image a PNG file carries: false when it has none, it is not
 // exactly 1057 bytes, or the file is damaged.
 bool PrmImageOfPng(const char *path, std::vector<uint8_t> &image);
+// ReadData for a parameter file or a PNG picture with parameters inside
+// (read from the file image it carries): 0 with nothing changed when the file
+// cannot be opened, or is a picture without parameters or damaged.
+int16_t ReadParameterFile(const char *path, int16_t sections);

@@ -1,6 +1,6 @@
 // Parameter and palette files: byte images of the records, the load-time
 // corrections, and reading and writing the sections.
-#include "core/prmfile.h"
+#include "core/model/prmfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/boundary.h"
-#include "core/picture_params.h"
-#include "core/safefile.h"
+#include "core/model/boundary.h"
+#include "core/model/safefile.h"
 #include "files/files.h"
 
 namespace {
@@ -318,11 +317,6 @@ template <std::size_t N> bool WriteSection(std::FILE *file, const std::array<uin
   return std::fwrite(image.data(), 1, N, file) == N;
 }
 
-bool IsPng(const std::vector<uint8_t> &bytes) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
-}
-
 // The first bytes of a file, as many as the records can take.
 bool ReadHead(const char *path, std::vector<uint8_t> &bytes) {
   std::FILE *file = std::fopen(path, "rb");
@@ -384,10 +378,6 @@ int16_t ReadData(const char *path, int16_t sections) {
     return 0;
   std::vector<uint8_t> bytes;
   if (!ReadHead(path, bytes))
-    return 0;
-  // A picture saved by the snapshot key or quirnel-render carries the
-  // whole file image inside; without it, or damaged, it cannot be opened.
-  if (IsPng(bytes) && !PrmImageOfPng(path, bytes))
     return 0;
   ReadSections(bytes, sections);
   return 1;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/records.h"
+#include "core/model/records.h"
 
 // Byte sizes of the records in a file.
 constexpr std::size_t kParamBlockBytes = 1002; // 10 records of 78 bytes and the header
@@ -59,8 +59,7 @@ std::vector<uint8_t> PrmImage();
 void ReadSections(const std::vector<uint8_t> &bytes, int16_t sections);
 
 // Reads the sections given by the bits 1 (Par), 2 (Pal), 4 (Sets), in this
-// order, one after the other from the start of the file (of a PNG picture
-// with parameters inside: from the file image it carries); a section whose bit
+// order, one after the other from the start of the file; a section whose bit
 // is clear is not skipped, so bit 2 alone reads the first 17 bytes as the
 // palette. A short file fills what it holds and leaves the rest as it was.
 // Returns 1 when the file could be opened (the loaded values are then

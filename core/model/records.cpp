@@ -1,13 +1,13 @@
 // The global records, their start values and the default parameters of the
 // catalogue functions.
-#include "core/records.h"
+#include "core/model/records.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
 
-#include "core/boundary.h"
+#include "core/model/boundary.h"
 
 ParamBlock Par;
 SettingsRecord Sets;

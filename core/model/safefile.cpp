@@ -1,5 +1,5 @@
 // Writing a file through a temporary file and a rename.
-#include "core/safefile.h"
+#include "core/model/safefile.h"
 
 #include <filesystem>
 #include <string>

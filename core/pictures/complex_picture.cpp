@@ -3,7 +3,7 @@
 // pass between stepwise iteration, Julia set and Mandelbrot set (picking c
 // with the mouse on a Mandelbrot picture, with a small live preview), earlier
 // parameter sets, the save menu, or back to the menus in text mode.
-#include "core/exitct.h"
+#include "core/pictures/complex_picture.h"
 
 #include <array>
 #include <cmath>
@@ -11,13 +11,13 @@
 #include <new>
 #include <vector>
 
-#include "core/bestanden.h"
-#include "core/globals.h"
-#include "core/histlist.h"
-#include "core/interaction.h"
-#include "core/prmfile.h"
-#include "core/records.h"
-#include "core/tekenen.h"
+#include "core/model/globals.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
+#include "core/pictures/interaction.h"
+#include "core/screens/file_menus.h"
+#include "core/screens/history_list.h"
 #include "draw/coords.h"
 #include "draw/juliainv.h"
 #include "draw/zoombox.h"
@@ -284,6 +284,7 @@ private:
     GetScreen(PlaneSize, Screen);
     const int mode = getgraphmode();
     TextModeCrt();
+    // The browser may draw a page itself (Tekenen inside this loop).
     HistList(historyRow);
     if (history_pushed(before) || Par.ComplexMode != complexMode || Par.ComplexDiagram != kind)
       return leave();

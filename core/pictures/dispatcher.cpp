@@ -1,19 +1,20 @@
 // The drawing dispatcher: boundary and history, graphics mode and palette,
 // the diagram's window, axes and data bar, the one drawing routine of the
 // diagram, and the hand-over to the interaction loop on the finished picture.
-#include "core/tekenen.h"
+#include "core/pictures/dispatcher.h"
 
 #include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "core/boundary.h"
-#include "core/exitct.h"
-#include "core/exitrt.h"
-#include "core/globals.h"
-#include "core/history.h"
-#include "core/records.h"
+#include "core/model/boundary.h"
+#include "core/model/diagram_title.h"
+#include "core/model/globals.h"
+#include "core/model/history.h"
+#include "core/model/records.h"
+#include "core/pictures/complex_picture.h"
+#include "core/pictures/real_picture.h"
 #include "draw/coordrecord.h"
 #include "draw/coords.h"
 #include "draw/drawstyles.h"
@@ -26,36 +27,6 @@
 #include "ui/message.h"
 
 int16_t JuliaVisible = 0;
-
-namespace {
-
-const char *const kRealTitles[6] = {"Webdiagram",          "Iteratie waarden",
-                                    "Stappendiagram",      "Webdiagram & stappendiagram",
-                                    "Banendiagram var. x", "Banendiagram var. c"};
-
-} // namespace
-
-const char *DiagramTitle(bool complex, int kind) {
-  if (!complex)
-    return kind >= 0 && kind < 6 ? kRealTitles[kind] : "";
-  switch (kind) {
-  case 0:
-    return "Stapsgewijze iteratie";
-  case 1:
-    return "Stapsgewijze inverse iteratie";
-  case 2:
-    return "Iteratie Proces Diagram";
-  case 4:
-    return "Banendiagram var. z (Julia)";
-  case 5: {
-    const ParamRecord &m = Par.Rec[kRecMandelbrot];
-    return m.Start1 == 0 && m.Start2 == 0 ? "Banendiagram var. c (Mandelbrot)"
-                                          : "Banendiagram var. c";
-  }
-  default:
-    return "";
-  }
-}
 
 namespace {
 
@@ -293,5 +264,7 @@ int16_t Tekenen(int16_t redraw, int16_t kind) {
   int16_t result = 0;
   if (!DrawDiagram(redraw, kind, w, result))
     return result;
+  // The interaction loops call Tekenen again for a zoom or a switch of
+  // diagram: pictures nest, and ESC in the innermost one unwinds them all.
   return Par.ComplexMode == kComplexMode ? ExitCT(w) : ExitRT(&w);
 }

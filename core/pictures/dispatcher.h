@@ -21,6 +21,3 @@ int16_t Tekenen(int16_t redraw, int16_t kind);
 // the drawing routine's result. False, with result the key that closed the
 // message, when memory for the data bar was short and nothing was drawn.
 bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result);
-
-// The title of a diagram kind in the data bar ("" for a kind without one).
-const char *DiagramTitle(bool complex, int kind);

@@ -1,11 +1,13 @@
-#include "core/interaction.h"
+// The interaction both picture loops share: the picture with and without
+// axes, key boxes over a saved strip of the screen, the save menu.
+#include "core/pictures/interaction.h"
 
 #include <new>
 #include <vector>
 
-#include "core/bestanden.h"
-#include "core/globals.h"
-#include "core/records.h"
+#include "core/model/globals.h"
+#include "core/model/records.h"
+#include "core/screens/file_menus.h"
 #include "draw/coords.h"
 #include "platform/pc.h"
 #include "ui/bgiext.h"

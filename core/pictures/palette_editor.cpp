@@ -2,15 +2,15 @@
 // entry selected with the cursor keys or the mouse, its hardware value
 // changed with + and -, entries swapped, black and white exchanged, and the
 // palette read from or written to "DEFAULT.PAL".
-#include "core/colorsmenu.h"
+#include "core/pictures/palette_editor.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <utility>
 
-#include "core/prmfile.h"
-#include "core/safefile.h"
+#include "core/model/prmfile.h"
+#include "core/model/safefile.h"
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/message.h"

@@ -1,7 +1,7 @@
 // The palette editor on the graphics screen.
 #pragma once
 
-#include "core/records.h"
+#include "core/model/records.h"
 
 // Edits a copy of palette; returns the address of the resulting 17-byte
 // palette (valid until the next call), which the caller copies. Entered in

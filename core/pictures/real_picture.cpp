@@ -2,15 +2,15 @@
 // axes, then a box of keys: zoom, change the kind of stepwise diagram, switch
 // between stepwise and orbit diagrams (pointing at c or x with the mouse),
 // the save menu, or back to the menus in text mode.
-#include "core/exitrt.h"
+#include "core/pictures/real_picture.h"
 
 #include <cstdio>
 
-#include "core/boundary.h"
-#include "core/globals.h"
-#include "core/interaction.h"
-#include "core/records.h"
-#include "core/tekenen.h"
+#include "core/model/boundary.h"
+#include "core/model/globals.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
+#include "core/pictures/interaction.h"
 #include "draw/coords.h"
 #include "draw/stepdiagram.h"
 #include "draw/zoombox.h"

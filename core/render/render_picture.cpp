@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/picture_params.h"
-#include "core/prmfile.h"
-#include "core/records.h"
-#include "core/tekenen.h"
+#include "core/model/picture_params.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
@@ -125,7 +125,7 @@ void LoadInput(const std::string &path) {
   if (!png && (ec || size != kPrmFileBytes))
     Fail(kExitFile, path + " is no parameter file (a .PRM file holds 1057 bytes, this one " +
                         std::to_string(ec ? 0 : size) + ")");
-  if (ReadData(path.c_str(), kSectionAll) == 0)
+  if (ReadParameterFile(path.c_str(), kSectionAll) == 0)
     Fail(kExitFile, png ? path + " holds no parameters (or is damaged)" : "cannot open " + path);
 }
 

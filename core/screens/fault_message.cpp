@@ -1,6 +1,8 @@
-#include "core/catch_error.h"
+// The fault message "Er is een fout opgetreden tijdens het itereren": shown
+// after a floating-point fault, before the main menu starts afresh.
+#include "core/screens/fault_message.h"
 
-#include "core/globals.h"
+#include "core/model/globals.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
 #include "ui/input.h"

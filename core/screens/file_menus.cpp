@@ -1,6 +1,6 @@
 // The file menus: "BESTANDEN - MENU:", the save menu "WEGSCHRIJF - MENU:"
 // and loading a parameter file through the directory browser.
-#include "core/bestanden.h"
+#include "core/screens/file_menus.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,9 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/globals.h"
+#include "core/model/picture_params.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 #include "files/files.h"
 #include "platform/pc.h"
 #include "ui/bgiext.h"
@@ -155,7 +156,7 @@ int16_t Laden() {
   std::string path;
   if (Directory(path, "*.PRM") == -1)
     return -1;
-  if (!path.empty() && ReadData(path.c_str(), kSectionAll)) {
+  if (!path.empty() && ReadParameterFile(path.c_str(), kSectionAll)) {
     hname = path;
     Par.Changed = 1;
   } else {

@@ -1,6 +1,6 @@
 // The function menu "FUNCTIE-KEUZE:": a catalogue function or the user's own
 // formula for R to R, the single function z^2 + c for C to C.
-#include "core/selecteerfunctie.h"
+#include "core/screens/function_menu.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
+#include "core/model/records.h"
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"

@@ -1,11 +1,11 @@
-// Browser of the history: one overview page per stored parameter set; one
+// The history browser: one overview page per stored parameter set; one
 // of them can be taken back as the current block and drawn at once.
-#include "core/histlist.h"
+#include "core/screens/history_list.h"
 
-#include "core/gegevens.h"
-#include "core/records.h"
-#include "core/tekenen.h"
-#include "core/toongegevens.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
+#include "core/screens/overview.h"
+#include "core/screens/parameter_form.h"
 #include "platform/pc.h"
 #include "ui/input.h"
 
@@ -33,9 +33,14 @@ void HistList(int16_t &row) {
 
     const int key = getkey();
     if (key == 't' || key == 'T' || key == KEY_ENTER) {
+      // The form and this browser reach each other (F2 in the form opens the
+      // browser; a page taken back opens the form on it): a nesting the
+      // user builds one key at a time and leaves with ESC.
       if (!ToonGegevens(&entry, -1, 0))
         row = Gegevens(row, &entry, diagram_of(entry));
       Par = entry;
+      // A page drawn from a picture's browser nests a new picture inside the
+      // old one's interaction (Tekenen, ExitCT, this browser).
       if (key != KEY_ENTER)
         Tekenen(0, diagram_of(Par));
       return;

@@ -1,19 +1,21 @@
-#include "core/mainmenu.h"
+// The main menu "HOOFD MENU:" (Hoofdmenu), its quit question and the fresh
+// start after a fault.
+#include "core/screens/main_menu.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "core/bestanden.h"
-#include "core/boundary.h"
-#include "core/catch_error.h"
-#include "core/gegevens.h"
-#include "core/globals.h"
-#include "core/instellingen.h"
-#include "core/records.h"
-#include "core/selecteerfunctie.h"
-#include "core/tekenen.h"
-#include "core/toongegevens.h"
-#include "core/typemenu.h"
+#include "core/model/boundary.h"
+#include "core/model/globals.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
+#include "core/screens/fault_message.h"
+#include "core/screens/file_menus.h"
+#include "core/screens/function_menu.h"
+#include "core/screens/overview.h"
+#include "core/screens/parameter_form.h"
+#include "core/screens/settings_menus.h"
+#include "core/screens/type_menus.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
 #include "ui/input.h"

@@ -1,13 +1,13 @@
 // The parameter overview: a read-only page of one record and the choices
 // around it, shown before drawing and in the history list.
-#include "core/toongegevens.h"
+#include "core/screens/overview.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "core/boundary.h"
-#include "core/records.h"
+#include "core/model/boundary.h"
+#include "core/model/records.h"
 #include "platform/pc.h"
 
 namespace {

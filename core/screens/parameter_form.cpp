@@ -1,6 +1,6 @@
 // The parameter form "PARAMETER - MENU:": the numbers of one record of a
 // block, laid out by function type and diagram.
-#include "core/gegevens.h"
+#include "core/screens/parameter_form.h"
 
 #include <climits>
 #include <cmath>
@@ -9,12 +9,12 @@
 #include <cstring>
 #include <utility>
 
-#include "core/bestanden.h"
-#include "core/boundary.h"
-#include "core/histlist.h"
-#include "core/prmfile.h"
-#include "core/records.h"
-#include "core/tekenen.h"
+#include "core/model/boundary.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
+#include "core/screens/file_menus.h"
+#include "core/screens/history_list.h"
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"

@@ -1,14 +1,14 @@
-// The settings menus. Every change goes straight into Sets; each menu
-// reopens on the entry chosen last.
-#include "core/instellingen.h"
+// The settings menus "INSTELLINGEN - MENU:" (Instellingen). Every change goes
+// straight into Sets; each menu reopens on the entry chosen last.
+#include "core/screens/settings_menus.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/colorsmenu.h"
-#include "core/globals.h"
-#include "core/records.h"
+#include "core/model/globals.h"
+#include "core/model/records.h"
+#include "core/pictures/palette_editor.h"
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"

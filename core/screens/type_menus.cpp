@@ -1,9 +1,11 @@
-#include "core/typemenu.h"
+// The diagram-type menus "TYPE GRAFIEK - MENU:" and its sub-menus: the
+// function type, the real or complex diagram kinds (TypeGrafiek).
+#include "core/screens/type_menus.h"
 
 #include <cstring>
 
-#include "core/boundary.h"
-#include "core/records.h"
+#include "core/model/boundary.h"
+#include "core/model/records.h"
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"

@@ -1,7 +1,7 @@
 // The escape boundary proposed for the current record.
 #include <cmath>
 
-#include "core/boundary.h"
+#include "core/model/boundary.h"
 #include "core_test_support.h"
 
 namespace {

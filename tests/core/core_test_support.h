@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "core/records.h"
+#include "core/model/records.h"
 
 namespace coretest {
 

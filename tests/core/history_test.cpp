@@ -1,6 +1,6 @@
 // The history of drawn parameter blocks.
-#include "core/history.h"
-#include "core/prmfile.h"
+#include "core/model/history.h"
+#include "core/model/prmfile.h"
 #include "core_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The main menu driven with keys until the quit dialogue ends the program:
 // the record in use across function-type switches, the quit answers, and
 // the recovery from a floating-point fault.
-#include "core/mainmenu.h"
+#include "core/screens/main_menu.h"
 
 #include <deque>
 #include <functional>
@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
-#include "core/history.h"
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/globals.h"
+#include "core/model/history.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 #include "eval/fpfault.h"
 #include "platform/backend.h"
 #include "platform/pc.h"

@@ -1,6 +1,6 @@
 // The diagram-type menu and its sub-menus driven with keys: the diagram
 // chosen, the record in use, the window linking and the boundary.
-#include "core/typemenu.h"
+#include "core/screens/type_menus.h"
 
 #include <deque>
 #include <initializer_list>
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/boundary.h"
-#include "core/records.h"
+#include "core/model/boundary.h"
+#include "core/model/records.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "tests/support/test_backend.h"

@@ -7,8 +7,8 @@
 #include <limits>
 #include <random>
 
-#include "core/boundary.h"
-#include "core/prmfile.h"
+#include "core/model/boundary.h"
+#include "core/model/prmfile.h"
 #include "core_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Start values, default tables, the store helpers and the standard windows.
 #include <cstring>
 
-#include "core/prmfile.h"
+#include "core/model/prmfile.h"
 #include "core_test_support.h"
 
 namespace {

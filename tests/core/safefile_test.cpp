@@ -2,7 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/safefile.h"
+#include "core/model/safefile.h"
 #include "core_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The dispatcher and the interaction after a real diagram, driven like the
 // user drives them: keys and mouse at each wait of the program.
-#include "core/tekenen.h"
+#include "core/pictures/dispatcher.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/records.h"
+#include "core/model/globals.h"
+#include "core/model/records.h"
 #include "real_support.h"
 #include "ui/bgiext.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/records.h"
+#include "core/model/records.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "replay_harness.h"

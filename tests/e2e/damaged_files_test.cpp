@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 #include "replay_harness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/records.h"
+#include "core/model/records.h"
 #include "fixed_escape.h"
 #include "platform/backend.h"
 #include "platform/pc.h"

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/picture_params.h"
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/picture_params.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 #include "fixed_escape.h"
 #include "replay_harness.h"
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 #include "startup_replay.h"
 
 namespace {

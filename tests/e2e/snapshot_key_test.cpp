@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/picture_params.h"
+#include "core/model/picture_params.h"
 #include "platform/png_image.h"
 #include "replay_harness.h"
 

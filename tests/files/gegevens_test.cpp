@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/boundary.h"
-#include "core/gegevens.h"
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/boundary.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
+#include "core/screens/parameter_form.h"
 #include "files_test_support.h"
 #include "ui/input.h"
 

@@ -31,8 +31,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/prmfile.h"
-#include "core/records.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
 
 namespace fs = std::filesystem;
 

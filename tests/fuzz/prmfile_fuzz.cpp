@@ -13,11 +13,12 @@
 
 #include <unistd.h>
 
-#include "core/globals.h"
-#include "core/history.h"
-#include "core/prmfile.h"
-#include "core/records.h"
-#include "core/tekenen.h"
+#include "core/model/globals.h"
+#include "core/model/history.h"
+#include "core/model/picture_params.h"
+#include "core/model/prmfile.h"
+#include "core/model/records.h"
+#include "core/pictures/dispatcher.h"
 #include "eval/fpfault.h"
 #include "platform/backend.h"
 #include "platform/backend_support.h"
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Init();
   ResetPar(0);
   Hist(1);
-  const int16_t loaded = ReadData(path.c_str(), kSectionAll);
+  const int16_t loaded = ReadParameterFile(path.c_str(), kSectionAll);
   std::remove(path.c_str());
   if (!loaded)
     return 0;

@@ -1,0 +1,15 @@
+# cmake -DDIR=core/model -DSTAMP=file -P CheckModelLayer.cmake: fails when a
+# file in DIR includes a header of core/screens or core/pictures.
+file(GLOB files ${DIR}/*.cpp ${DIR}/*.h)
+set(bad "")
+foreach(f IN LISTS files)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]core/(screens|pictures)/")
+  foreach(line IN LISTS lines)
+    list(APPEND bad "${f}: ${line}")
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "core/model must not include the screens or the pictures:\n  ${text}")
+endif()
+file(TOUCH ${STAMP})
