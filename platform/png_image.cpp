@@ -258,9 +258,10 @@ uint32_t png_crc32(const uint8_t *data, std::size_t size, uint32_t crc) {
   return ~crc;
 }
 
-bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
-                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
-                       std::string &error, bool exclusive, PngPacking packing) {
+namespace {
+
+bool valid_image(int width, int height, const uint8_t *pixels, const std::vector<PngText> &texts,
+                 std::string &error) {
   if (width <= 0 || height <= 0 || pixels == nullptr) {
     error = "no screen to write";
     return false;
@@ -271,6 +272,29 @@ bool write_indexed_png(const std::string &path, int width, int height, const uin
       return false;
     }
   }
+  return true;
+}
+
+} // namespace
+
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing) {
+  if (!valid_image(width, height, pixels, texts, error))
+    return false;
+  ChunkWriter out(file);
+  if (!write_all(out, width, height, pixels, rgb, texts, packing)) {
+    error = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
+                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, bool exclusive, PngPacking packing) {
+  if (!valid_image(width, height, pixels, texts, error))
+    return false;
   std::FILE *raw = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
   if (raw == nullptr) {
     error = errno == EEXIST ? "exists" : std::strerror(errno);
@@ -279,10 +303,7 @@ bool write_indexed_png(const std::string &path, int width, int height, const uin
   bool ok;
   {
     std::unique_ptr<std::FILE, FileCloser> file(raw);
-    ChunkWriter out(raw);
-    ok = write_all(out, width, height, pixels, rgb, texts, packing);
-    if (!ok)
-      error = std::strerror(errno != 0 ? errno : EIO);
+    ok = write_indexed_png(raw, width, height, pixels, rgb, texts, error, packing);
     if (ok && std::fflush(raw) != 0) {
       error = std::strerror(errno);
       ok = false;

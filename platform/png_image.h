@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ bool write_indexed_png(const std::string &path, int width, int height, const uin
                        const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
                        std::string &error, bool exclusive = false,
                        PngPacking packing = PngPacking::Default);
+
+// The same image written to an open stream (a safe write's temporary
+// file); false, with a reason, when a write fails.
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing = PngPacking::Default);
 
 inline bool write_indexed_png(const std::string &path, int width, int height,
                               const std::vector<uint8_t> &pixels, const uint32_t (&rgb)[16],

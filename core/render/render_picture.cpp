@@ -6,16 +6,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "core/model/picture_params.h"
 #include "core/model/prmfile.h"
 #include "core/model/records.h"
+#include "core/model/safefile.h"
 #include "core/pictures/dispatcher.h"
+#include "core/screens/fault_message.h"
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
+#include "eval/fpfault.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
@@ -28,10 +32,17 @@ namespace {
 // or a diagram that cannot be drawn without the user, 2.
 enum { kExitOk = 0, kExitFile = 1, kExitUsage = 2 };
 
+const char kNoMemory[] = "not enough memory for a picture of this size";
+
+// The smallest window a diagram can be computed in: two columns and two
+// rows (the window's corners are its first and last pixel).
+constexpr int kMinSide = 2;
+
 const char kUsage[] =
     "usage: quirnel-render [--size WxH] [--no-databar] [--palette screen|paper] [--quiet] "
     "INPUT.PRM|INPUT.png OUTPUT.png\n"
-    "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480)\n"
+    "  --size WxH     the picture's size in pixels, 2 to 16384 each way (default 640x480);\n"
+    "                 the data bar takes 20 rows of the height\n"
     "  --no-databar   without the data bar at the bottom\n"
     "  --palette      screen: the program's colours (default); paper: white background,\n"
     "                 black axes and texts, for printing\n"
@@ -58,7 +69,7 @@ struct Options {
 
 bool ParseSide(std::string_view text, int &side) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), side);
-  return ec == std::errc() && end == text.data() + text.size() && side >= 1 &&
+  return ec == std::errc() && end == text.data() + text.size() && side >= kMinSide &&
          side <= pc::kMaxScreenSide;
 }
 
@@ -66,7 +77,7 @@ void ParseSize(const std::string &text, Options &o) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string::npos || !ParseSide(std::string_view(text).substr(0, x), o.width) ||
       !ParseSide(std::string_view(text).substr(x + 1), o.height))
-    Usage("--size needs WIDTHxHEIGHT, each 1 to 16384 pixels, not '" + text + "'");
+    Usage("--size needs WIDTHxHEIGHT, each 2 to 16384 pixels, not '" + text + "'");
 }
 
 Options ParseOptions(int argc, char **argv) {
@@ -157,23 +168,21 @@ long ExpectedChecks(bool complex, int kind, const Options &o) {
 
 } // namespace
 
-int quirnel_render_main(int argc, char **argv) {
-  const Options o = ParseOptions(argc, argv);
-  pc::HeadlessBackend *backend = pc::headless_backend();
-  Init();
-  ResetPar(0);
-  LoadInput(o.input);
-  Par.Changed = 1;
-  if (Sets.UseInteger != 0)
-    Sets.UseInteger = WhatCpu();
-  if (!o.dataBar)
-    Sets.DataBar = 0;
+namespace {
 
+// Draws the loaded file on the headless screen and writes the picture.
+int RenderLoaded(const Options &o, pc::HeadlessBackend *backend) {
   const bool complex = Par.ComplexMode == kComplexMode;
   const int kind = complex ? Par.ComplexDiagram : Par.RealDiagram;
   if (complex && kind < kJuliaSet)
     Fail(kExitUsage, "stepwise complex iteration draws with the mouse; open " + o.input +
                          " in quirnel to draw it");
+  const int barHeight = Sets.DataBar ? kDataBarHeight : 0;
+  if (o.height - barHeight < kMinSide)
+    Usage("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+          " leaves no room for the picture above the data bar (" + std::to_string(barHeight) +
+          " rows): the height must be " + std::to_string(barHeight + kMinSide) +
+          " or more, or use --no-databar");
 
   pc::set_headless_screen(o.width, o.height);
   InitScreen(1, -1);
@@ -190,7 +199,7 @@ int quirnel_render_main(int argc, char **argv) {
   if (backend)
     backend->finish_progress();
   if (!drawn || result == -2)
-    Fail(kExitFile, "not enough memory for a picture of this size");
+    Fail(kExitFile, kNoMemory);
   if (result == -1)
     Fail(kExitFile, "the formula of " + o.input + " cannot be computed");
 
@@ -200,9 +209,42 @@ int quirnel_render_main(int argc, char **argv) {
     frame.rgb[0] = 0xFFFFFF;             // the background
     frame.rgb[getmaxcolor()] = 0x000000; // axes, numbers and texts
   }
+  const std::vector<pc::PngText> texts = PictureTexts();
   std::string error;
-  if (!pc::write_indexed_png(o.output, frame.width, frame.height, frame.pixels.data(), frame.rgb,
-                             PictureTexts(), error))
+  const auto write = [&](std::FILE *file) {
+    std::string why;
+    return pc::write_indexed_png(file, frame.width, frame.height, frame.pixels.data(), frame.rgb,
+                                 texts, why);
+  };
+  if (!WriteFileSafely(o.output.c_str(), write, false, ExistingFile::Replace, error))
     Fail(kExitFile, "cannot write " + o.output + ": " + error);
   return kExitOk;
+}
+
+} // namespace
+
+int quirnel_render_main(int argc, char **argv) {
+  const Options o = ParseOptions(argc, argv);
+  pc::HeadlessBackend *backend = pc::headless_backend();
+  try {
+    Init();
+    ResetPar(0);
+    LoadInput(o.input);
+    Par.Changed = 1;
+    if (Sets.UseInteger != 0)
+      Sets.UseInteger = WhatCpu();
+    if (!o.dataBar)
+      Sets.DataBar = 0;
+    return RenderLoaded(o, backend);
+  } catch (const FloatFault &) {
+    // As the program's main menu does, in one line on standard error.
+    if (backend)
+      backend->finish_progress();
+    Fail(kExitFile, FaultText());
+  } catch (const std::bad_alloc &) {
+    // The screen, its copies, the frame or the image data.
+    if (backend)
+      backend->finish_progress();
+    Fail(kExitFile, kNoMemory);
+  }
 }

@@ -7,13 +7,30 @@
 #include "platform/pc.h"
 #include "ui/input.h"
 
+namespace {
+// The lines as the console shows them.
+const char *const kFaultLines[] = {"Er is een fout opgetreden tijdens het itereren ",
+                                   "van een functie. Waarschijnlijk een waarde die",
+                                   "buiten bereik is getreden."};
+} // namespace
+
+std::string FaultText() {
+  std::string text;
+  for (const char *line : kFaultLines) {
+    if (!text.empty() && text.back() != ' ')
+      text += ' ';
+    text += line;
+  }
+  return text;
+}
+
 void Catch_Error() {
   // A fault may have struck while a tone was sounding; never leave the
   // speaker on behind the message.
   nosound();
-  dos_puts("\nEr is een fout opgetreden tijdens het itereren ");
-  dos_puts("van een functie. Waarschijnlijk een waarde die");
-  dos_puts("buiten bereik is getreden.");
+  dos_puts((std::string("\n") + kFaultLines[0]).c_str());
+  dos_puts(kFaultLines[1]);
+  dos_puts(kFaultLines[2]);
   dos_puts("\nDruk op een toets...");
   getkey();
   TextModeCrt();
