@@ -29,6 +29,21 @@ constexpr NamedKey kNamedKeys[] = {
     {"F10", 0, SCAN_F10},   {"F11", 0, SCAN_F11},   {"F12", 0, SCAN_F12},
 };
 
+// The names of kNamedKeys for an error message, the function keys as a range.
+std::string known_key_names() {
+  std::string names;
+  int functionKeys = 0;
+  for (const NamedKey &key : kNamedKeys) {
+    const std::string_view name = key.name;
+    if (name.size() > 1 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+      ++functionKeys;
+      continue;
+    }
+    names += std::string(name) + ", ";
+  }
+  return names + "F1..F" + std::to_string(functionKeys);
+}
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
@@ -216,9 +231,8 @@ Script parse_script(std::string_view text) {
         return fail(script.error->line, script.error->message);
       std::optional<Action> key = name->quoted ? std::nullopt : key_named(name->text);
       if (!key)
-        return fail(line, "unknown key name '" + shown(name->text) +
-                              "' (ENTER, ESC, BS, TAB, SPACE, DEL, INS, HOME, END, PGUP, PGDN, "
-                              "UP, DOWN, LEFT, RIGHT, F1..F10, or one printable character)");
+        return fail(line, "unknown key name '" + shown(name->text) + "' (" + known_key_names() +
+                              ", or one printable character)");
       action.kind = Action::Key;
       action.ch = key->ch;
       action.scan = key->scan;
