@@ -49,8 +49,8 @@ DoubleRows::DoubleRows(const RowMap &map) : map_(map) {
       return -1;
     return std::isless(t, rows) ? static_cast<int>(t) : rows;
   };
-  const auto slot = [&](int label) {
-    return static_cast<uint16_t>(label >= 0 && label < rows ? label : rows);
+  const auto slot = [&](int row) {
+    return static_cast<uint16_t>(row >= 0 && row < rows ? row : rows);
   };
   const int64_t lowest = Key(-safe), highest = Key(safe);
   // The least key in [from, to] for which pred holds (pred(to) holds and

@@ -84,12 +84,12 @@ inline __m256d Step4(__m256d x0, __m256d c0, __m256d &proven) {
 // row's edge), for points where the table says the formula cannot
 // overflow; the others take the table.
 struct Rows {
-  Rows(const RowMap &map, const DoubleRows::Lookup &table)
-      : map(map), table(table), multiplies(map.Multiplies()),
-        safe(_mm256_set1_epi64x(static_cast<long long>(table.SafeBits()))),
-        rows(_mm256_set1_pd(map.Rows())), upper(_mm256_set1_pd(map.Rows() + 0.5)),
-        yHigh(_mm256_set1_pd(map.YHigh())), inverse(_mm256_set1_pd(map.Inverse())),
-        spill(_mm_set1_epi32(map.Rows())) {}
+  Rows(const RowMap &rowMap, const DoubleRows::Lookup &lookup)
+      : map(rowMap), table(lookup), multiplies(rowMap.Multiplies()),
+        safe(_mm256_set1_epi64x(static_cast<long long>(lookup.SafeBits()))),
+        rows(_mm256_set1_pd(rowMap.Rows())), upper(_mm256_set1_pd(rowMap.Rows() + 0.5)),
+        yHigh(_mm256_set1_pd(rowMap.YHigh())), inverse(_mm256_set1_pd(rowMap.Inverse())),
+        spill(_mm_set1_epi32(rowMap.Rows())) {}
   const RowMap &map;
   const DoubleRows::Lookup &table;
   bool multiplies;

@@ -1,5 +1,7 @@
 #include "platform/backend_support.h"
 
+#include "platform/backend.h"
+
 #include <array>
 
 namespace pc {
@@ -95,6 +97,26 @@ char32_t next_utf8(std::string_view text, std::size_t &pos) {
   }
   pos += length;
   return value;
+}
+
+PresentedState::Now PresentedState::sample(bool blink) {
+  Now now;
+  now.generation = screen_generation();
+  now.pointerShown = mouse_shown();
+  if (now.pointerShown)
+    mouse_position(&now.pointerX, &now.pointerY);
+  now.blink = blink;
+  return now;
+}
+
+PresentedState::Change PresentedState::change(const Now &now, bool textFrame, bool forceAll) const {
+  if (forceAll || !valid_ || now.generation != shown_.generation ||
+      now.pointerShown != shown_.pointerShown ||
+      (now.pointerShown && (now.pointerX != shown_.pointerX || now.pointerY != shown_.pointerY)))
+    return Change::All;
+  if (!textFrame || now.blink == shown_.blink)
+    return Change::None;
+  return Change::Blink;
 }
 
 } // namespace pc

@@ -89,10 +89,6 @@ struct Machine {
 
 extern Machine g;
 
-inline int screen_height() {
-  return g.graphics ? g.height : 0;
-}
-
 inline void touch() {
   ++g.generation;
 }

@@ -13,7 +13,7 @@ case "${1:-}" in
   # its windows, tools that read what we write or install, for the fuzz
   # targets clang with its libFuzzer and sanitizer runtimes, and the browser.
   packages+=(xvfb xauth xdotool ghostscript imagemagick desktop-file-utils appstream man-db
-    clang libclang-rt-14-dev "${web[@]}")
+    clang clang-format libclang-rt-14-dev "${web[@]}")
   ;;
 --web)
   packages+=("${web[@]}")

@@ -12,6 +12,7 @@
 
 #include "core/model/boundary.h"
 #include "core/model/safefile.h"
+#include "eval/bit_cast.h"
 #include "files/files.h"
 
 namespace {
@@ -34,11 +35,7 @@ public:
   }
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F64(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits); // std::bit_cast, missing from some libraries
-    U64(bits);
-  }
+  void F64(double v) { U64(BitCast<uint64_t>(v)); }
   void Bytes(const void *data, std::size_t n) {
     std::memcpy(out_ + pos_, data, n);
     pos_ += n;
@@ -74,12 +71,7 @@ public:
   }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
-  double F64() {
-    const uint64_t bits = U64();
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
+  double F64() { return BitCast<double>(U64()); }
   void Bytes(void *data, std::size_t n) {
     std::memcpy(data, in_ + pos_, n);
     pos_ += n;

@@ -16,6 +16,7 @@
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
 #include "core/pictures/interaction.h"
+#include "core/pictures/status_box.h"
 #include "core/screens/file_menus.h"
 #include "core/screens/history_list.h"
 #include "draw/coords.h"
@@ -142,17 +143,6 @@ int digits_for(double range) {
   return k + 2;
 }
 
-// The status box of the data bar with "[ F1 ] = Help".
-void help_status_box() {
-  const int maxx = getmaxx(), maxy = getmaxy();
-  setfillstyle(SOLID_FILL, getmaxcolor());
-  bar(maxx - 282, maxy - 17, maxx - 205, maxy);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 0);
-  setusercharsize(1, 1, 2, 1);
-  setcolor(0);
-  outtextxy(maxx - 280, maxy - 22, "[ F1 ] = Help");
-}
-
 // Whether the history shows a drawing since `before` was taken: a drawing
 // pushes the block as the newest entry, while taking an entry back without
 // drawing changes at most that one entry in place.
@@ -244,10 +234,8 @@ private:
 
     px_ = digits_for(Cur().XMax - Cur().XMin);
     py_ = digits_for(Cur().YMax - Cur().YMin);
-    if (Sets.DataBar) {
-      setfillstyle(SOLID_FILL, 0);
-      bar(getmaxx() - 282, getmaxy() - 20, getmaxx() - 205, getmaxy());
-    }
+    if (Sets.DataBar)
+      ClearStatusBox();
     return true;
   }
 
@@ -521,7 +509,7 @@ private:
                            "ESCAPE  - Naar Gegevens-menu"};
     KeyBox(help, 28, 8);
     if (Sets.DataBar)
-      help_status_box();
+      DrawStatusBox("[ F1 ] = Help");
 
     MouseStatus ms{};
     ShowMouse();

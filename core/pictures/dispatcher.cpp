@@ -2,6 +2,7 @@
 // the diagram's window, axes and data bar, the one drawing routine of the
 // diagram, and the hand-over to the interaction loop on the finished picture.
 #include "core/pictures/dispatcher.h"
+#include "core/pictures/status_box.h"
 
 #include <cctype>
 #include <cstring>
@@ -28,6 +29,10 @@
 
 int16_t JuliaVisible = 0;
 
+void ForgetJuliaPicture() {
+  JuliaVisible = 0;
+}
+
 namespace {
 
 int memory_message() {
@@ -39,16 +44,6 @@ int memory_message() {
 void bar_font() {
   settextstyle(SMALL_FONT, HORIZ_DIR, 0);
   setusercharsize(1, 1, 2, 1);
-}
-
-// The status box of the data bar with its text.
-void status_box(const char *text) {
-  const int maxx = getmaxx(), maxy = getmaxy();
-  setfillstyle(SOLID_FILL, getmaxcolor());
-  bar(maxx - 282, maxy - 17, maxx - 205, maxy);
-  bar_font();
-  setcolor(0);
-  outtextxy(maxx - 280, maxy - 22, text);
 }
 
 bool swatch_crossed(bool complex, int kind, int i) {
@@ -227,14 +222,14 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
   if (dataBar) {
     draw_data_bar(complex, kind);
     getimage(0, getmaxy() - barHeight, getmaxx(), getmaxy(), barCopy.data());
-    status_box("[ F1 ] = Help");
+    DrawStatusBox("[ F1 ] = Help");
   }
 
   if (Sets.UseInteger && (r.XMax - r.XMin < 0.003 || r.YMax - r.YMin < 0.003))
     Sets.UseInteger = 0; // too narrow for 16.16 fixed point
 
   if (dataBar && kind > 3)
-    status_box(" Bezig...    ");
+    DrawStatusBox(" Bezig...    ");
 
   upper_case_formula();
   result = dispatch(complex, kind, w);
@@ -244,7 +239,7 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     barCopy.clear();
     barCopy.shrink_to_fit();
     if (kind > 3)
-      status_box(result != 0 ? " Onderbroken " : " Klaar ");
+      DrawStatusBox(result != 0 ? " Onderbroken " : " Klaar ");
   }
   if (result == -2)
     memory_message();

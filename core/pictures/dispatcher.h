@@ -7,8 +7,12 @@
 
 // Set after a Julia set has been drawn; while set, the graphics mode is not
 // re-entered and the complex stepwise diagrams draw over the Julia picture.
-// The parameter form clears it.
+// Read anywhere; written only here (ForgetJuliaPicture clears it).
 extern int16_t JuliaVisible;
+
+// The parameter form's edits make the Julia picture on the screen stale:
+// the next complex stepwise diagram starts on a clear screen again.
+void ForgetJuliaPicture();
 
 // Draws the current record's diagram of `kind` (RealDiagram or
 // ComplexDiagram), then runs the interaction loop on it. redraw 1 shows the

@@ -5,12 +5,14 @@
 #include "core/pictures/real_picture.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "core/model/boundary.h"
 #include "core/model/globals.h"
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
 #include "core/pictures/interaction.h"
+#include "core/pictures/status_box.h"
 #include "draw/coords.h"
 #include "draw/stepdiagram.h"
 #include "draw/zoombox.h"
@@ -90,15 +92,9 @@ Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char 
                   int decimals) {
   const char *help[4] = {"L-knop                      ", target, " ",
                          "ESCAPE - Naar Gegevens-menu "};
-  const int maxx = getmaxx(), maxy = getmaxy();
-  if (Sets.DataBar) {
-    setfillstyle(SOLID_FILL, getmaxcolor());
-    bar(maxx - 282, maxy - 17, maxx - 205, maxy);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
-    setusercharsize(1, 1, 2, 1);
-    setcolor(0);
-    outtextxy(maxx - 280, maxy - 22, "[ F1 ] = Help");
-  }
+  const int maxy = getmaxy();
+  if (Sets.DataBar)
+    DrawStatusBox("[ F1 ] = Help");
   auto value_at = [&](const MouseStatus &ms) {
     if (axis == Axis::Horizontal)
       return (ms.MouseX + w.PixLeft) * w.XSpan / (w.PixRight - w.PixLeft) + w.XLow;
@@ -140,135 +136,162 @@ Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char 
   return p;
 }
 
+bool is_stepwise(int diagram) {
+  return diagram >= kWebDiagram && diagram <= kWebAndStep;
+}
+
+class Interaction {
+public:
+  explicit Interaction(CoordRecord &window) : w_(window) {}
+
+  int16_t run() {
+    if (!ShowOpeningScreens(w_, 20, 1500)) {
+      LeaveToTextMode(); // the menus expect text mode
+      return 0;
+    }
+    decimals_ = StepDecimals(Cur().XMax - Cur().XMin);
+    if (Sets.DataBar)
+      ClearStatusBox();
+
+    const char *lines[5];
+    main_box_lines(diagram_, lines);
+    for (;;) {
+      Outcome o;
+      switch (KeyBox(lines, 30, 5)) {
+      case 'S':
+      case 's':
+        SaveMenuFromPicture();
+        break;
+      case KEY_ENTER:
+        o = zoom();
+        break;
+      case 'T':
+      case 't':
+        o = change_type();
+        break;
+      case KEY_BS:
+        o = backspace();
+        break;
+      case ' ':
+        o = space();
+        break;
+      case KEY_ESC:
+        o = leave();
+        break;
+      default:
+        break;
+      }
+      if (o.done)
+        return o.result;
+    }
+  }
+
+private:
+  struct Outcome {
+    bool done = false; // the loop ends with result
+    int16_t result = 0;
+  };
+
+  static Outcome leave() {
+    LeaveToTextMode();
+    return {true, 0};
+  }
+
+  // Makes `diagram` in `record` the current one and draws it; this loop
+  // ends with that drawing. `carry` puts the value taken along into the
+  // record, whose boundary is then computed for the new diagram.
+  static Outcome switch_and_redraw(int diagram, int record,
+                                   const std::function<void(ParamRecord &)> &carry = {}) {
+    Par.RealDiagram = static_cast<int16_t>(diagram);
+    Par.CurRecord = static_cast<int16_t>(record);
+    if (carry) {
+      ParamRecord &r = Par.Rec[record];
+      carry(r);
+      r.Boundary = CalcBoundary();
+    }
+    Par.Changed = 1;
+    return {true, Tekenen(0, Par.RealDiagram)};
+  }
+
+  // The combined web and step diagram offers no zoom.
+  Outcome zoom() {
+    if (diagram_ == kWebAndStep)
+      return {};
+    print_message(0, getmaxy() - 21, "Inzoom-modus actief.", Sets.MaxColor, 20);
+    CoordRecord chosen;
+    ZoomBox(w_, chosen);
+    if (SameWindow(chosen, w_))
+      return {};
+    ParamRecord &r = Cur();
+    r.XMin = chosen.XLow;
+    r.XMax = chosen.XHigh;
+    r.YMin = chosen.YLow;
+    r.YMax = chosen.YHigh;
+    Par.Changed = 1;
+    const int16_t result = Tekenen(0, Par.RealDiagram);
+    LeaveToTextMode();
+    return {true, result};
+  }
+
+  // T: another stepwise kind from the type box (ESC there: back to the main
+  // box); on an orbit diagram T just leaves.
+  Outcome change_type() {
+    if (!is_stepwise(diagram_))
+      return leave();
+    const int kind = type_box();
+    if (kind < 0)
+      return {};
+    return switch_and_redraw(kind, kRecRealStepwise);
+  }
+
+  // BkSp: from the orbit diagram over c to the one over x at a c pointed at;
+  // from the one over x to a stepwise kind at a start value pointed at.
+  Outcome backspace() {
+    if (diagram_ == kOrbitOverC) {
+      const Pointing p =
+          point_at(w_, Axis::Horizontal, "c", "ENTER  - Banendiagram var.x ", decimals_);
+      if (p.escaped)
+        return leave();
+      return switch_and_redraw(kOrbitOverX, kRecOrbitX, [&](ParamRecord &r) { r.C = p.value; });
+    }
+    if (diagram_ != kOrbitOverX)
+      return leave();
+    const int kind = type_box();
+    if (kind < 0)
+      return {};
+    ResetMouse();
+    const Pointing p = point_at(w_, Axis::Vertical, "x", "ENTER  - Webdiagram", decimals_);
+    if (p.escaped)
+      return leave();
+    return switch_and_redraw(kind, kRecRealStepwise, [&](ParamRecord &r) {
+      r.Start1 = r.Start2 = p.value;
+      r.C = Par.Rec[kRecOrbitX].C;
+    });
+  }
+
+  // Space: from a stepwise diagram to the orbit diagram over x with its c;
+  // from the one over x to the one over c at a start value pointed at.
+  Outcome space() {
+    if (is_stepwise(diagram_)) {
+      return switch_and_redraw(kOrbitOverX, kRecOrbitX,
+                               [](ParamRecord &r) { r.C = Par.Rec[kRecRealStepwise].C; });
+    }
+    if (diagram_ != kOrbitOverX)
+      return leave();
+    const Pointing p =
+        point_at(w_, Axis::Horizontal, "x", "ENTER  - Banendiagram var.c ", decimals_);
+    if (p.escaped)
+      return leave();
+    return switch_and_redraw(kOrbitOverC, kRecOrbitC, [&](ParamRecord &r) { r.Start1 = p.value; });
+  }
+
+  CoordRecord &w_;
+  const int diagram_ = Par.RealDiagram;
+  int decimals_ = 0;
+};
+
 } // namespace
 
 int16_t ExitRT(CoordRecord *window) {
-  CoordRecord &w = *window;
-  if (!ShowOpeningScreens(w, 20, 1500)) {
-    LeaveToTextMode(); // the menus expect text mode
-    return 0;
-  }
-
-  const int decimals = StepDecimals(Cur().XMax - Cur().XMin);
-  const int maxx = getmaxx(), maxy = getmaxy();
-  if (Sets.DataBar) {
-    setfillstyle(SOLID_FILL, 0);
-    bar(maxx - 282, maxy - 20, maxx - 205, maxy);
-  }
-
-  const int diagram = Par.RealDiagram;
-  const bool stepwise = diagram >= kWebDiagram && diagram <= kWebAndStep;
-  const char *lines[5];
-  main_box_lines(diagram, lines);
-  int key = 0;
-  int chosenKind = -1;
-  for (bool done = false; !done;) {
-    key = KeyBox(lines, 30, 5);
-    switch (key) {
-    case 'S':
-    case 's':
-      SaveMenuFromPicture();
-      break;
-    case KEY_ENTER: {
-      if (diagram == kWebAndStep)
-        break;
-      print_message(0, maxy - 21, "Inzoom-modus actief.", Sets.MaxColor, 20);
-      CoordRecord chosen;
-      ZoomBox(w, chosen);
-      if (SameWindow(chosen, w))
-        break;
-      ParamRecord &r = Cur();
-      r.XMin = chosen.XLow;
-      r.XMax = chosen.XHigh;
-      r.YMin = chosen.YLow;
-      r.YMax = chosen.YHigh;
-      Par.Changed = 1;
-      const int16_t result = Tekenen(0, Par.RealDiagram);
-      LeaveToTextMode();
-      return result;
-    }
-    case 'T':
-    case 't':
-      if (stepwise) {
-        chosenKind = type_box();
-        if (chosenKind < 0)
-          break;
-      }
-      done = true;
-      break;
-    case KEY_BS:
-      if (diagram == kOrbitOverX) {
-        chosenKind = type_box();
-        if (chosenKind < 0)
-          break;
-      }
-      done = true;
-      break;
-    case ' ':
-    case KEY_ESC:
-      done = true;
-      break;
-    default:
-      break;
-    }
-  }
-
-  if ((key == 'T' || key == 't') && stepwise) {
-    Par.RealDiagram = static_cast<int16_t>(chosenKind);
-    Par.CurRecord = kRecRealStepwise;
-    Par.Changed = 1;
-    return Tekenen(0, Par.RealDiagram);
-  }
-  if (key == ' ' && stepwise) {
-    Par.RealDiagram = kOrbitOverX;
-    Par.CurRecord = kRecOrbitX;
-    Par.Rec[kRecOrbitX].C = Par.Rec[kRecRealStepwise].C;
-    Par.Rec[kRecOrbitX].Boundary = CalcBoundary();
-    Par.Changed = 1;
-    return Tekenen(0, kOrbitOverX);
-  }
-  if (key == KEY_BS && diagram == kOrbitOverC) {
-    const Pointing p = point_at(w, Axis::Horizontal, "c", "ENTER  - Banendiagram var.x ", decimals);
-    if (p.escaped) {
-      LeaveToTextMode();
-      return 0;
-    }
-    Par.RealDiagram = kOrbitOverX;
-    Par.CurRecord = kRecOrbitX;
-    Par.Rec[kRecOrbitX].C = p.value;
-    Par.Rec[kRecOrbitX].Boundary = CalcBoundary();
-    Par.Changed = 1;
-    return Tekenen(0, kOrbitOverX);
-  }
-  if (key == KEY_BS && diagram == kOrbitOverX) {
-    ResetMouse();
-    const Pointing p = point_at(w, Axis::Vertical, "x", "ENTER  - Webdiagram", decimals);
-    if (p.escaped) {
-      LeaveToTextMode();
-      return 0;
-    }
-    Par.RealDiagram = static_cast<int16_t>(chosenKind);
-    Par.CurRecord = kRecRealStepwise;
-    ParamRecord &r0 = Par.Rec[kRecRealStepwise];
-    r0.Start1 = r0.Start2 = p.value;
-    r0.C = Par.Rec[kRecOrbitX].C;
-    r0.Boundary = CalcBoundary();
-    Par.Changed = 1;
-    return Tekenen(0, Par.RealDiagram);
-  }
-  if (key == ' ' && diagram == kOrbitOverX) {
-    const Pointing p = point_at(w, Axis::Horizontal, "x", "ENTER  - Banendiagram var.c ", decimals);
-    if (p.escaped) {
-      LeaveToTextMode();
-      return 0;
-    }
-    Par.RealDiagram = kOrbitOverC;
-    Par.CurRecord = kRecOrbitC;
-    Par.Rec[kRecOrbitC].Start1 = p.value;
-    Par.Rec[kRecOrbitC].Boundary = CalcBoundary();
-    Par.Changed = 1;
-    return Tekenen(0, kOrbitOverC);
-  }
-  LeaveToTextMode();
-  return 0;
+  return Interaction(*window).run();
 }

@@ -18,9 +18,11 @@
 #include "ui/input.h"
 #include "ui/mover.h"
 
-std::string hname = "DEFAULT.PRM";
-
 namespace {
+
+// The file name last saved to or loaded from, initially "DEFAULT.PRM". A
+// path chosen in the directory browser is kept whole, however long.
+std::string hname = "DEFAULT.PRM";
 
 constexpr int kNameWidth = 40;
 

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// The file name last saved to or loaded from, initially "DEFAULT.PRM". A
-// path chosen in the directory browser is kept whole, however long.
-extern std::string hname;
-
 // menuPos, savePos: the entries last chosen in the file and save menus.
 void Bestanden(int16_t *menuPos, int16_t *savePos);
 

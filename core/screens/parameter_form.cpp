@@ -21,11 +21,35 @@
 
 namespace {
 
-constexpr int kRows = 11;
-constexpr int kFormX = 23;
-constexpr int kFormY = 9;
-constexpr int kValueX = 51;
-constexpr int kBoundaryRow = 7;
+// The rows of the form, top to bottom; what a row shows depends on the
+// layout, and the last row is the n-th iterate or the skipped steps.
+enum Row : int {
+  kRowC,
+  kRowStart1,
+  kRowStart2,
+  kRowXMin,
+  kRowXMax,
+  kRowYMin,
+  kRowYMax,
+  kRowBoundary,
+  kRowStepsPerIter,
+  kRowIterations,
+  kRowLast, // NthIterate of the stepwise real diagrams, else Skipped
+  kRows
+};
+
+// Screen positions (columns and rows of the text screen).
+constexpr int kFormX = 23;       // the menu's left edge
+constexpr int kFormY = 9;        // the first row's screen row
+constexpr int kValueX = 51;      // where the values are printed and edited
+constexpr int kManualMarkX = 21; // "*" beside the boundary set by hand
+constexpr int kWarningX = 10;    // the warning about a boundary set by hand
+constexpr int kWarningY = 23;
+constexpr int kKeysY = 2;         // the line of F2 and F3
+constexpr int kPreviousKeyX = 11; // "F2 = Vorige parameterlijst"
+constexpr int kStandardKeyX = 43; // "F3 = Standaard coordinaten"
+constexpr int kLoadKeyX = 26;     // "F4 = Parameter bestand lezen"
+constexpr int kLoadKeyY = 4;
 
 enum class Layout { RealStepwise, OrbitX, OrbitC, ComplexStepwise, Julia, Mandelbrot };
 
@@ -114,12 +138,12 @@ void labels_of(Layout layout, const char *labels[kRows]) {
   for (int i = 0; i < kRows; ++i)
     labels[i] = source[i];
   if (layout == Layout::Julia || layout == Layout::Mandelbrot) {
-    labels[8] = kBlank;
-    labels[9] = "Aant. iteratie-stappen    :";
+    labels[kRowStepsPerIter] = kBlank;
+    labels[kRowIterations] = "Aant. iteratie-stappen    :";
   }
   if (layout == Layout::Mandelbrot) {
-    labels[1] = "Re\x89le deel startw. z      :";
-    labels[2] = "Imaginaire deel startw. z :";
+    labels[kRowStart1] = "Re\x89le deel startw. z      :";
+    labels[kRowStart2] = "Imaginaire deel startw. z :";
   }
 }
 
@@ -151,11 +175,11 @@ struct FieldFormat {
 };
 
 FieldFormat format_of(int row, Layout layout) {
-  if (row <= kBoundaryRow)
+  if (row <= kRowBoundary)
     return {10, CHARS_NUMBER};
-  if (row == 8)
+  if (row == kRowStepsPerIter)
     return {3, CHARS_DIGITS};
-  if (row == 10 && layout == Layout::RealStepwise)
+  if (row == kRowLast && layout == Layout::RealStepwise)
     return {2, CHARS_DIGITS};
   return {6, CHARS_DIGITS};
 }
@@ -168,18 +192,19 @@ std::string format_boundary(double value) {
 
 // The value of a row as the form prints it.
 std::string value_text(const ParamRecord &record, int row, Layout layout) {
-  // Rows 0 to 6: c, the two start values and the window, printed with %g.
+  // The rows above the boundary: c, the two start values and the window,
+  // printed with %g.
   static constexpr double ParamRecord::*kRealRows[] = {
       &ParamRecord::C,    &ParamRecord::Start1, &ParamRecord::Start2, &ParamRecord::XMin,
       &ParamRecord::XMax, &ParamRecord::YMin,   &ParamRecord::YMax};
   char text[64];
-  if (row >= 0 && row < kBoundaryRow)
+  if (row >= kRowC && row < kRowBoundary)
     std::snprintf(text, sizeof text, "%g", record.*kRealRows[row]);
-  else if (row == kBoundaryRow)
+  else if (row == kRowBoundary)
     return format_boundary(record.Boundary);
-  else if (row == 8)
+  else if (row == kRowStepsPerIter)
     std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(record.StepsPerIter));
-  else if (row == 9)
+  else if (row == kRowIterations)
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(record.Iterations));
   else if (layout == Layout::RealStepwise)
     std::snprintf(text, sizeof text, "%d", record.NthIterate);
@@ -192,18 +217,18 @@ std::string value_text(const ParamRecord &record, int row, Layout layout) {
 bool value_shown(int row, Layout layout, int16_t diagram) {
   const bool complex = is_complex(layout);
   switch (row) {
-  case 0:
+  case kRowC:
     return !complex && diagram != kOrbitOverC;
-  case 1:
+  case kRowStart1:
     return complex || diagram != kOrbitOverX;
-  case 2:
+  case kRowStart2:
     return complex || diagram < 4;
-  case 5:
-  case 6:
+  case kRowYMin:
+  case kRowYMax:
     return complex || diagram == kOrbitOverX || diagram == kOrbitOverC;
-  case 8:
+  case kRowStepsPerIter:
     return diagram < 4;
-  case 9:
+  case kRowIterations:
     return diagram >= 4;
   default:
     return true;
@@ -245,13 +270,13 @@ void store_row(ParamBlock &block, int16_t recordIndex, Layout layout, int16_t di
   const auto recompute = [&] { record.Boundary = boundary_of(block); };
   const auto window = [&](double &field) { field = window_value_ok(v) ? v : read_real(before); };
   switch (row) {
-  case 0:
+  case kRowC:
     if (!complex && diagram != kOrbitOverC) {
       record.C = v;
       recompute();
     }
     break;
-  case 1:
+  case kRowStart1:
     if (realStepwise) {
       record.Start1 = record.Start2 = v;
     } else if (complex || layout == Layout::OrbitC) {
@@ -259,48 +284,48 @@ void store_row(ParamBlock &block, int16_t recordIndex, Layout layout, int16_t di
       recompute();
     }
     break;
-  case 2:
+  case kRowStart2:
     if (realStepwise || complex) {
       record.Start2 = v;
       if (complex)
         recompute();
     }
     break;
-  case 3:
+  case kRowXMin:
     window(record.XMin);
     if (realStepwise)
       record.YMin = record.XMin;
     recompute();
     break;
-  case 4:
+  case kRowXMax:
     window(record.XMax);
     if (realStepwise)
       record.YMax = record.XMax;
     recompute();
     break;
-  case 5:
+  case kRowYMin:
     window(record.YMin);
     recompute();
     break;
-  case 6:
+  case kRowYMax:
     window(record.YMax);
     recompute();
     break;
-  case kBoundaryRow:
+  case kRowBoundary:
     record.Boundary = v;
     if (v != read_real(before))
       block.ManualBoundary = 1;
     break;
-  case 8: {
+  case kRowStepsPerIter: {
     const int16_t steps = static_cast<int16_t>(read_whole(edited));
     record.StepsPerIter = steps < 1 ? 1 : steps;
     break;
   }
-  case 9:
+  case kRowIterations:
     if (diagram >= 4)
       record.Iterations = read_whole(edited);
     break;
-  default:
+  default: // kRowLast
     if (realStepwise) {
       const int16_t n = static_cast<int16_t>(read_whole(edited));
       record.NthIterate = n < 1 ? 1 : n;
@@ -337,8 +362,46 @@ void GegevensClose(ParamBlock &block, int16_t recordIndex) {
   });
 }
 
-int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
-  JuliaVisible = 0;
+namespace {
+
+// How a visit of the form ended: closed with ESC on `row`, or with F2 on
+// `row` to open the history browser.
+struct FormVisit {
+  bool history;
+  int16_t row;
+};
+
+void print_keys() {
+  textcolor(LIGHTGRAY);
+  gotoxy(kPreviousKeyX, kKeysY);
+  cputs("F2 = Vorige parameterlijst");
+  gotoxy(kStandardKeyX, kKeysY);
+  cputs("F3 = Standaard coordinaten");
+  gotoxy(kLoadKeyX, kLoadKeyY);
+  cputs("F4 = Parameter bestand lezen");
+  textcolor(WHITE);
+}
+
+// The mark and warning of a boundary set by hand, or their places cleared.
+void print_manual_boundary(bool manual) {
+  if (manual) {
+    textcolor(RED);
+    gotoxy(kManualMarkX, kFormY + kRowBoundary);
+    cputs("*");
+    gotoxy(kWarningX, kWarningY);
+    cputs("Let op: U bent nu zelf verantwoordelijk voor de ");
+    cputs("grenswaarde!");
+    textcolor(WHITE);
+  } else {
+    gotoxy(kManualMarkX, kFormY + kRowBoundary);
+    cputs(" ");
+    gotoxy(kWarningX, kWarningY);
+    delline();
+  }
+}
+
+FormVisit visit_form(int16_t row, ParamBlock *block, int16_t diagram) {
+  ForgetJuliaPicture();
   int16_t recordIndex = block->CurRecord;
   if (recordIndex < 0 || recordIndex >= kRecordCount)
     recordIndex = 0;
@@ -351,7 +414,7 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
     std::strncpy(items[i].Text, labels[i], sizeof items[i].Text);
     items[i].Marker = MENU_FIELD;
   }
-  const int first = (layout == Layout::OrbitC || is_complex(layout)) ? 1 : 0;
+  const int first = (layout == Layout::OrbitC || is_complex(layout)) ? kRowStart1 : kRowC;
   if (!block->ManualBoundary)
     record.Boundary = boundary_of(*block);
 
@@ -367,28 +430,8 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
       gotoxy(kValueX, kFormY + i);
       cputs(value_text(record, i, layout).c_str());
     }
-    if (block->ManualBoundary == 1) {
-      textcolor(RED);
-      gotoxy(21, kFormY + kBoundaryRow);
-      cputs("*");
-      gotoxy(10, 23);
-      cputs("Let op: U bent nu zelf verantwoordelijk voor de ");
-      cputs("grenswaarde!");
-      textcolor(WHITE);
-    } else {
-      gotoxy(21, kFormY + kBoundaryRow);
-      cputs(" ");
-      gotoxy(10, 23);
-      delline();
-    }
-    textcolor(LIGHTGRAY);
-    gotoxy(11, 2);
-    cputs("F2 = Vorige parameterlijst");
-    gotoxy(43, 2);
-    cputs("F3 = Standaard coordinaten");
-    gotoxy(26, 4);
-    cputs("F4 = Parameter bestand lezen");
-    textcolor(WHITE);
+    print_manual_boundary(block->ManualBoundary == 1);
+    print_keys();
 
     current = mover("PARAMETER - MENU:", kFormX, kFormY, 28, 0, 15, 15, 0, first, kRows, current,
                     key, items);
@@ -418,12 +461,9 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
     if (ToImage(*block) != ToImage(untouched))
       block->Changed = 1;
 
-    if (key == KEY_F2) {
-      int16_t formRow = static_cast<int16_t>(current);
-      HistList(formRow);
-      return Gegevens(formRow, block,
-                      block->ComplexMode ? block->ComplexDiagram : block->RealDiagram);
-    }
+    // F2 leaves this visit unclosed: the form opens again after the browser.
+    if (key == KEY_F2)
+      return {true, static_cast<int16_t>(current)};
     if (key == KEY_F4) {
       Laden();
       key = -1;
@@ -432,5 +472,20 @@ int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
     textbackground(BLACK);
   }
   GegevensClose(*block, recordIndex);
-  return static_cast<int16_t>(current == KEY_ESC ? row : current);
+  return {false, static_cast<int16_t>(current == KEY_ESC ? row : current)};
+}
+
+} // namespace
+
+int16_t Gegevens(int16_t row, ParamBlock *block, int16_t diagram) {
+  for (;;) {
+    const FormVisit visit = visit_form(row, block, diagram);
+    if (!visit.history)
+      return visit.row;
+    // The history browser may take a block back (and open this form on it
+    // itself, or draw it); the form then shows the block's own diagram.
+    row = visit.row;
+    HistList(row);
+    diagram = block->ComplexMode ? block->ComplexDiagram : block->RealDiagram;
+  }
 }

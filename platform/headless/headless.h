@@ -2,6 +2,8 @@
 // (quirnel-render): keys handed in beforehand are delivered one per wait,
 // time is virtual, and the checks of a long drawing move a progress bar on
 // standard error.
+// Implements: queued keys, a screen of any size up to 16384 x 16384, the
+// program's worker threads. No mouse, no sound, no blink, no snapshot key.
 #pragma once
 
 #include <chrono>

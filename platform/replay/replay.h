@@ -1,3 +1,8 @@
+// Quirnel driven by a script, without a window: the end-to-end tests.
+// Implements: scripted keys and mouse (no pointer drawn), the speaker as a
+// log of tones (--sound-log), a virtual clock (so the blink and every delay
+// are deterministic), snapshots (the script's snap and F12), a watchdog for
+// hung runs; the program's worker threads.
 #pragma once
 
 namespace pc {

@@ -324,25 +324,21 @@ private:
   // screen, the pointer, or the blink phase where it shows. A blink that
   // only changes the cursor renders and uploads just the cursor's cell.
   void present_if_needed() {
-    bool shown = mouse_shown();
-    int mx = 0, my = 0;
-    if (shown)
-      mouse_position(&mx, &my);
-    bool blink = blink_phase();
-    if (!dirty_ && screen_generation() == presented_generation_ &&
-        shown == presented_pointer_shown_ &&
-        (!shown || (mx == presented_pointer_x_ && my == presented_pointer_y_))) {
-      if (!frame_.text || blink == presented_blink_)
-        return;
+    const PresentedState::Now now = PresentedState::sample(blink_phase());
+    switch (presented_.change(now, frame_.text, dirty_)) {
+    case PresentedState::Change::None:
+      return;
+    case PresentedState::Change::Blink:
       switch (blink_effect()) {
       case BlinkEffect::None:
-        return; // the phase shows nowhere
+        presented_.blink_shown(now.blink); // the phase shows nowhere
+        return;
       case BlinkEffect::CursorCell: {
         int x, y;
-        if (texture_ && render_cursor_cell(frame_, blink, &x, &y)) {
-          presented_blink_ = blink;
+        if (texture_ && render_cursor_cell(frame_, now.blink, &x, &y)) {
+          presented_.blink_shown(now.blink);
           upload(SDL_Rect{x, y, 8, 16});
-          show(shown, mx, my);
+          show(now.pointerShown, now.pointerX, now.pointerY);
           return;
         }
         break;
@@ -350,14 +346,15 @@ private:
       case BlinkEffect::Screen:
         break;
       }
+      break;
+    case PresentedState::Change::All:
+      break;
     }
-    presented_generation_ = screen_generation();
-    presented_blink_ = blink;
-    presented_pointer_shown_ = shown;
-    presented_pointer_x_ = mx;
-    presented_pointer_y_ = my;
+    presented_.all_shown(now);
     dirty_ = false;
-    render(frame_, blink);
+    const bool shown = now.pointerShown;
+    const int mx = now.pointerX, my = now.pointerY;
+    render(frame_, now.blink);
     if (!texture_ || texture_w_ != frame_.width || texture_h_ != frame_.height) {
       if (texture_)
         SDL_DestroyTexture(texture_);
@@ -418,10 +415,7 @@ private:
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 
   bool dirty_ = true;
-  uint64_t presented_generation_ = 0;
-  bool presented_blink_ = false;
-  bool presented_pointer_shown_ = false;
-  int presented_pointer_x_ = -1, presented_pointer_y_ = -1;
+  PresentedState presented_;
   Uint32 last_present_ = 0;
   Uint32 last_pump_ = 0;
   Uint32 notice_until_ = 0; // when the title bar's notice goes (0: none)

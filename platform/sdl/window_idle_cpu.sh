@@ -3,9 +3,11 @@
 # key press, and measures the processor time the program uses while the
 # main menu waits for the user (or the screen the given keys lead to, e.g.
 # Down Down Down Return for a form with its blinking cursor). Reports the
-# figure; fails only when the window or a text screen does not appear, or
-# the program does not end cleanly when the window is closed.
-# Usage: window_idle_cpu.sh PROGRAM SCREENSHOT.png [SECONDS [KEY...]]
+# figure and fails when it is above IDLE_CPU_LIMIT per cent of a core
+# (default 2: a waiting program uses next to nothing), when the window or a
+# text screen does not appear, or when the program does not end cleanly after
+# the window is closed.
+# Usage: [IDLE_CPU_LIMIT=P] window_idle_cpu.sh PROGRAM SCREENSHOT.png [SECONDS [KEY...]]
 set -euo pipefail
 if [ "${1:-}" != "--inside" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
@@ -52,13 +54,22 @@ start=$(date +%s.%N)
 sleep "$seconds"
 after=$(ticks)
 end=$(date +%s.%N)
-awk -v screen="$screen" -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v hz="$hz" 'BEGIN {
+limit=${IDLE_CPU_LIMIT:-2}
+busy=0
+awk -v screen="$screen" -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v hz="$hz" \
+  -v limit="$limit" 'BEGIN {
+  share = 100 * (a - b) / hz / (e - s)
   printf "window_idle_cpu: %s waiting: %.2f %% of a core (%.3f s of processor time in %.1f s)\n",
-         screen, 100 * (a - b) / hz / (e - s), (a - b) / hz, e - s }'
+         screen, share, (a - b) / hz, e - s
+  exit share > limit }' || busy=1
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 if [ "$status" != 0 ]; then
   echo "window_idle_cpu: the program ended with $status after the window was closed" >&2
+  exit 1
+fi
+if [ "$busy" != 0 ]; then
+  echo "window_idle_cpu: more than $limit % of a core while waiting" >&2
   exit 1
 fi

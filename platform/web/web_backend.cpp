@@ -6,6 +6,7 @@
 #include "platform/web/web_backend.h"
 
 #include "platform/backend.h"
+#include "platform/backend_support.h"
 #include "platform/keymap.h"
 #include "platform/pc.h"
 #include "platform/view.h"
@@ -149,24 +150,23 @@ private:
   }
 
   void present_if_needed() {
-    const bool shown = mouse_shown();
-    int mx = 0, my = 0;
-    if (shown)
-      mouse_position(&mx, &my);
-    const bool blink = static_cast<int64_t>(emscripten_get_now() / kBlinkMs) % 2 == 0;
+    const PresentedState::Now now =
+        PresentedState::sample(static_cast<int64_t>(emscripten_get_now() / kBlinkMs) % 2 == 0);
     int out_w, out_h;
     quirnel_web_canvas_size(&out_w, &out_h);
     const bool resized = out_w != out_w_ || out_h != out_h_;
-    // Everything but perhaps the blink phase is as last shown.
-    if (presented_ && !dirty_ && !resized && screen_generation() == generation_ &&
-        shown == pointer_shown_ && (!shown || (mx == pointer_x_ && my == pointer_y_)) &&
-        (!frame_.text || blink == blink_ || present_blink(blink, shown, mx, my)))
+    switch (shown_state_.change(now, frame_.text, dirty_ || resized)) {
+    case PresentedState::Change::None:
       return;
-    generation_ = screen_generation();
-    blink_ = blink;
-    pointer_shown_ = shown;
-    pointer_x_ = mx;
-    pointer_y_ = my;
+    case PresentedState::Change::Blink:
+      if (present_blink(now.blink, now.pointerShown, now.pointerX, now.pointerY))
+        return;
+      break;
+    case PresentedState::Change::All:
+      break;
+    }
+    const bool blink = now.blink;
+    shown_state_.all_shown(now);
     out_w_ = out_w;
     out_h_ = out_h;
     dirty_ = false;
@@ -191,7 +191,7 @@ private:
   bool present_blink(bool blink, bool pointer_shown, int mx, int my) {
     switch (blink_effect()) {
     case BlinkEffect::None:
-      blink_ = blink;
+      shown_state_.blink_shown(blink);
       return true;
     case BlinkEffect::CursorCell: {
       int x, y;
@@ -201,7 +201,7 @@ private:
       // cursor's cell the whole frame is drawn again.
       if (pointer_shown && mx / 8 * 8 == x && my / 8 * 16 == y)
         return false;
-      blink_ = blink;
+      shown_state_.blink_shown(blink);
       uint8_t cell[8 * 16 * 4];
       for (int row = 0; row < 16; ++row)
         for (int col = 0; col < 8; ++col) {
@@ -230,9 +230,8 @@ private:
   std::vector<uint8_t> rgba_, screen_, shown_pixels_;
   uint32_t shown_rgb_[16] = {};
   bool presented_ = false, dirty_ = true;
-  uint64_t generation_ = 0;
-  bool blink_ = false, pointer_shown_ = false;
-  int pointer_x_ = -1, pointer_y_ = -1, out_w_ = 0, out_h_ = 0;
+  PresentedState shown_state_;
+  int out_w_ = 0, out_h_ = 0;
   double started_ = emscripten_get_now();
   double last_yield_ = 0;
 };

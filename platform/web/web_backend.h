@@ -1,5 +1,9 @@
 // Quirnel in a browser page: the emulated screen in a canvas, keyboard and
 // mouse from DOM events, the speaker through Web Audio.
+// Implements: keyboard (platform/keymap.cpp), mouse with the pointer drawn
+// into the frame, the speaker (after the first gesture), the cursor's blink,
+// the snapshot key F12 (into the page's files); worker threads only in the
+// threaded build of a cross-origin isolated page.
 #pragma once
 
 namespace pc {

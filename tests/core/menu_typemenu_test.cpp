@@ -191,8 +191,9 @@ TEST_F(TypeMenu, LinkedWindowsCarryParameterAndBoundaryToOrbitsOverX) {
   EXPECT_EQ(orbit.YMin, -1);
   EXPECT_EQ(orbit.XMax, 3);
   EXPECT_EQ(orbit.YMax, 3);
-  // The record changed, so the boundary is proposed anew for it.
-  EXPECT_EQ(orbit.Boundary, CalcBoundary());
+  // The record changed, so the boundary is proposed anew for it: the
+  // window's largest |x|, 3, is beyond the function's own bound.
+  EXPECT_EQ(orbit.Boundary, 3);
 
   Par.RealDiagram = kOrbitOverX;
   SetCoords(kRecOrbitX, -0.5, 0.5, -4, 4);

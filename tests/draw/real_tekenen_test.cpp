@@ -29,7 +29,7 @@ protected:
     screenCopy.assign(GetScreenSize(), 0);
     Screen = screenCopy.data();
     PlaneSize = static_cast<uint16_t>(GetScreenSize() / 4);
-    JuliaVisible = 0;
+    ForgetJuliaPicture();
   }
   void TearDown() override {
     Screen = nullptr;

@@ -47,10 +47,12 @@ bool AwayFromAxes(int x, int y) {
 // of that c, with c in both Julia records.
 TEST(ComplexInteraction, JuliaOfACPickedWithTheMouse) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
-                              "key BS\nkey ENTER\nmouse 250 150\nmouse 260 200\n"
-                              "down left\nup left\nkey o\nsnap julia.png\n" +
-                              kToMenu + "key ESC\nsnap form.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
+                                        "key BS\nkey ENTER\nmouse 250 150\nmouse 260 200\n"
+                                        "down left\nup left\nkey o\nsnap julia.png\n" +
+                                        kToMenu + "key ESC\nsnap form.txt\nkey ESC\n")
+                .status,
+            3);
   const double cRe = PlaneX(260), cIm = PlaneY(200);
   char text[32];
   std::snprintf(text, sizeof text, "%f", cRe);
@@ -93,10 +95,12 @@ TEST(ComplexInteraction, JuliaOfACPickedWithTheMouse) {
 // follows the pointer, and P again puts the picture back.
 TEST(ComplexInteraction, PreviewFollowsThePointer) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
-                              "key BS\nkey ENTER\nmouse 260 200\nsnap before.png\n"
-                              "key p\nsnap on.png\nmouse 150 230\nsnap moved.png\n"
-                              "key p\nsnap off.png\nkey ESC\nsnap text.txt\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
+                                        "key BS\nkey ENTER\nmouse 260 200\nsnap before.png\n"
+                                        "key p\nsnap on.png\nmouse 150 230\nsnap moved.png\n"
+                                        "key p\nsnap off.png\nkey ESC\nsnap text.txt\n")
+                .status,
+            3);
   const Image before = dir.png("before.png"), on = dir.png("on.png"), moved = dir.png("moved.png"),
               off = dir.png("off.png");
   ASSERT_TRUE(before.ok && on.ok && moved.ok && off.ok);
@@ -126,9 +130,12 @@ TEST(ComplexInteraction, PreviewFollowsThePointer) {
 // last step.
 TEST(ComplexInteraction, PointOrbitThreeStepsForward) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kStepwise) +
-                              "mouse 380 170\nkey ENTER\nkey ENTER\nkey ENTER\nsnap three.png\n"
-                              "key ESC\nkey ESC\nkey ESC\nkey ESC\n");
+  EXPECT_EQ(
+      dir.run(QUIRNEL_REPLAY, std::string(kStepwise) +
+                                  "mouse 380 170\nkey ENTER\nkey ENTER\nkey ENTER\nsnap three.png\n"
+                                  "key ESC\nkey ESC\nkey ESC\nkey ESC\n")
+          .status,
+      3);
   const Image shot = dir.png("three.png");
   ASSERT_TRUE(shot.ok);
   // Record 3 of z^2 + c: c = 0, window -3..3 by -2.1875..2.1875.
@@ -171,12 +178,15 @@ TEST(ComplexInteraction, PointOrbitThreeStepsForward) {
 // not of the inverse iteration's own record.
 TEST(ComplexInteraction, JuliaSetOfTheCAfterTheIterationWasChanged) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, "key SPACE\nkey ENTER\nkey DOWN\nkey ENTER\n"
-                          "key ENTER\nkey ENTER\nkey ENTER\n"
-                          "key DOWN\nkey ENTER\nkey DEL\ntype \"-1\"\nkey ENTER\nkey ESC\n"
-                          "key ENTER\nkey j\nkey ESC\n" +
-                              std::string(kToMenu) + "key t\nkey 2\nkey p\nkey ESC\n" + kToMenu +
-                              "key SPACE\nkey o\n" + kToMenu + "key ESC\nsnap form.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY,
+                    "key SPACE\nkey ENTER\nkey DOWN\nkey ENTER\n"
+                    "key ENTER\nkey ENTER\nkey ENTER\n"
+                    "key DOWN\nkey ENTER\nkey DEL\ntype \"-1\"\nkey ENTER\nkey ESC\n"
+                    "key ENTER\nkey j\nkey ESC\n" +
+                        std::string(kToMenu) + "key t\nkey 2\nkey p\nkey ESC\n" + kToMenu +
+                        "key SPACE\nkey o\n" + kToMenu + "key ESC\nsnap form.txt\nkey ESC\n")
+                .status,
+            3);
   const auto form = dir.lines("form.txt");
   EXPECT_EQ(After(form, "Min imag. comp van waarden: "), "-1.4375") << "the Julia record";
   EXPECT_EQ(After(form, "deel van c          : "), "-1");
@@ -188,12 +198,14 @@ TEST(ComplexInteraction, JuliaSetOfTheCAfterTheIterationWasChanged) {
 // which the menus come, not the old picture.
 TEST(ComplexInteraction, EarlierParameterSetsFromAPicture) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
-                              "key BS\nkey ENTER\nmouse 260 200\ndown left\nup left\nkey o\n" +
-                              kToMenu +
-                              "key V\nsnap page1.txt\nkey ESC\nsnap back.png\n"
-                              "key v\nkey RIGHT\nsnap page2.txt\nkey t\nkey j\nsnap redrawn.png\n" +
-                              kToMenu + "key ESC\nsnap after.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY,
+                    std::string(kMandelbrot) + kToMenu +
+                        "key BS\nkey ENTER\nmouse 260 200\ndown left\nup left\nkey o\n" + kToMenu +
+                        "key V\nsnap page1.txt\nkey ESC\nsnap back.png\n"
+                        "key v\nkey RIGHT\nsnap page2.txt\nkey t\nkey j\nsnap redrawn.png\n" +
+                        kToMenu + "key ESC\nsnap after.txt\nkey ESC\n")
+                .status,
+            3);
   EXPECT_TRUE(Contains(dir.lines("page1.txt"), "Banendiagram voor variabele z (Julia)"));
   EXPECT_TRUE(Contains(dir.lines("page1.txt"), "Pagina:  1/20"));
   ExpectBox(dir.png("back.png"),
@@ -217,10 +229,12 @@ TEST(ComplexInteraction, EarlierParameterSetsFromAPicture) {
 // without the method box.
 TEST(ComplexInteraction, RightButtonGivesTheInverseIterationJuliaSet) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
-                              "key BS\nkey ENTER\nmouse 260 200\ndown right\nup right\n"
-                              "snap inverse.png\n" +
-                              kToMenu + "key ESC\nsnap form.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY, std::string(kMandelbrot) + kToMenu +
+                                        "key BS\nkey ENTER\nmouse 260 200\ndown right\nup right\n"
+                                        "snap inverse.png\n" +
+                                        kToMenu + "key ESC\nsnap form.txt\nkey ESC\n")
+                .status,
+            3);
   const auto form = dir.lines("form.txt");
   char text[32];
   std::snprintf(text, sizeof text, "%f", PlaneX(260));

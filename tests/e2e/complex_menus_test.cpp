@@ -44,7 +44,7 @@ TEST(ComplexMenus, MandelbrotJuliaAndStepwiseOverJulia) {
       "key BS\nsnap iteration.png\nkey 1\nsnap figure.png\nkey ESC\nkey 2\nkey p\n"
       "key ESC\n" +
       kToMenu + "snap main1julia.png\nkey ESC\nsnap text.txt\n";
-  dir.run(QUIRNEL_REPLAY, script);
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY, script).status, 3);
 
   ExpectBox(dir.png("main5.png"), kMandelbrotMain, 37, "main box, Mandelbrot set");
   ExpectBox(dir.png("mandelT.png"),
@@ -99,9 +99,11 @@ TEST(ComplexMenus, MandelbrotJuliaAndStepwiseOverJulia) {
 
 TEST(ComplexMenus, StepwiseOnItsOwnOffersZoomAndJulia) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kStepwise) + "key ESC\n" + kToMenu +
-                              "snap main0.png\nkey SPACE\nsnap julia.png\nkey ESC\n"
-                              "key t\nkey 1\nkey ESC\nkey ESC\nsnap back.png\nkey ESC\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY, std::string(kStepwise) + "key ESC\n" + kToMenu +
+                                        "snap main0.png\nkey SPACE\nsnap julia.png\nkey ESC\n"
+                                        "key t\nkey 1\nkey ESC\nkey ESC\nsnap back.png\nkey ESC\n")
+                .status,
+            3);
   const auto main0 = WithLines(kMandelbrotMain, {{5, "Spatie - Julia verzameling         "}});
   ExpectBox(dir.png("main0.png"), main0, 37, "main box, stepwise iteration");
   ExpectBox(dir.png("julia.png"),
@@ -116,8 +118,10 @@ TEST(ComplexMenus, StepwiseOnItsOwnOffersZoomAndJulia) {
 // Space on a Mandelbrot picture leaves for the menus as ESC does.
 TEST(ComplexMenus, SpaceOnMandelbrotLeaves) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY,
-          std::string(kMandelbrot) + kToMenu + "key SPACE\nsnap after.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY,
+                    std::string(kMandelbrot) + kToMenu + "key SPACE\nsnap after.txt\nkey ESC\n")
+                .status,
+            3);
   const auto lines = dir.lines("after.txt");
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].rfind("[graphics", 0), std::string::npos);

@@ -119,10 +119,10 @@ TEST(DamagedFiles, LoadAndDrawWithoutCrashOrHang) {
 // that cannot be opened.
 TEST(DamagedFiles, PicturesWithoutParametersAreRefused) {
   replay_e2e::Scratch dir;
-  dir.run(QUIRNEL_REPLAY, "key SPACE\nkey F12\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY, "key SPACE\nkey F12\n").status, 3);
   const std::string good = dir.read("quirnel-0001.png");
   ASSERT_GT(good.size(), 1000u);
-  dir.run(QUIRNEL_REPLAY, "snap plain.png\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY, "snap plain.png\n").status, 3);
   std::string flipped = good;
   flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 1);
   const std::size_t text = good.find("Quirnel parameters");

@@ -34,9 +34,11 @@ TEST(FormsFiles, SaveParametersAndAskBeforeOverwriting) {
   ReplayDir dir;
   // Bestanden opens on "Schrijven", the save menu on "ZSoft PCX": one down
   // to "Parameter-bestand"; the offered name is DEFAULT.PRM.
-  dir.run(std::string(kAdvanced) + kFilesFromMenus +
-          "snap files.txt\nkey ENTER\nsnap save.txt\nkey DOWN\nkey ENTER\nsnap name.txt\n"
-          "snap name.png\nkey ENTER\nsnap back.txt\n");
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kFilesFromMenus +
+                    "snap files.txt\nkey ENTER\nsnap save.txt\nkey DOWN\nkey ENTER\nsnap name.txt\n"
+                    "snap name.png\nkey ENTER\nsnap back.txt\n")
+                .status,
+            3);
   const auto files = dir.lines("files.txt");
   EXPECT_EQ(At(files, 10, 23), "BESTANDEN - MENU:");
   EXPECT_EQ(At(files, 12, 23), "Lezen      (alleen .PRM)        >");
@@ -54,23 +56,29 @@ TEST(FormsFiles, SaveParametersAndAskBeforeOverwriting) {
 
   // Again: the question; n leaves the file as it was.
   dir.write("DEFAULT.PRM", "keep");
-  dir.run(std::string(kAdvanced) + kFilesFromMenus +
-          "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\nsnap question.txt\nkey n\n");
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kFilesFromMenus +
+                    "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\nsnap question.txt\nkey n\n")
+                .status,
+            3);
   EXPECT_EQ(At(dir.lines("question.txt"), 17, 10),
             "Dit bestand bestaat al, wilt U dit overschrijven? (j/N):");
   EXPECT_EQ(dir.read("DEFAULT.PRM"), "keep");
-  dir.run(std::string(kAdvanced) + kFilesFromMenus +
-          "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\nkey j\n");
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kFilesFromMenus +
+                    "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\nkey j\n")
+                .status,
+            3);
   EXPECT_EQ(dir.read("DEFAULT.PRM").size(), 1057u);
 }
 
 TEST(FormsFiles, FormulaIsSavedUpperCase) {
   ReplayDir dir;
-  dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey ENTER\n"
-          "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
-          "type \"x * x + c\"\nkey ENTER\n"
-          "key DOWN\nkey DOWN\nkey ENTER\n" +
-          std::string(kFilesFromMenus) + "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n");
+  EXPECT_EQ(dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                    "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                    "type \"x * x + c\"\nkey ENTER\n"
+                    "key DOWN\nkey DOWN\nkey ENTER\n" +
+                    std::string(kFilesFromMenus) + "key ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n")
+                .status,
+            3);
   const std::string written = dir.read("DEFAULT.PRM");
   ASSERT_EQ(written.size(), 1057u);
   EXPECT_EQ(written.substr(802, 10), std::string("X*X+C\0", 6) + written.substr(808, 4));
@@ -81,16 +89,21 @@ TEST(FormsFiles, FormulaIsSavedUpperCase) {
 TEST(FormsFiles, LoadThroughTheBrowser) {
   ReplayDir dir;
   // Save the parameters of cx(1 - x) as LES.PRM.
-  dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
-          "key DOWN\nkey DOWN\nkey ENTER\n" +
-          std::string(kFilesFromMenus) +
-          "key ENTER\nkey DOWN\nkey ENTER\n"
-          "type \"LES.PRM\"\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey ENTER\n");
+  EXPECT_EQ(
+      dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+              "key DOWN\nkey DOWN\nkey ENTER\n" +
+              std::string(kFilesFromMenus) +
+              "key ENTER\nkey DOWN\nkey ENTER\n"
+              "type \"LES.PRM\"\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey ENTER\n")
+          .status,
+      3);
   ASSERT_EQ(dir.read("LES.PRM").size(), 1057u);
   // A fresh run loads it: Lezen, the browser lists LES.PRM; then the form.
-  dir.run(std::string(kAdvanced) + kFilesFromMenus +
-          "key UP\nkey ENTER\nsnap browser.txt\nkey ENTER\n"
-          "key UP\nkey ENTER\nsnap form.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kFilesFromMenus +
+                    "key UP\nkey ENTER\nsnap browser.txt\nkey ENTER\n"
+                    "key UP\nkey ENTER\nsnap form.txt\nkey ESC\n")
+                .status,
+            3);
   const auto browser = dir.lines("browser.txt");
   EXPECT_EQ(At(browser, 13, 34), "LES.PRM");
   const auto form = dir.lines("form.txt");
@@ -102,9 +115,12 @@ TEST(FormsFiles, EpsAndPcxNames) {
   // Save menu from "ZSoft PCX" up twice to "EPS (Portrait)": the name
   // DEFAULT.PS with a blank is offered and written as DEFAULT.PS; the next
   // save (PCX) offers DEFAULT.PCX.
-  dir.run(std::string(kAdvanced) + kFilesFromMenus +
-          "key ENTER\nkey UP\nkey UP\nkey ENTER\nsnap eps.txt\nkey ENTER\n" + kFilesFromDraw +
-          "key ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nsnap pcx.txt\nkey ENTER\n");
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kFilesFromMenus +
+                    "key ENTER\nkey UP\nkey UP\nkey ENTER\nsnap eps.txt\nkey ENTER\n" +
+                    kFilesFromDraw +
+                    "key ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nsnap pcx.txt\nkey ENTER\n")
+                .status,
+            3);
   const auto eps = dir.lines("eps.txt");
   EXPECT_EQ(At(eps, 10, 10), "Wegschrijven als PostScript (.PS) Portrait bestand.");
   EXPECT_EQ(At(eps, 15, 10), "DEFAULT.PS"); // its trailing blank shows in the PCX name below
@@ -118,13 +134,15 @@ TEST(FormsSettings, TogglesShowTheirState) {
   ReplayDir dir;
   // Instellingen (two up from "Menu's"), arithmetic and linking toggled;
   // Schermopmaak; Coordinaat-assen toggled off and on.
-  dir.run(std::string(kAdvanced) +
-          "key UP\nkey UP\nkey ENTER\nsnap settings.txt\n"
-          "key DOWN\nkey ENTER\nkey DOWN\nkey ENTER\nsnap toggled.txt\n"
-          "key UP\nkey UP\nkey ENTER\nsnap layout.txt\nkey ENTER\nsnap coords.txt\n"
-          "key ENTER\nsnap off.txt\nkey ENTER\nsnap on.txt\nkey ESC\n"
-          "key DOWN\nkey ENTER\nkey DOWN\ntype \"7\"\nkey ENTER\nsnap size.txt\n"
-          "key DOWN\nsnap moved.txt\nkey ESC\nsnap back.txt\n");
+  EXPECT_EQ(dir.run(std::string(kAdvanced) +
+                    "key UP\nkey UP\nkey ENTER\nsnap settings.txt\n"
+                    "key DOWN\nkey ENTER\nkey DOWN\nkey ENTER\nsnap toggled.txt\n"
+                    "key UP\nkey UP\nkey ENTER\nsnap layout.txt\nkey ENTER\nsnap coords.txt\n"
+                    "key ENTER\nsnap off.txt\nkey ENTER\nsnap on.txt\nkey ESC\n"
+                    "key DOWN\nkey ENTER\nkey DOWN\ntype \"7\"\nkey ENTER\nsnap size.txt\n"
+                    "key DOWN\nsnap moved.txt\nkey ESC\nsnap back.txt\n")
+                .status,
+            3);
   const auto settings = dir.lines("settings.txt");
   EXPECT_EQ(At(settings, 10, 23), "INSTELLINGEN - MENU:");
   EXPECT_EQ(At(settings, 15, 23).substr(0, 33), "Integer / Floatingpoint (386+)  :");
@@ -165,16 +183,20 @@ const char kBackAndSave[] = "key ESC\nkey ESC\nkey ESC\nkey DOWN\nkey DOWN\nkey 
 
 TEST(FormsPalette, KeysOfTheEditor) {
   ReplayDir dir;
-  dir.run(std::string(kAdvanced) + kPaletteEditor +
-          // Entry 1: "-" five times stops at 0. Entry 2: "+" five times
-          // stops at 63. LEFT from 1 wraps to 14, RIGHT from 14 to 1; 14 gets
-          // one "+". F1 on entry 5 swaps it with 4 and selects 4, which gets
-          // one "+". I twice changes nothing. S writes DEFAULT.PAL; X, n.
-          "type \"-----\"\nkey RIGHT\ntype \"+++++\"\nkey LEFT\nkey LEFT\nkey RIGHT\nkey LEFT\n"
-          "type \"+\"\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey F1\n"
-          "type \"+\"\ntype \"II\"\nsnap edited.png\ntype \"S\"\ntype \"X\"\nsnap question.png\n"
-          "key n\nsnap after.txt\n" +
-          kBackAndSave);
+  EXPECT_EQ(
+      dir.run(
+             std::string(kAdvanced) + kPaletteEditor +
+             // Entry 1: "-" five times stops at 0. Entry 2: "+" five times
+             // stops at 63. LEFT from 1 wraps to 14, RIGHT from 14 to 1; 14 gets
+             // one "+". F1 on entry 5 swaps it with 4 and selects 4, which gets
+             // one "+". I twice changes nothing. S writes DEFAULT.PAL; X, n.
+             "type \"-----\"\nkey RIGHT\ntype \"+++++\"\nkey LEFT\nkey LEFT\nkey RIGHT\nkey LEFT\n"
+             "type \"+\"\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey F1\n"
+             "type \"+\"\ntype \"II\"\nsnap edited.png\ntype \"S\"\ntype \"X\"\nsnap question.png\n"
+             "key n\nsnap after.txt\n" +
+             kBackAndSave)
+          .status,
+      3);
   const auto colours = dir.lines("colours.txt");
   EXPECT_EQ(At(colours, 8, 23), "INSTELLEN VAN DE KLEUREN:");
   EXPECT_EQ(At(colours, 10, 23), "Raster                  : 15");
@@ -187,14 +209,19 @@ TEST(FormsPalette, KeysOfTheEditor) {
   EXPECT_EQ(Bytes(dir.read("DEFAULT.PRM"), 1002, 17), kStartPalette);
 
   // L reads DEFAULT.PAL back, I swaps black and white, X and ENTER keep it.
-  dir.run(std::string(kAdvanced) + kPaletteEditor +
-          "type \"L\"\ntype \"I\"\ntype \"X\"\nkey ENTER\n" + kBackAndSave);
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kPaletteEditor +
+                    "type \"L\"\ntype \"I\"\ntype \"X\"\nkey ENTER\n" + kBackAndSave)
+                .status,
+            3);
   std::vector<uint8_t> kept = edited;
   std::swap(kept[1], kept[16]);
   EXPECT_EQ(Bytes(dir.read("DEFAULT.PRM"), 1002, 17), kept);
 
   // ESC leaves without a question and keeps nothing.
-  dir.run(std::string(kAdvanced) + kPaletteEditor + "type \"+\"\nkey ESC\n" + kBackAndSave);
+  EXPECT_EQ(
+      dir.run(std::string(kAdvanced) + kPaletteEditor + "type \"+\"\nkey ESC\n" + kBackAndSave)
+          .status,
+      3);
   EXPECT_EQ(Bytes(dir.read("DEFAULT.PRM"), 1002, 17), kStartPalette);
 }
 
@@ -202,10 +229,12 @@ TEST(FormsPalette, KeysOfTheEditor) {
 // 14, F2 that of 0 into 1.
 TEST(FormsPalette, FunctionKeysMoveTheEndsChosenWithTheMouse) {
   ReplayDir dir;
-  dir.run(std::string(kAdvanced) + kPaletteEditor +
-          "mouse 405 40\ndown left\nup left\nkey F1\n"
-          "mouse 300 55\ndown left\nup left\nkey F2\ntype \"X\"\nkey ENTER\n" +
-          kBackAndSave);
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kPaletteEditor +
+                    "mouse 405 40\ndown left\nup left\nkey F1\n"
+                    "mouse 300 55\ndown left\nup left\nkey F2\ntype \"X\"\nkey ENTER\n" +
+                    kBackAndSave)
+                .status,
+            3);
   std::vector<uint8_t> moved = kStartPalette;
   std::swap(moved[15], moved[16]);
   std::swap(moved[1], moved[2]);
@@ -214,10 +243,12 @@ TEST(FormsPalette, FunctionKeysMoveTheEndsChosenWithTheMouse) {
 
 TEST(FormsPalette, MissingPaletteFileIsReported) {
   ReplayDir dir;
-  dir.run(std::string(kAdvanced) + kPaletteEditor +
-          "type \"L\"\nsnap failed.png\ntype \"X\"\n"
-          "key ENTER\n" +
-          kBackAndSave);
+  EXPECT_EQ(dir.run(std::string(kAdvanced) + kPaletteEditor +
+                    "type \"L\"\nsnap failed.png\ntype \"X\"\n"
+                    "key ENTER\n" +
+                    kBackAndSave)
+                .status,
+            3);
   EXPECT_EQ(Bytes(dir.read("DEFAULT.PRM"), 1002, 17), kStartPalette);
 }
 

@@ -46,15 +46,18 @@ const char kPageKeys[] =
 // draws the older set again, which is then the newest.
 TEST(FormsHistory, PagesAndDrawingATakenBackSet) {
   ReplayDir dir;
-  dir.run(kDrawOrbitC + "snap first.png\n" + kLeavePicture + kLowestToMinus2 + kDrawAgain +
-          "snap second.png\n" + kLeavePicture +
-          "key F2\nsnap page1.txt\nsnap page1.png\nkey RIGHT\nsnap page2.txt\n"
-          "key LEFT\nkey LEFT\nsnap left.txt\n" +
-          Repeat("key RIGHT\n", 21) + "snap page20.txt\n" + Repeat("key LEFT\n", 18) +
-          "snap back2.txt\nkey t\nsnap question.txt\nkey j\nsnap drawn.png\nsnap drawn.txt\n" +
-          kLeavePicture +
-          "snap form.txt\nkey F2\nsnap newest.txt\nkey RIGHT\nsnap older.txt\n"
-          "key ESC\nsnap reopened.txt\nkey ESC\nsnap menu.txt\n");
+  EXPECT_EQ(
+      dir.run(kDrawOrbitC + "snap first.png\n" + kLeavePicture + kLowestToMinus2 + kDrawAgain +
+              "snap second.png\n" + kLeavePicture +
+              "key F2\nsnap page1.txt\nsnap page1.png\nkey RIGHT\nsnap page2.txt\n"
+              "key LEFT\nkey LEFT\nsnap left.txt\n" +
+              Repeat("key RIGHT\n", 21) + "snap page20.txt\n" + Repeat("key LEFT\n", 18) +
+              "snap back2.txt\nkey t\nsnap question.txt\nkey j\nsnap drawn.png\nsnap drawn.txt\n" +
+              kLeavePicture +
+              "snap form.txt\nkey F2\nsnap newest.txt\nkey RIGHT\nsnap older.txt\n"
+              "key ESC\nsnap reopened.txt\nkey ESC\nsnap menu.txt\n")
+          .status,
+      3);
   const auto page1 = dir.lines("page1.txt");
   EXPECT_EQ(At(page1, 2, 10), "Ingevoerde gegevens voor Functietype: van R naar R.");
   EXPECT_EQ(At(page1, 7, 5), "Laagste waarde voor c     : -2.000000");
@@ -92,14 +95,16 @@ TEST(FormsHistory, PagesAndDrawingATakenBackSet) {
 // on the history entry, and the edited set becomes current and is drawn.
 TEST(FormsHistory, TakingBackWithoutDrawingAndEditingFirst) {
   ReplayDir dir;
-  dir.run(kDrawOrbitC + "snap first.png\n" + kLeavePicture + kLowestToMinus2 + kDrawAgain +
-          kLeavePicture +
-          "key F2\nkey RIGHT\nkey ENTER\nkey j\nsnap taken.txt\nkey ESC\nsnap menu.txt\n"
-          // Parameters, the history again: page 2 holds -2.5 still.
-          "key UP\nkey ENTER\nkey F2\nkey RIGHT\nsnap page2.txt\nkey T\nkey n\n"
-          "snap entryform.txt\nkey DOWN\ntype \"0\"\nkey DEL\nkey DEL\nkey ESC\n"
-          "snap edited.png\nsnap edited.txt\n" +
-          kLeavePicture + "snap form.txt\nkey F2\nsnap newest.txt\nkey ESC\nkey ESC\n");
+  EXPECT_EQ(dir.run(kDrawOrbitC + "snap first.png\n" + kLeavePicture + kLowestToMinus2 +
+                    kDrawAgain + kLeavePicture +
+                    "key F2\nkey RIGHT\nkey ENTER\nkey j\nsnap taken.txt\nkey ESC\nsnap menu.txt\n"
+                    // Parameters, the history again: page 2 holds -2.5 still.
+                    "key UP\nkey ENTER\nkey F2\nkey RIGHT\nsnap page2.txt\nkey T\nkey n\n"
+                    "snap entryform.txt\nkey DOWN\ntype \"0\"\nkey DEL\nkey DEL\nkey ESC\n"
+                    "snap edited.png\nsnap edited.txt\n" +
+                    kLeavePicture + "snap form.txt\nkey F2\nsnap newest.txt\nkey ESC\nkey ESC\n")
+                .status,
+            3);
   // The form keeps its row (3, where the lowest c was typed) through the
   // history and into the form on the entry.
   // Taken back, not drawn: the form shows it, and the main menu offers no
@@ -131,15 +136,18 @@ TEST(FormsHistory, TakingBackWithoutDrawingAndEditingFirst) {
 TEST(FormsParameters, StandardWindowWithF3) {
   ReplayDir dir;
   // Parameters of the web diagram, rows 3 and 4: -5 and 9; F3.
-  dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nsnap start.txt\n"
-          "key DOWN\nkey DOWN\nkey DOWN\ntype \"-5\"\nkey DOWN\ntype \"9\"\nkey DEL\n"
-          "key DOWN\nsnap typed.txt\nkey F3\nsnap standard.txt\nkey ESC\n"
-          // The orbit over c (the form opens on row 7, where the last one was
-          // left): lowest c -2, then F3 on the row below.
-          "key UP\nkey UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n"
-          "key UP\nkey UP\nkey UP\nkey UP\ntype \"-2\"\nkey DEL\nkey DEL\nkey DOWN\nsnap "
-          "orbit.txt\nkey F3\n"
-          "snap orbitstd.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nsnap start.txt\n"
+                    "key DOWN\nkey DOWN\nkey DOWN\ntype \"-5\"\nkey DOWN\ntype \"9\"\nkey DEL\n"
+                    "key DOWN\nsnap typed.txt\nkey F3\nsnap standard.txt\nkey ESC\n"
+                    // The orbit over c (the form opens on row 7, where the last one was
+                    // left): lowest c -2, then F3 on the row below.
+                    "key UP\nkey UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey "
+                    "DOWN\nkey ENTER\n"
+                    "key UP\nkey UP\nkey UP\nkey UP\ntype \"-2\"\nkey DEL\nkey DEL\nkey DOWN\nsnap "
+                    "orbit.txt\nkey F3\n"
+                    "snap orbitstd.txt\nkey ESC\n")
+                .status,
+            3);
   const auto start = dir.lines("start.txt");
   const auto typed = dir.lines("typed.txt");
   EXPECT_EQ(At(typed, 12, 51), "-5");
@@ -162,16 +170,22 @@ TEST(FormsParameters, StandardWindowWithF3) {
 TEST(FormsParameters, LoadingAFileWithF4) {
   ReplayDir dir;
   // Save the parameters of cx(1 - x) as LES.PRM through "Bestanden".
-  dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
-          "key DOWN\nkey DOWN\nkey ENTER\nkey UP\nkey ENTER\n"
-          "key ENTER\nkey DOWN\nkey ENTER\n"
-          "type \"LES.PRM\"\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey ENTER\n");
+  EXPECT_EQ(
+      dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+              "key DOWN\nkey DOWN\nkey ENTER\nkey UP\nkey ENTER\n"
+              "key ENTER\nkey DOWN\nkey ENTER\n"
+              "type \"LES.PRM\"\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey ENTER\n")
+          .status,
+      3);
   ASSERT_EQ(dir.read("LES.PRM").size(), 1057u);
 
-  dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\n"
-          "key F4\nsnap escape.txt\nkey ESC\nsnap kept.txt\n"
-          "key F4\nsnap browser.txt\nkey ENTER\nsnap loaded.txt\nsnap loaded.png\nkey ESC\n"
-          "key ENTER\nsnap overview.txt\nkey n\nkey ESC\n");
+  EXPECT_EQ(
+      dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\n"
+              "key F4\nsnap escape.txt\nkey ESC\nsnap kept.txt\n"
+              "key F4\nsnap browser.txt\nkey ENTER\nsnap loaded.txt\nsnap loaded.png\nkey ESC\n"
+              "key ENTER\nsnap overview.txt\nkey n\nkey ESC\n")
+          .status,
+      3);
   EXPECT_EQ(At(dir.lines("escape.txt"), 13, 34), "LES.PRM");
   const auto kept = dir.lines("kept.txt");
   EXPECT_EQ(At(kept, 9, 23), "Waarde voor de parameter c: -0.7");
@@ -191,15 +205,17 @@ TEST(FormsParameters, LoadingAFileWithF4) {
 // the item away.
 TEST(FormsParameters, LastPictureOnlyWhileNothingChanged) {
   ReplayDir dir;
-  dir.run(kDrawOrbitC + "snap first.png\n" + kLeavePicture +
-          "key ESC\nsnap untouched.txt\n"
-          // Parameters: every row visited.
-          "key UP\nkey ENTER\n" +
-          Repeat("key DOWN\n", 8) + "snap visited.txt\nkey ESC\nsnap passed.txt\n" +
-          // The last picture again.
-          "key DOWN\nkey ENTER\nsnap again.txt\n" + kLeavePicture +
-          // Parameters: the first start value 0.25.
-          "key UP\nkey UP\nkey ENTER\ntype \"0.25\"\nkey ESC\nsnap edited.txt\n");
+  EXPECT_EQ(dir.run(kDrawOrbitC + "snap first.png\n" + kLeavePicture +
+                    "key ESC\nsnap untouched.txt\n"
+                    // Parameters: every row visited.
+                    "key UP\nkey ENTER\n" +
+                    Repeat("key DOWN\n", 8) + "snap visited.txt\nkey ESC\nsnap passed.txt\n" +
+                    // The last picture again.
+                    "key DOWN\nkey ENTER\nsnap again.txt\n" + kLeavePicture +
+                    // Parameters: the first start value 0.25.
+                    "key UP\nkey UP\nkey ENTER\ntype \"0.25\"\nkey ESC\nsnap edited.txt\n")
+                .status,
+            3);
   EXPECT_EQ(At(dir.lines("untouched.txt"), 15, 23), "Laatst getekende grafiek  >");
   EXPECT_EQ(At(dir.lines("visited.txt"), 16, 23), "Grenswaarde               : 2.158312");
   EXPECT_EQ(At(dir.lines("passed.txt"), 15, 23), "Laatst getekende grafiek  >");

@@ -19,10 +19,12 @@ const char kStart[] = "key SPACE\n";
 TEST(FormsFunctions, ChoosingAFunctionLoadsItsRecords) {
   ReplayDir dir;
   // Functie, snapshot of the menu, cx(1 - x); then Parameters.
-  dir.run(std::string(kStart) +
-          "key DOWN\nkey DOWN\nkey ENTER\nsnap functions.txt\nsnap functions.png\n"
-          "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
-          "key ENTER\nsnap form.txt\nsnap form.png\nkey ESC\n");
+  EXPECT_EQ(dir.run(std::string(kStart) +
+                    "key DOWN\nkey DOWN\nkey ENTER\nsnap functions.txt\nsnap functions.png\n"
+                    "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                    "key ENTER\nsnap form.txt\nsnap form.png\nkey ESC\n")
+                .status,
+            3);
   const auto menu = dir.lines("functions.txt");
   EXPECT_EQ(Row(menu, 3), std::string(26, ' ') + "FUNCTIE-KEUZE:");
   EXPECT_EQ(At(menu, 5, 27), "      2");
@@ -51,8 +53,10 @@ TEST(FormsFunctions, ChoosingAFunctionLoadsItsRecords) {
 
 TEST(FormsFunctions, EscInTheFunctionMenuKeepsEverything) {
   ReplayDir dir;
-  dir.run(std::string(kStart) + "key DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ESC\n"
-                                "key ENTER\nsnap form.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(std::string(kStart) + "key DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ESC\n"
+                                          "key ENTER\nsnap form.txt\nkey ESC\n")
+                .status,
+            3);
   const auto form = dir.lines("form.txt");
   EXPECT_EQ(At(form, 9, 23), "Waarde voor de parameter c: -0.7");
   EXPECT_EQ(At(form, 10, 51), "1.4");
@@ -62,11 +66,13 @@ TEST(FormsFunctions, FormulaIsStoredUpperCaseWithoutBlanks) {
   ReplayDir dir;
   // Zelf definiëren; the help page; "x * x + c" over "x*x+c"; then the
   // overview of "Grafiek tekenen", answered with n.
-  dir.run(std::string(kStart) + "key DOWN\nkey DOWN\nkey ENTER\n" +
-          "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
-          "snap help.txt\ntype \"X * x + c\"\nkey ENTER\n"
-          "key DOWN\nkey ENTER\nsnap overview.txt\nsnap overview.png\nkey n\n"
-          "snap form.txt\nkey ESC\n");
+  EXPECT_EQ(dir.run(std::string(kStart) + "key DOWN\nkey DOWN\nkey ENTER\n" +
+                    "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+                    "snap help.txt\ntype \"X * x + c\"\nkey ENTER\n"
+                    "key DOWN\nkey ENTER\nsnap overview.txt\nsnap overview.png\nkey n\n"
+                    "snap form.txt\nkey ESC\n")
+                .status,
+            3);
   const auto help = dir.lines("help.txt");
   EXPECT_EQ(Row(help, 2), "  Het is nu mogelijk een formule (functie-voorschrift) te definiëren.");
   EXPECT_EQ(Row(help, 11), " x*x+c");
@@ -90,13 +96,16 @@ TEST(FormsParameters, EditingRulesOfTheForm) {
   ReplayDir dir;
   // Parameters: c stays; start value 0.5; lowest value 20000 (refused);
   // highest value -2 and lowest value 2 are turned round on closing.
-  dir.run(std::string(kStart) +
-          "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
-          "key DOWN\ntype \"0.5\"\nkey DOWN\nkey DOWN\n"
-          "type \"20000\"\nkey DOWN\nsnap refused.txt\n"
-          "key UP\ntype \"2\"\nkey DEL\nkey DOWN\ntype \"-2\"\nkey ENTER\nsnap again.txt\n"
-          "key DOWN\ntype \"7\"\nkey DOWN\nsnap manual.txt\nkey ESC\n"
-          "key ENTER\nsnap closed.txt\nkey ESC\n");
+  EXPECT_EQ(
+      dir.run(std::string(kStart) +
+              "key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"
+              "key DOWN\ntype \"0.5\"\nkey DOWN\nkey DOWN\n"
+              "type \"20000\"\nkey DOWN\nsnap refused.txt\n"
+              "key UP\ntype \"2\"\nkey DEL\nkey DOWN\ntype \"-2\"\nkey ENTER\nsnap again.txt\n"
+              "key DOWN\ntype \"7\"\nkey DOWN\nsnap manual.txt\nkey ESC\n"
+              "key ENTER\nsnap closed.txt\nkey ESC\n")
+          .status,
+      3);
   const auto refused = dir.lines("refused.txt");
   EXPECT_EQ(At(refused, 10, 51), "0.5");
   EXPECT_EQ(At(refused, 11, 51), "0.5");
@@ -118,11 +127,14 @@ TEST(FormsOverview, ComplexPagesAndTheQuestion) {
   ReplayDir dir;
   // C to C; Type grafiek: the Mandelbrot set, filled; Grafiek tekenen shows
   // the overview; ESC answers no and opens the form.
-  dir.run(std::string(kStart) +
-          "key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
-          "snap after.txt\n"
-          "key DOWN\nkey DOWN\nkey ENTER\nsnap mandel.txt\nsnap mandel.png\nkey ESC\n"
-          "snap form.txt\nkey ESC\n");
+  EXPECT_EQ(
+      dir.run(std::string(kStart) +
+              "key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
+              "snap after.txt\n"
+              "key DOWN\nkey DOWN\nkey ENTER\nsnap mandel.txt\nsnap mandel.png\nkey ESC\n"
+              "snap form.txt\nkey ESC\n")
+          .status,
+      3);
   const auto page = dir.lines("mandel.txt");
   EXPECT_EQ(At(page, 2, 10), "Ingevoerde gegevens voor Functietype: van C naar C.");
   EXPECT_EQ(At(page, 5, 5), "Reële deel startw. z      : 0.000000");

@@ -114,15 +114,18 @@ const char kTrailer[] = "\nshowpage\ngrestore\nend\n%%Trailer";
 
 TEST(FormsPictures, SavingADrawnPictureInEveryKind) {
   ReplayDir dir;
-  dir.run(kDrawOrbitC +
-          "snap drawn.png\nkey ESC\nkey ESC\n"
-          // PCX: one up from "Parameter-bestand".
-          "key s\nsnap menu.txt\nkey UP\nkey ENTER\nsnap pcxname.txt\nkey ENTER\nsnap box.png\n"
-          // EPS portrait: the menu opens on "Parameter-bestand" again.
-          "key s\nkey UP\nkey UP\nkey UP\nkey ENTER\nsnap epsname.txt\nkey ENTER\n"
-          // EPS landscape over the portrait file, after the question.
-          "key s\nkey UP\nkey UP\nkey ENTER\nsnap landname.txt\nkey ENTER\nsnap question.txt\n"
-          "key j\nsnap after.png\nkey ESC\nsnap form.txt\nkey ESC\n");
+  EXPECT_EQ(
+      dir.run(kDrawOrbitC +
+              "snap drawn.png\nkey ESC\nkey ESC\n"
+              // PCX: one up from "Parameter-bestand".
+              "key s\nsnap menu.txt\nkey UP\nkey ENTER\nsnap pcxname.txt\nkey ENTER\nsnap box.png\n"
+              // EPS portrait: the menu opens on "Parameter-bestand" again.
+              "key s\nkey UP\nkey UP\nkey UP\nkey ENTER\nsnap epsname.txt\nkey ENTER\n"
+              // EPS landscape over the portrait file, after the question.
+              "key s\nkey UP\nkey UP\nkey ENTER\nsnap landname.txt\nkey ENTER\nsnap question.txt\n"
+              "key j\nsnap after.png\nkey ESC\nsnap form.txt\nkey ESC\n")
+          .status,
+      3);
   const auto menu = dir.lines("menu.txt");
   EXPECT_EQ(At(menu, 10, 23), "WEGSCHRIJF - MENU:");
   EXPECT_EQ(At(menu, 12, 23), "EPS (Portrait)");
@@ -174,9 +177,11 @@ TEST(FormsPictures, SavingADrawnPictureInEveryKind) {
 
 TEST(FormsPictures, PortraitEpsOfADrawnPicture) {
   ReplayDir dir;
-  dir.run(kDrawOrbitC + "key ESC\nkey ESC\nkey s\nkey UP\nkey UP\nkey UP\nkey ENTER\n"
-                        "type \"BAAN.PS\"\nkey DEL\nkey DEL\nkey DEL\nkey ENTER\n"
-                        "key s\nkey UP\nkey ENTER\nkey ENTER\nkey ESC\nkey ESC\n");
+  EXPECT_EQ(dir.run(kDrawOrbitC + "key ESC\nkey ESC\nkey s\nkey UP\nkey UP\nkey UP\nkey ENTER\n"
+                                  "type \"BAAN.PS\"\nkey DEL\nkey DEL\nkey DEL\nkey ENTER\n"
+                                  "key s\nkey UP\nkey ENTER\nkey ENTER\nkey ESC\nkey ESC\n")
+                .status,
+            3);
   const std::string eps = dir.read("BAAN.PS");
   ASSERT_TRUE(eps.starts_with(Header(false))) << eps.substr(0, 400);
   ASSERT_TRUE(eps.ends_with(kTrailer));

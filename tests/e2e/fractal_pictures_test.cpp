@@ -111,14 +111,19 @@ void ExpectMandelbrot(const Image &shot, bool (*inside)(int, int, int)) {
 
 TEST(FractalPictures, DefaultMandelbrotSetInFixedPoint) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kDrawMandelbrot) + "snap fixed.png\nkey ESC\nkey ESC\n");
+  EXPECT_EQ(
+      dir.run(QUIRNEL_REPLAY, std::string(kDrawMandelbrot) + "snap fixed.png\nkey ESC\nkey ESC\n")
+          .status,
+      3);
   ExpectMandelbrot(dir.png("fixed.png"), InsideFixed);
 }
 
 TEST(FractalPictures, DefaultMandelbrotSetInFloatingPoint) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kDrawMandelbrot) + "snap float.png\nkey ESC\nkey ESC\n", {},
-          {"-2"});
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY,
+                    std::string(kDrawMandelbrot) + "snap float.png\nkey ESC\nkey ESC\n", {}, {"-2"})
+                .status,
+            3);
   ExpectMandelbrot(dir.png("float.png"), InsideFloat);
 }
 
@@ -128,7 +133,10 @@ TEST(FractalPictures, DefaultMandelbrotSetInFloatingPoint) {
 // few points, on their way there, may lie farther off.
 TEST(FractalPictures, InverseIterationDrawsTheBoundaryOfTheJuliaSet) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kDrawInverseJulia) + "snap inverse.png\nkey ESC\nkey ESC\n");
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY,
+                    std::string(kDrawInverseJulia) + "snap inverse.png\nkey ESC\nkey ESC\n")
+                .status,
+            3);
   const Image shot = dir.png("inverse.png");
   ASSERT_TRUE(shot.ok);
   Init();
@@ -166,10 +174,13 @@ TEST(FractalPictures, InverseIterationDrawsTheBoundaryOfTheJuliaSet) {
 // and the status box says " Onderbroken ".
 TEST(FractalPictures, EscapeDuringTheDrawing) {
   Scratch dir;
-  dir.run(QUIRNEL_REPLAY, std::string(kDrawMandelbrot) +
-                              "now\nkey ESC\nsnap stopped.png\nkey ESC\nkey ESC\n" +
-                              std::string(kDrawMandelbrot + std::string("key SPACE\n").size()) +
-                              "snap finished.png\n");
+  EXPECT_EQ(
+      dir.run(QUIRNEL_REPLAY, std::string(kDrawMandelbrot) +
+                                  "now\nkey ESC\nsnap stopped.png\nkey ESC\nkey ESC\n" +
+                                  std::string(kDrawMandelbrot + std::string("key SPACE\n").size()) +
+                                  "snap finished.png\n")
+          .status,
+      3);
   const Image stopped = dir.png("stopped.png"), finished = dir.png("finished.png");
   ASSERT_TRUE(stopped.ok);
   ASSERT_TRUE(finished.ok);

@@ -74,9 +74,12 @@ struct FixedMandelbrot {
 TEST(Render, DefaultMandelbrotAt640x480IsTheProgramsPicture) {
   Scratch dir;
   const std::string prm = MandelbrotPrm(dir);
-  dir.run(QUIRNEL_REPLAY,
-          "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\nsnap program.png\n",
-          {}, {"-f" + prm});
+  EXPECT_EQ(dir.run(QUIRNEL_REPLAY,
+                    "key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\nsnap "
+                    "program.png\n",
+                    {}, {"-f" + prm})
+                .status,
+            3);
   ASSERT_EQ(Render(dir, {prm, "render.png"}).status, 0);
   const Image program = dir.png("program.png"), render = dir.png("render.png");
   ASSERT_TRUE(program.ok);
@@ -287,13 +290,13 @@ TEST(Render, ProgressBarOnATerminalOnly) {
   ComplexPrm(dir, "slow.prm", kJuliaSet, kJuliaInverseIter, 8000000);
   const std::string command = std::string("script -qec \"'") + QUIRNEL_RENDER +
                               "' --size 800x600 slow.prm slow.png\" typescript";
-  dir.run_args("/bin/sh", {"-c", command});
+  EXPECT_EQ(dir.run_args("/bin/sh", {"-c", command}).status, 0);
   const std::string shown = dir.read("typescript");
   EXPECT_NE(shown.find("100%"), std::string::npos) << shown.substr(0, 500);
   EXPECT_NE(shown.find("] "), std::string::npos);
   const std::string quiet = std::string("script -qec \"'") + QUIRNEL_RENDER +
                             "' --quiet --size 800x600 slow.prm quiet.png\" typescript";
-  dir.run_args("/bin/sh", {"-c", quiet});
+  EXPECT_EQ(dir.run_args("/bin/sh", {"-c", quiet}).status, 0);
   EXPECT_EQ(dir.read("typescript").find("%"), std::string::npos);
   EXPECT_TRUE(dir.png("quiet.png").ok);
 }

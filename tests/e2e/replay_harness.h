@@ -88,10 +88,12 @@ public:
     return image;
   }
 
-  // Runs `binary replay_args script.txt [-- program_args]` here.
-  RunResult run(const std::string &binary, const std::string &script,
-                const std::vector<std::string> &replay_args = {},
-                const std::vector<std::string> &program_args = {}) const {
+  // Runs `binary replay_args script.txt [-- program_args]` here. The
+  // caller checks the exit status (3: the script ended with the program
+  // still running).
+  [[nodiscard]] RunResult run(const std::string &binary, const std::string &script,
+                              const std::vector<std::string> &replay_args = {},
+                              const std::vector<std::string> &program_args = {}) const {
     write("script.txt", script);
     std::vector<std::string> args = replay_args;
     args.push_back("script.txt");
@@ -104,7 +106,8 @@ public:
 
   // Runs `binary args...` here; every argument goes in single quotes, so
   // none may hold one.
-  RunResult run_args(const std::string &binary, const std::vector<std::string> &args) const {
+  [[nodiscard]] RunResult run_args(const std::string &binary,
+                                   const std::vector<std::string> &args) const {
     std::string command = "cd '" + dir_.string() + "' && '" + binary + "'";
     for (const std::string &arg : args)
       command += " '" + arg + "'";

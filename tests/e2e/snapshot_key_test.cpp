@@ -70,6 +70,29 @@ int SetPixels(const Image &image, uint32_t rgb) {
   return n;
 }
 
+// The processor test at start-up: without -2 the fixed-point path stays on
+// (this processor runs it), -2 turns it off before the test. The settings
+// inside a snapshot of the main menu show which path the program took.
+TEST(SnapshotKey, CarriesTheArithmeticStartUpChose) {
+  constexpr std::size_t kUseIntegerOffset = 1019; // first field of the settings
+  struct Case {
+    std::vector<std::string> options;
+    char useInteger;
+  };
+  const Case cases[] = {{{}, 1}, {{"-2"}, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "no option" : c.options[0]);
+    Scratch dir;
+    const replay_e2e::RunResult run =
+        dir.run(QUIRNEL_REPLAY, "key SPACE\nkey F12\n", {}, c.options);
+    EXPECT_EQ(run.status, 3) << "the script ends with the program waiting";
+    const std::string prm = EmbeddedPrm(dir, "quirnel-0001.png");
+    ASSERT_EQ(prm.size(), 1057u);
+    EXPECT_EQ(prm[kUseIntegerOffset], c.useInteger);
+    EXPECT_EQ(prm[kUseIntegerOffset + 1], 0);
+  }
+}
+
 TEST(SnapshotKey, TextScreenFinishedPictureAndDrawing) {
   Scratch dir;
   // The main menu, then the finished Mandelbrot set; then the save menu

@@ -207,9 +207,11 @@ TEST(CommandLine, LaterOfParameterAndPaletteFileSetsThePalette) {
   dir.write("REAL.PRM", real);
   dir.write("WHITE.PAL", std::string(1, '\x10') + '\0' + std::string(15, '\x3f'));
   auto colouredPixels = [&dir](const std::vector<std::string> &options) {
-    dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n"
-            "snap web.png\n",
-            options);
+    EXPECT_EQ(dir.run("key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n"
+                      "snap web.png\n",
+                      options)
+                  .status,
+              3);
     const replay_e2e::Image picture = dir.png("web.png");
     EXPECT_TRUE(picture.ok);
     int coloured = 0;

@@ -21,8 +21,9 @@ public:
   // Runs the program with the script and the program options; options are
   // passed in single quotes, so they must not hold one. replayOptions are
   // blank-separated options of quirnel-replay itself.
-  RunResult run(const std::string &script, const std::vector<std::string> &options = {},
-                const std::string &replayOptions = "") const {
+  [[nodiscard]] RunResult run(const std::string &script,
+                              const std::vector<std::string> &options = {},
+                              const std::string &replayOptions = "") const {
     std::vector<std::string> replayArgs = {"--timeout", "60"};
     std::istringstream words(replayOptions);
     for (std::string word; words >> word;)

@@ -96,8 +96,4 @@ TEST(DoIter, ComparesTheLimitUnsigned) {
   EXPECT_EQ(do_iter(big, big, 0, 0, 0x7FFFFFFFu, 5), 5u);
 }
 
-TEST(Processor, RunsTheFixedPointRoutines) {
-  EXPECT_EQ(WhatCpu(), 1);
-}
-
 } // namespace

@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   screenCopy.assign(static_cast<size_t>(GetScreenSize()), 0);
   Screen = screenCopy.data();
   PlaneSize = static_cast<uint16_t>(screenCopy.size() / 4);
-  JuliaVisible = 0;
+  ForgetJuliaPicture();
 
   Init();
   ResetPar(0);

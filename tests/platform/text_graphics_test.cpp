@@ -128,11 +128,27 @@ TEST_F(TextGraphicsTest, JustificationPlacesTheTextAroundThePoint) {
 }
 
 TEST_F(TextGraphicsTest, TextIsClippedAtTheScreenEdge) {
+  // Past the right edge: the part on the screen is drawn where it belongs,
+  // nothing wraps round to the left or onto other rows.
   small_double_height();
+  const int height = textheight("B");
   outtextxy(630, 340, "Banendiagram");
+  Box box = ink();
+  ASSERT_FALSE(box.empty());
+  EXPECT_GE(box.left, 630);
+  EXPECT_GE(box.top, 340);
+  EXPECT_LT(box.bottom, 340 + height);
+
+  // Above and left of the screen: the lower right part of the first letters.
+  cleardevice();
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 3);
   outtextxy(-10, -10, "Quirnel");
-  EXPECT_FALSE(ink().empty());
+  box = ink();
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(box.top, 0) << "the rows below -10 + 24 reach the top edge";
+  EXPECT_LE(box.bottom, 13);
+  EXPECT_LE(box.left, 13) << "the visible part of the Q";
+  EXPECT_LE(box.right, 7 * 24 - 10);
 }
 
 TEST_F(TextGraphicsTest, TeletypeDrawsAtTheTextCursorInWhite) {

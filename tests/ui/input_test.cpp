@@ -166,7 +166,7 @@ TEST_F(InputTest, Editing) {
 }
 
 TEST_F(InputTest, ShowsFieldAndHelpLine) {
-  backend.onWait = [this] {
+  backend.onWait = [] {
     EXPECT_EQ(row_text(3), "    ab");
     for (int col = 5; col < 15; ++col)
       EXPECT_EQ(attr_at(col, 3), kBlackOnWhite) << "field cell " << col;
@@ -183,10 +183,14 @@ TEST_F(InputTest, ShowsFieldAndHelpLine) {
 }
 
 TEST_F(InputTest, DeleteReprintsShiftedText) {
-  backend.onWait = [this] { EXPECT_EQ(row_text(3), "    bc"); };
+  std::string shown;
+  backend.onWait = [&] { shown = row_text(3); };
   backend.keys = {KEY_ENTER};
   press_all({KEY_RIGHT, KEY_BS});
-  input("abc", 5, 3, 10, 15, 0, CHARS_ANY, 0, result);
+  EXPECT_EQ(input("abc", 5, 3, 10, 15, 0, CHARS_ANY, 0, result), KEY_ENTER);
+  EXPECT_EQ(backend.waits, 1);
+  EXPECT_EQ(shown, "    bc") << "the field after BS, before ENTER";
+  EXPECT_STREQ(result, "bc");
 }
 
 TEST_F(InputTest, StartsAtTheCursorWhenPlaceIsMinusOne) {

@@ -109,7 +109,7 @@ TEST_F(MoverTest, MenuReachingFieldReturnsIt) {
 
 TEST_F(MoverTest, ScreenShowsTitleHelpLineAndBar) {
   press_all({KEY_DOWN});
-  backend.onWait = [this] {
+  backend.onWait = [] {
     EXPECT_EQ(row_text(3), "         KEUZE:");
     EXPECT_EQ(row_text(5), "         Eerste");
     EXPECT_EQ(row_text(6), "         Tweede");

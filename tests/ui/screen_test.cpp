@@ -1,6 +1,7 @@
 #include "ui/screen.h"
 
 #include <string>
+#include <vector>
 
 #include "ui/bgiext.h"
 #include "ui/input.h"
@@ -30,17 +31,24 @@ protected:
 };
 
 TEST_F(InitScreenTest, MenuShowsModes) {
-  backend.onWait = [this] {
-    EXPECT_EQ(row_text(8), std::string(22, ' ') + "VIDEO-KAART/MODE SELECTIE:");
-    EXPECT_EQ(row_text(10), std::string(22, ' ') + "Detecteer videokaart en mode");
-    EXPECT_EQ(row_text(12), std::string(22, ' ') + "EGA  -  640 x 350 , 16 kleuren");
-    EXPECT_EQ(row_text(13), std::string(22, ' ') + "EGA  -  640 x 350 ,  4 kleuren");
-    EXPECT_EQ(row_text(17), std::string(22, ' ') + "VGA  -  640 x 480 , 16 kleuren");
-    EXPECT_EQ(attr_at(23, 10), uitest::kBlackOnWhite);
-    EXPECT_EQ(attr_at(23, 11), uitest::kWhiteOnBlack);
+  std::vector<std::string> shown;
+  int barAttr = 0, rowAttr = 0;
+  backend.onWait = [&] {
+    shown = pc::text_lines();
+    barAttr = attr_at(23, 10);
+    rowAttr = attr_at(23, 11);
   };
   backend.keys = {KEY_ENTER};
   InitScreen(0, -1);
+  ASSERT_EQ(backend.waits, 1) << "the menu waits for the choice once";
+  ASSERT_GE(shown.size(), 17u);
+  EXPECT_EQ(shown[7], std::string(22, ' ') + "VIDEO-KAART/MODE SELECTIE:");
+  EXPECT_EQ(shown[9], std::string(22, ' ') + "Detecteer videokaart en mode");
+  EXPECT_EQ(shown[11], std::string(22, ' ') + "EGA  -  640 x 350 , 16 kleuren");
+  EXPECT_EQ(shown[12], std::string(22, ' ') + "EGA  -  640 x 350 ,  4 kleuren");
+  EXPECT_EQ(shown[16], std::string(22, ' ') + "VGA  -  640 x 480 , 16 kleuren");
+  EXPECT_EQ(barAttr, uitest::kBlackOnWhite);
+  EXPECT_EQ(rowAttr, uitest::kWhiteOnBlack);
   EXPECT_EQ(GetGraphMode(), 0x12) << "detection picks VGA 640x480";
 }
 

@@ -33,8 +33,10 @@ class ScriptedBackend : public testsupport::QuietBackend {
 public:
   std::deque<int> keys;         // delivered one per wait
   std::function<void()> onWait; // runs before each delivery
+  int waits = 0;                // how often the program waited
 
   void wait() override {
+    ++waits;
     if (onWait)
       onWait();
     if (keys.empty())
@@ -53,7 +55,12 @@ protected:
     pc::reset_machine();
     pc::set_backend(&backend);
   }
-  void TearDown() override { pc::set_backend(nullptr); }
+  // A key scripted but never asked for means the code under test returned
+  // before the screen the test meant to check.
+  void TearDown() override {
+    EXPECT_TRUE(backend.keys.empty()) << backend.keys.size() << " scripted key(s) never used";
+    pc::set_backend(nullptr);
+  }
 
   // Text screen cell (column, row from 1): character and attribute.
   static char char_at(int col, int row) {

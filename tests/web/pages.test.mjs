@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  differingPixels, launchBrowser, openPage, pageFiles, runInPage, runReplay, startServer,
+  differingPixels, launchBrowser, openPage, pageFiles, parseScript, runInPage, runReplay, startServer,
 } from './support.mjs';
 
 // Floating-point pictures are computed in double precision in the browser
@@ -78,6 +78,9 @@ for (const isolated of [true, false]) {
         const { page, context, errors } = await openPage(browser, url, options);
         try {
           const snaps = await runInPage(page, c.script);
+          const asked = [...new Set(parseScript(c.script).filter((a) => a.kind === 'snap').map((a) => a.name))].sort();
+          assert.deepEqual(Object.keys(replay.snaps).sort(), asked, 'quirnel-replay takes every snapshot asked for');
+          assert.deepEqual(Object.keys(snaps).sort(), asked, 'the page takes every snapshot asked for');
           for (const [name, expected] of Object.entries(replay.snaps)) {
             const differing = differingPixels(snaps[name], expected);
             if (differing > 0) t.diagnostic(`${name}: ${differing} pixels differ`);
