@@ -1,7 +1,7 @@
 // No drawing goes deaf: over records that make the diagrams slow (the
 // graph of the 32767th iterate with denormal values, runs of two thousand
 // million steps), the longest time between two looks at the keyboard stays
-// under 100 ms, and ESC ends the drawing.
+// under 100 ms (in a release build), and ESC ends the drawing.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -66,6 +66,16 @@ private:
   bool escSent_ = false;
 };
 
+// The sanitizer build computes many times slower (checkpoints a long
+// orbit column publishes are about a hundredth of a second apart in a
+// release build, near a second there): it is held to not going deaf for
+// seconds, the release build to the tenth of a second.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kLongestGapMs = 2000, kLongestRunMs = 8000;
+#else
+constexpr double kLongestGapMs = 100, kLongestRunMs = 2000;
+#endif
+
 constexpr double kDenormal = 1e-310;
 constexpr int32_t kHuge = 2000000000;
 
@@ -128,8 +138,8 @@ TEST_P(EscapeGap, TheKeyboardIsNeverLeftAloneForLong) {
       std::chrono::duration<double, std::milli>(Clock::now() - backend.start).count();
   Screen = nullptr;
   pc::set_backend(nullptr);
-  EXPECT_LT(backend.longestMs, 100) << record.what;
-  EXPECT_LT(total, 2000) << record.what; // ESC ended it
+  EXPECT_LT(backend.longestMs, kLongestGapMs) << record.what;
+  EXPECT_LT(total, kLongestRunMs) << record.what; // ESC ended it
 }
 
 const SlowRecord kSlowRecords[] = {
