@@ -109,7 +109,11 @@ test('two tabs in one profile each press F12: both pictures are there after a re
     await b.keyboard.press('Space');
     await b.waitForFunction(() => window.quirnel.waiting);
     await snapshot(b);
-    await a.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'), { timeout: 10000 });
+    // A, in the background, hears of B's file (polled: a background tab
+    // draws no animation frames).
+    await a.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'),
+      { polling: 100, timeout: 10000 });
+    await a.bringToFront();
     await b.waitForFunction(() => !window.quirnel.saving);
     await a.reload();
     await a.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
