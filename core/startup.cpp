@@ -14,6 +14,7 @@
 #include "core/screens/main_menu.h"
 #include "eval/fixed.h"
 #include "eval/fpfault.h"
+#include "files/lesson_folder.h"
 #include "platform/pc.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
@@ -50,6 +51,15 @@ struct StartupChoices {
 // than cut to the name of some other file.
 void LoadOptionFile(const char *name, int16_t sections) {
   if (std::strlen(name) > kMaxFileName || ReadParameterFile(name, sections) == 0)
+    FailOpening(name);
+}
+
+// -f of a bare name that is not in the working directory opens the lesson
+// of that name.
+void LoadParameterFile(const char *name) {
+  if (std::strlen(name) > kMaxFileName)
+    FailOpening(name);
+  if (ReadParameterFile(LessonOrFile(name).c_str(), kSectionAll) == 0)
     FailOpening(name);
 }
 
@@ -95,7 +105,7 @@ StartupChoices ReadCommandLine(int argc, char **argv) {
     // The text after the two option characters (only read once an option matched).
     const char *value = argument + std::min<std::size_t>(std::strlen(argument), 2);
     if (Starts(argument, "-f")) {
-      LoadOptionFile(value, kSectionAll);
+      LoadParameterFile(value);
       Par.Changed = 1;
     } else if (Starts(argument, "-v")) {
       directvideo = value[0] == '0' ? 0 : 1;

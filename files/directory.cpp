@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/lesson_folder.h"
 #include "platform/pc.h"
 #include "ui/input.h"
 #include "ui/mover.h"
@@ -117,12 +118,26 @@ std::string Getdir() {
   return dir;
 }
 
-int16_t Directory(std::string &result, const std::string &pattern) {
+int16_t Directory(std::string &result, const std::string &pattern, bool offerLessons) {
   result.clear();
   std::string searchPattern = pattern;
   std::size_t offset = 0;
+  // The lesson folder is listed in place of the working directory (which
+  // stays the current one) while inLessons; ".." there leads back.
+  const std::string lessons = offerLessons ? LessonFolder() : std::string();
+  bool inLessons = false;
   for (;;) {
-    const std::vector<Entry> entries = matching_entries(searchPattern);
+    std::vector<Entry> entries;
+    if (inLessons) {
+      entries.push_back({"..", true});
+      for (Entry &entry : matching_entries(lessons + pattern))
+        if (!entry.isDirectory)
+          entries.push_back(std::move(entry));
+    } else {
+      entries = matching_entries(searchPattern);
+      if (!lessons.empty() && !matching_entries(lessons + pattern).empty())
+        entries.push_back({kLessonFolderEntry, true});
+    }
     if (entries.empty()) {
       gotoxy(34, 23);
       cputs("Geen bestanden van dit type aanwezig!");
@@ -155,8 +170,13 @@ int16_t Directory(std::string &result, const std::string &pattern) {
     } else if (choice >= 0 && choice < shown) {
       const Entry &entry = entries[offset + choice];
       if (!entry.isDirectory) {
-        result = Getdir() + entry.name;
+        result = (inLessons ? lessons : Getdir()) + entry.name;
         return 0;
+      }
+      if (inLessons || entry.name == kLessonFolderEntry) {
+        inLessons = !inLessons;
+        offset = 0;
+        continue;
       }
       std::error_code error;
       fs::current_path(entry.name, error);

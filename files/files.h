@@ -16,8 +16,9 @@ int16_t WritePCX(std::FILE *file);
 // Page-wise browser of the entries matching pattern (such as "*.PRM") in
 // the current directory. result receives the full path of the chosen file.
 // Returns 0 when a file was chosen or nothing was found (result then stays
-// empty), -1 on ESC.
-int16_t Directory(std::string &result, const std::string &pattern);
+// empty), -1 on ESC. With offerLessons, a last entry leads to the lesson
+// folder's matching files (and back), when it has any.
+int16_t Directory(std::string &result, const std::string &pattern, bool offerLessons = false);
 
 // The current directory, always ending in "/".
 std::string Getdir();

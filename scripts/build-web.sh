@@ -16,7 +16,7 @@ done
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/page.js web/page.css "$site"/
+cp web/index.html web/page.js web/page.css web/lessons.js "$site"/
 cp build-web/single/bin/quirnel.js build-web/single/bin/quirnel.wasm "$site"/
 cp build-web/threads/bin/quirnel-mt.js build-web/threads/bin/quirnel-mt.wasm \
   build-web/threads/bin/quirnel-mt.worker.js "$site"/

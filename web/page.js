@@ -6,7 +6,8 @@
 (function () {
   const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
-  const args = (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
+  const args = window.quirnelLessons?.lessonArgs(params) ??
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
   const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
 
   const canvas = document.getElementById('screen');
@@ -435,6 +436,7 @@
       new ResizeObserver(fitCanvas).observe(canvas);
       canvas.focus();
       showFiles();
+      window.quirnelLessons?.show(Module.FS, quirnel);
       Module.callMain(args);
     },
   };

@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "core/model/boundary.h"
 #include "core/model/globals.h"
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
 #include "core/pictures/interaction.h"
+#include "core/pictures/lyapunov_overlay.h"
 #include "core/pictures/status_box.h"
 #include "draw/coords.h"
 #include "draw/stepdiagram.h"
@@ -29,7 +31,9 @@ const char *const kOrbitXLine = "Spatie   - Banendiagram var.x ";
 const char *const kSaveLine = "<S>      - Wegschrijf-menu    ";
 const char *const kBackLine = "ESCAPE   - Naar gegevensmenu  ";
 
-void main_box_lines(int diagram, const char *lines[5]) {
+// The lines of the main box; orbit diagrams have a sixth, L for the
+// Lyapunov exponents. Returns the number of lines.
+int main_box_lines(int diagram, const char *lines[6]) {
   switch (diagram) {
   case kWebAndStep:
     lines[0] = " ", lines[1] = kTypeLine, lines[2] = kOrbitXLine;
@@ -38,16 +42,19 @@ void main_box_lines(int diagram, const char *lines[5]) {
   case kOrbitOverX:
     lines[0] = kZoomLine, lines[1] = "BkSp     - Stapsgewijze iter. ";
     lines[2] = "Spatie   - Banendiagram var.c ", lines[3] = kSaveLine, lines[4] = kBackLine;
-    break;
+    lines[5] = kOverlayDutch.keyLine;
+    return 6;
   case kOrbitOverC:
     lines[0] = kZoomLine, lines[1] = "BkSp     - Banendiagram var.x ", lines[2] = " ";
     lines[3] = kSaveLine, lines[4] = "ESCAPE   - Naar Gegevens-menu ";
-    break;
+    lines[5] = kOverlayDutch.keyLine;
+    return 6;
   default:
     lines[0] = kZoomLine, lines[1] = kTypeLine, lines[2] = kOrbitXLine;
     lines[3] = kSaveLine, lines[4] = kBackLine;
     break;
   }
+  return 5;
 }
 
 // Type box: returns the stepwise kind chosen, or -1 after ESC.
@@ -88,8 +95,10 @@ struct Pointing {
 // Lets the user point at a value with the mouse until the left button,
 // ENTER or ESC. Horizontal pointing takes the value at the last column where
 // the mouse moved; vertical pointing the value at the row where it ended.
+// With measures, the period and λ of the column under the pointer follow
+// the value.
 Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char *target,
-                  int decimals) {
+                  int decimals, bool measures) {
   const char *help[4] = {"L-knop                      ", target, " ",
                          "ESCAPE - Naar Gegevens-menu "};
   const int maxy = getmaxy();
@@ -112,7 +121,10 @@ Pointing point_at(const CoordRecord &w, Axis axis, const char *name, const char 
     std::snprintf(text, sizeof text, "%s = %2.*f", name, decimals, value_at(ms));
     if (ms.MotionX != 0 || ms.MotionY != 0) {
       lastColumn = ms.MouseX;
-      print_message(0, maxy - 21, text, Sets.MaxColor, 28);
+      std::string shown = text;
+      if (measures)
+        shown.append(1, ' ').append(ColumnMeasureText(w, ms.MouseX));
+      print_message(0, maxy - 21, shown.c_str(), Sets.MaxColor, 28);
     }
     if (kbhit()) {
       key = getkey();
@@ -153,11 +165,11 @@ public:
     if (Sets.DataBar)
       ClearStatusBox();
 
-    const char *lines[5];
-    main_box_lines(diagram_, lines);
+    const char *lines[6];
+    const int lineCount = main_box_lines(diagram_, lines);
     for (;;) {
       Outcome o;
-      switch (KeyBox(lines, 30, 5)) {
+      switch (KeyBox(lines, 30, lineCount)) {
       case 'S':
       case 's':
         SaveMenuFromPicture();
@@ -177,6 +189,11 @@ public:
         break;
       case KEY_ESC:
         o = leave();
+        break;
+      case 'L':
+      case 'l':
+        if (lineCount == 6)
+          measures_ = DrawLyapunovOverlay(w_);
         break;
       default:
         break;
@@ -249,7 +266,7 @@ private:
   Outcome backspace() {
     if (diagram_ == kOrbitOverC) {
       const Pointing p =
-          point_at(w_, Axis::Horizontal, "c", "ENTER  - Banendiagram var.x ", decimals_);
+          point_at(w_, Axis::Horizontal, "c", "ENTER  - Banendiagram var.x ", decimals_, measures_);
       if (p.escaped)
         return leave();
       return switch_and_redraw(kOrbitOverX, kRecOrbitX, [&](ParamRecord &r) { r.C = p.value; });
@@ -260,7 +277,8 @@ private:
     if (kind < 0)
       return {};
     ResetMouse();
-    const Pointing p = point_at(w_, Axis::Vertical, "x", "ENTER  - Webdiagram", decimals_);
+    const Pointing p =
+        point_at(w_, Axis::Vertical, "x", "ENTER  - Webdiagram", decimals_, measures_);
     if (p.escaped)
       return leave();
     return switch_and_redraw(kind, kRecRealStepwise, [&](ParamRecord &r) {
@@ -279,7 +297,7 @@ private:
     if (diagram_ != kOrbitOverX)
       return leave();
     const Pointing p =
-        point_at(w_, Axis::Horizontal, "x", "ENTER  - Banendiagram var.c ", decimals_);
+        point_at(w_, Axis::Horizontal, "x", "ENTER  - Banendiagram var.c ", decimals_, measures_);
     if (p.escaped)
       return leave();
     return switch_and_redraw(kOrbitOverC, kRecOrbitC, [&](ParamRecord &r) { r.Start1 = p.value; });
@@ -288,6 +306,7 @@ private:
   CoordRecord &w_;
   const int diagram_ = Par.RealDiagram;
   int decimals_ = 0;
+  bool measures_ = false; // L has drawn the exponents: pointing shows them too
 };
 
 } // namespace

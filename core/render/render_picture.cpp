@@ -15,11 +15,13 @@
 #include "core/model/records.h"
 #include "core/model/safefile.h"
 #include "core/pictures/dispatcher.h"
+#include "core/render/orbit_data.h"
 #include "core/screens/fault_message.h"
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
 #include "eval/fpfault.h"
+#include "files/lesson_folder.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
@@ -41,12 +43,15 @@ constexpr int kMinSide = 2;
 const char kUsage[] =
     "usage: quirnel-render [--size WxH] [--no-databar] [--palette screen|paper] [--quiet] "
     "INPUT.PRM|INPUT.png OUTPUT.png\n"
+    "       quirnel-render [--size WxH] --data OUTPUT.csv INPUT.PRM|INPUT.png\n"
     "  --size WxH     the picture's size in pixels, 2 to 16384 each way (default 640x480);\n"
     "                 the data bar takes 20 rows of the height\n"
     "  --no-databar   without the data bar at the bottom\n"
     "  --palette      screen: the program's colours (default); paper: white background,\n"
     "                 black axes and texts, for printing\n"
-    "  --quiet        no progress bar\n";
+    "  --quiet        no progress bar\n"
+    "  --data FILE    no picture: the orbit of a web, step or iteration-value diagram\n"
+    "                 (n,x[,x2]), or per column of an orbit diagram value,period,lyapunov\n";
 
 struct Options {
   int width = 640, height = 480;
@@ -54,6 +59,7 @@ struct Options {
   bool paper = false;
   bool quiet = false;
   std::string input, output;
+  std::string data; // --data: the CSV file written instead of a picture
 };
 
 [[noreturn]] void Fail(int code, const std::string &message, bool usage = false) {
@@ -85,12 +91,14 @@ Options ParseOptions(int argc, char **argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--size" || arg == "--palette") {
+    if (arg == "--size" || arg == "--palette" || arg == "--data") {
       if (i + 1 >= argc)
         Usage(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--size")
         ParseSize(value, o);
+      else if (arg == "--data")
+        o.data = value;
       else if (value == "screen" || value == "paper")
         o.paper = value == "paper";
       else
@@ -107,6 +115,12 @@ Options ParseOptions(int argc, char **argv) {
     } else {
       files.push_back(arg);
     }
+  }
+  if (!o.data.empty()) {
+    if (files.size() != 1)
+      Usage("--data needs one input file");
+    o.input = files[0];
+    return o;
   }
   if (files.size() != 2)
     Usage("needs an input file and an output file");
@@ -229,12 +243,19 @@ int quirnel_render_main(int argc, char **argv) {
   try {
     Init();
     ResetPar(0);
-    LoadInput(o.input);
+    LoadInput(LessonOrFile(o.input)); // a bare name that is not here: the lesson
     Par.Changed = 1;
     if (Sets.UseInteger != 0)
       Sets.UseInteger = WhatCpu();
     if (!o.dataBar)
       Sets.DataBar = 0;
+    if (!o.data.empty()) {
+      std::string message;
+      const int code = WriteOrbitData(o.data, o.width, o.height, message);
+      if (code != kExitOk)
+        Fail(code, message);
+      return kExitOk;
+    }
     return RenderLoaded(o, backend);
   } catch (const FloatFault &) {
     // As the program's main menu does, in one line on standard error.

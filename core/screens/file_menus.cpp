@@ -156,7 +156,7 @@ int16_t Laden() {
   clrscr();
   print_at(10, 10, "Laden van de parameters:");
   std::string path;
-  if (Directory(path, "*.PRM") == -1)
+  if (Directory(path, "*.PRM", true) == -1)
     return -1;
   if (!path.empty() && ReadParameterFile(path.c_str(), kSectionAll)) {
     hname = path;

@@ -39,6 +39,21 @@ files)
   "$prefix/bin/quirnel-render" --quiet "$share/quirnel/lessons/MANDEL.PRM" "$out/m.png" ||
     fail "the installed quirnel-render cannot draw MANDEL.PRM"
   [ -s "$out/m.png" ] || fail "no picture from the installed quirnel-render"
+  # The installed program opens a lesson by name from an empty directory
+  # (the lesson folder beside it, not the checkout's) and writes no message.
+  mkdir "$out/home"
+  printf 'key SPACE\nsnap menu.txt\n' > "$out/home/script.txt"
+  status=0
+  (cd "$out/home" && "$prefix/bin/quirnel-replay" script.txt -- -fCOURSELESSON.PRM > out.txt 2>&1) ||
+    status=$?
+  [ "$status" -eq 30 ] || fail "a lesson that is not installed loaded (exit code $status)"
+  cp "$share/quirnel/lessons/LOGBIF.PRM" "$share/quirnel/lessons/COURSELESSON.PRM"
+  status=0
+  (cd "$out/home" && "$prefix/bin/quirnel-replay" script.txt -- -fCOURSELESSON.PRM > out.txt 2>&1) ||
+    status=$?
+  rm "$share/quirnel/lessons/COURSELESSON.PRM"
+  [ "$status" -eq 3 ] || fail "the installed program cannot open a lesson by name (exit $status)"
+  grep -q "HOOFD MENU" "$out/home/menu.txt" || fail "no main menu after -fCOURSELESSON.PRM"
   ;;
 desktop)
   desktop-file-validate "$desktop"
