@@ -135,6 +135,27 @@ void BM_FormulaAgainstBuiltIn(benchmark::State &state) {
 }
 BENCHMARK(BM_FormulaAgainstBuiltIn)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same as the user gets them: the formula and the built-in function on
+// the pool, eight columns in step (run it under taskset on one core for the
+// per-core ratio). Counter: "formula/built-in".
+void BM_FormulaLanesAgainstBuiltIn(benchmark::State &state) {
+  const CoordRecord w = window();
+  const auto iterations = static_cast<int32_t>(state.range(0));
+  RowPoolThreads();
+  double builtIn = 0, formula = 0;
+  for (auto _ : state) {
+    builtIn += Draw(w, OrbitEngine::Parallel, iterations, 0, 0);
+    formula += Draw(w, OrbitEngine::Parallel, iterations, 0, 6, "X*X+C");
+  }
+  state.counters["formula/built-in"] = formula / builtIn;
+  state.counters["threads"] = RowPoolThreads();
+}
+BENCHMARK(BM_FormulaLanesAgainstBuiltIn)
+    ->Arg(20000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

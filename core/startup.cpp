@@ -38,6 +38,7 @@ constexpr std::size_t kMaxFileName = 79;
 struct StartupChoices {
   bool textLogo = false;
   bool modeChosen = false;
+  bool drawAtOnce = false; // -d: no logo, the current record drawn at once
 };
 
 [[noreturn]] void FailOpening(const char *name) {
@@ -121,6 +122,8 @@ StartupChoices ReadCommandLine(int argc, char **argv) {
       LoadOptionFile(value, kSectionPalette);
     } else if (std::strcmp(argument, "-2") == 0) {
       Sets.UseInteger = 0;
+    } else if (std::strcmp(argument, "-d") == 0) {
+      choices.drawAtOnce = true;
     } else if (Starts(argument, "-?") || Starts(argument, "-h")) {
       PrintUsage(program);
     } else {
@@ -179,6 +182,7 @@ int quirnel_main(int argc, char **argv) {
   if (!choices.modeChosen)
     InitScreen(1, -1);
   AllocateScreenCopy();
-  ShowLogo(choices.textLogo);
-  Hoofdmenu();
+  if (!choices.drawAtOnce)
+    ShowLogo(choices.textLogo);
+  Hoofdmenu(choices.drawAtOnce);
 }

@@ -36,13 +36,22 @@ inline bool SameWindow(const CoordRecord &a, const CoordRecord &b) {
   return std::memcmp(&a, &b, kCoordRecordBytes) == 0;
 }
 
-// Height of the data bar at the bottom of the screen when it is shown.
+// Height of the data bar at the bottom of the screen when it is shown (on the
+// 640 x 480 screen; DataBarHeight() on a scaled one).
 constexpr int kDataBarHeight = 20;
+int DataBarHeight();
 
 // Builds the window of a diagram from a record's range (XMin..XMax,
 // YMin..YMax) with 4% margins on every side. realStepKind: a real diagram of
 // kinds 0 to 3 (square plane scale); combined: the real web and step diagram
 // (kind 3), whose web takes the lower left quarter. maxx, maxy: the screen's
 // last column and row; barHeight: 20 with the data bar, else 0.
+// With the screen's aspect kept (see below) on a screen whose W : H differs
+// from 4 : 3, the plane rectangle grows in one direction about its centre
+// so that a plane unit is as long across and up as on the 640 x 480 screen.
 CoordRecord BuildCoordRecord(double xMin, double xMax, double yMin, double yMax, bool realStepKind,
                              bool combined, int maxx, int maxy, int barHeight);
+
+// Whether windows keep the 640 x 480 screen's aspect on other screens
+// (quirnel-render; off in the program, whose screens are mapped as they are).
+void SetKeepScreenAspect(bool keep);

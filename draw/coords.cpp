@@ -100,13 +100,13 @@ double tidy(double v, double step) {
 
 } // namespace
 
-int16_t Stelsel(CoordRecord *window) {
-  CoordRecord &w = *window;
-  w.XSpan = w.XHigh - w.XLow;
-  w.YSpan = w.YHigh - w.YLow;
+namespace {
+
+// The axes, ticks and numbers; tick lengths and the numbers' distance from
+// the axis grow with the overlay scale.
+void draw_axes(const CoordRecord &w) {
   const int flags = w.AxisFlags;
-  if ((flags & (AXIS_VERTICAL | AXIS_HORIZONTAL)) == 0)
-    return 0;
+  const int s = overlay_scale();
 
   setcolor(getmaxcolor());
   const int a = (w.XLow < 0 && 0 < w.XHigh) ? AxisColumn(w, 0) : 0;
@@ -128,7 +128,7 @@ int16_t Stelsel(CoordRecord *window) {
       if (v < w.XLow || v > w.XHigh)
         continue;
       const int x = AxisColumn(w, v);
-      line(x, b - 3, x, b + 3);
+      line(x, b - 3 * s, x, b + 3 * s);
       if (flags & AXIS_GRID) {
         setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
         line(x, w.PixTop, x, w.PixBottom);
@@ -136,7 +136,7 @@ int16_t Stelsel(CoordRecord *window) {
       }
       if (flags & AXIS_NUMBERS) {
         std::snprintf(text, sizeof text, "%.*f", t.decimals, tidy(v, t.step));
-        outtextxy(x, b + 6, text);
+        outtextxy(x, b + 6 * s, text);
       }
     }
   }
@@ -147,7 +147,7 @@ int16_t Stelsel(CoordRecord *window) {
       if (v < w.YLow || v > w.YHigh)
         continue;
       const int y = AxisRow(w, v);
-      line(a - 3, y, a + 3, y);
+      line(a - 3 * s, y, a + 3 * s, y);
       if (flags & AXIS_GRID) {
         setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
         line(w.PixLeft, y, w.PixRight, y);
@@ -155,9 +155,22 @@ int16_t Stelsel(CoordRecord *window) {
       }
       if (flags & AXIS_NUMBERS) {
         std::snprintf(text, sizeof text, "%.*f", t.decimals, tidy(v, t.step));
-        outtextxy(a + 6, y - 3, text);
+        outtextxy(a + 6 * s, y - 3 * s, text);
       }
     }
   }
+}
+
+} // namespace
+
+int16_t Stelsel(CoordRecord *window) {
+  CoordRecord &w = *window;
+  w.XSpan = w.XHigh - w.XLow;
+  w.YSpan = w.YHigh - w.YLow;
+  if ((w.AxisFlags & (AXIS_VERTICAL | AXIS_HORIZONTAL)) == 0)
+    return 0;
+  set_overlay_drawing(true);
+  draw_axes(w);
+  set_overlay_drawing(false);
   return 0;
 }

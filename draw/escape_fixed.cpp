@@ -1,5 +1,5 @@
 // The 16.16 iteration of the fixed-point Julia and Mandelbrot pictures: a
-// portable kernel and an AVX2 kernel that iterates eight pixels side by side,
+// portable kernel and an AVX2 kernel that iterates sixteen pixels side by side,
 // both giving exactly the escape index of do_iter. The AVX2 kernel exists on
 // x86 only.
 #if defined(__x86_64__) || defined(__i386__)
@@ -50,113 +50,243 @@ void PortableRow(const FixedRowSetup &row, int32_t *out) {
 }
 
 #if defined(QUIRNEL_HAVE_AVX2_KERNEL)
-// Eight orbits in the 32-bit lanes of a vector. A lane whose orbit ends is
-// given the next pixel of the row at once; lanes left without a pixel are
-// parked on an orbit that never ends and is never reported.
-__attribute__((target("avx2"))) void Avx2Row(const FixedRowSetup &row, int32_t *out) {
-  constexpr int kLanes = 8;
-  const int32_t n = row.iterations;
-  alignas(32) int32_t lx[kLanes], ly[kLanes], lcx[kLanes], lcy[kLanes], lsx[kLanes], lsy[kLanes],
-      lk[kLanes];
-  int pixel[kLanes];
+// One step of z^2 + c on eight lanes. escaped: the unsigned |z|^2 before the
+// step passed the limit; cycle: the new z equals the checkpoint (sx, sy).
+__attribute__((target("avx2"), always_inline)) inline void
+SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
+           const __m256i &sy, const __m256i &bias, const __m256i &limit, __m256i &escaped,
+           __m256i &cycle) {
+  // The squares and 2xy: bits 16..47 (15..46) of the 64-bit products, even
+  // lanes from the low halves, odd lanes from the high halves.
+  const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
+  const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
+  const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
+  const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
+  const __m256i xx =
+      _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
+  const __m256i yy =
+      _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
+  const __m256i xy2 =
+      _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+  escaped = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
+  x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
+  y = _mm256_add_epi32(xy2, cy);
+  cycle = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
+}
+
+// A checkpoint in each lane whose step count passed the one due, the next due
+// a quarter as far on (at least a block).
+template <int kVectors>
+__attribute__((target("avx2"), always_inline)) inline void
+TakeCheckpoints(const __m256i *k, const __m256i *x, const __m256i *y, __m256i *sx, __m256i *sy,
+                __m256i *due, const __m256i &block) {
+  for (int v = 0; v < kVectors; ++v) {
+    const __m256i now = _mm256_cmpgt_epi32(k[v], due[v]);
+    sx[v] = _mm256_blendv_epi8(sx[v], x[v], now);
+    sy[v] = _mm256_blendv_epi8(sy[v], y[v], now);
+    const __m256i gap = _mm256_max_epi32(_mm256_srli_epi32(k[v], 2), block);
+    due[v] = _mm256_blendv_epi8(due[v], _mm256_add_epi32(k[v], gap), now);
+  }
+}
+
+// Steps of a vector between two looks at its lanes.
+constexpr int32_t kBlock = 8;
+
+// The step count a lane must pass for its first checkpoint; each later one
+// comes about 1.25 times as far on. A cycle is found soon after the orbit
+// settles, even when its period is long.
+constexpr int32_t kFirstCheckpoint = kBlock;
+
+// The lanes of the AVX2 kernel, in memory between runs of its loop.
+constexpr int kMaxLanes = 16;
+struct LaneState {
+  alignas(32) int32_t x[kMaxLanes], y[kMaxLanes], cx[kMaxLanes], cy[kMaxLanes], sx[kMaxLanes],
+      sy[kMaxLanes], k[kMaxLanes], due[kMaxLanes];
+  int pixel[kMaxLanes];
+};
+
+// Where a row stands: its next pixel and the lanes at work.
+struct RowCursor {
+  const FixedRowSetup &row;
+  int32_t *out;
   int next = 0, active = 0;
+};
 
-  auto load = [&](int lane) {
-    if (next < row.count) {
-      const int k = next++;
-      const Fixed px = row.xs[k];
-      if (row.mandelbrot) {
-        lx[lane] = row.fixedRe;
-        ly[lane] = row.fixedIm;
-        lcx[lane] = px;
-        lcy[lane] = row.y;
-      } else {
-        lx[lane] = px;
-        ly[lane] = row.y;
-        lcx[lane] = row.fixedRe;
-        lcy[lane] = row.fixedIm;
-      }
-      lsx[lane] = lx[lane];
-      lsy[lane] = ly[lane];
-      lk[lane] = 0;
-      pixel[lane] = k;
-      ++active;
-    } else {
-      // z = 0, c = 0 stays 0 and never passes the limit; the checkpoint 1
-      // differs from it, and the step count starts past any limit.
-      lx[lane] = ly[lane] = lcx[lane] = lcy[lane] = 0;
-      lsx[lane] = lsy[lane] = 1;
-      lk[lane] = INT32_MIN;
-      pixel[lane] = -1;
-    }
-  };
-  for (int lane = 0; lane < kLanes; ++lane)
-    load(lane);
+// Gives a lane the row's next pixel, or parks it: z = 0, c = 0 stays 0 and
+// never passes the limit; the checkpoint 1 differs from it and is never
+// replaced, and the count starts far below N.
+void LoadLane(LaneState &st, RowCursor &cur, int lane) {
+  const FixedRowSetup &row = cur.row;
+  if (cur.next < row.count) {
+    const int k = cur.next++;
+    const Fixed px = row.xs[k];
+    st.x[lane] = row.mandelbrot ? row.fixedRe : px;
+    st.y[lane] = row.mandelbrot ? row.fixedIm : row.y;
+    st.cx[lane] = row.mandelbrot ? px : row.fixedRe;
+    st.cy[lane] = row.mandelbrot ? row.y : row.fixedIm;
+    st.sx[lane] = st.x[lane];
+    st.sy[lane] = st.y[lane];
+    st.k[lane] = 0;
+    st.due[lane] = kFirstCheckpoint;
+    st.pixel[lane] = k;
+    ++cur.active;
+  } else {
+    st.x[lane] = st.y[lane] = st.cx[lane] = st.cy[lane] = 0;
+    st.sx[lane] = st.sy[lane] = 1;
+    st.k[lane] = INT32_MIN;
+    st.due[lane] = INT32_MAX;
+    st.pixel[lane] = -1;
+  }
+}
 
+// Orbits in the 32-bit lanes of kVectors vectors (two hide the latency of a
+// step), kBlock steps at a time. A block only gathers whether a lane escaped
+// or came back to its checkpoint; then the vectors go back to the block's
+// start and take single steps to the first lane that did, or reached N. A
+// lane whose orbit ends is given the next pixel of the row at once. Two
+// vectors stop when the row has no pixels left and one vector would hold the
+// orbits still running.
+template <int kVectors>
+__attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
+  constexpr int kLanes = 8 * kVectors;
+  const int32_t n = cur.row.iterations;
   const __m256i bias = _mm256_set1_epi32(INT32_MIN);
-  const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(row.limit)), bias);
-  const __m256i limitN = _mm256_set1_epi32(n);
+  const __m256i limit =
+      _mm256_xor_si256(_mm256_set1_epi32(static_cast<int32_t>(cur.row.limit)), bias);
+  // A block runs while every count is below this: the lane that reaches N
+  // does so in the single steps that follow.
+  const __m256i lastBlock = _mm256_set1_epi32(n - kBlock - 1); // n > 0: no overflow
+  const __m256i block = _mm256_set1_epi32(kBlock);
   const __m256i one = _mm256_set1_epi32(1);
-  const __m256i zero = _mm256_setzero_si256();
+  const __m256i limitN = _mm256_set1_epi32(n);
+  bool useBlocks = false;
 
-  while (active > 0) {
-    __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i *>(lx));
-    __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i *>(ly));
-    const __m256i cx = _mm256_load_si256(reinterpret_cast<const __m256i *>(lcx));
-    const __m256i cy = _mm256_load_si256(reinterpret_cast<const __m256i *>(lcy));
-    __m256i sx = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsx));
-    __m256i sy = _mm256_load_si256(reinterpret_cast<const __m256i *>(lsy));
-    __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i *>(lk));
-    __m256i escaped, ended;
-    for (;;) {
-      // The squares and 2xy: bits 16..47 (15..46) of the 64-bit products,
-      // even lanes from the low halves, odd lanes from the high halves.
-      const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
-      const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
-      const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
-      const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
-      const __m256i xx =
-          _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
-      const __m256i yy =
-          _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
-      const __m256i xy2 =
-          _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
-      // Unsigned xx + yy > limit.
-      escaped = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
-      x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
-      y = _mm256_add_epi32(xy2, cy);
-      k = _mm256_add_epi32(k, one);
-      const __m256i cycle = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
-      ended = _mm256_or_si256(_mm256_cmpeq_epi32(k, limitN), cycle);
-      const __m256i checkpoint =
-          _mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_sub_epi32(k, one)), zero);
-      sx = _mm256_blendv_epi8(sx, x, checkpoint);
-      sy = _mm256_blendv_epi8(sy, y, checkpoint);
-      if (!_mm256_testz_si256(_mm256_or_si256(escaped, ended), _mm256_or_si256(escaped, ended)))
-        break;
+  auto at = [](int32_t *lanes, int v) { return reinterpret_cast<__m256i *>(lanes + 8 * v); };
+  while (cur.active > 0) {
+    if (kVectors > 1 && cur.next >= cur.row.count && cur.active <= 8)
+      return;
+    __m256i x[kVectors], y[kVectors], cx[kVectors], cy[kVectors], sx[kVectors], sy[kVectors],
+        k[kVectors], due[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      x[v] = _mm256_load_si256(at(st.x, v));
+      y[v] = _mm256_load_si256(at(st.y, v));
+      cx[v] = _mm256_load_si256(at(st.cx, v));
+      cy[v] = _mm256_load_si256(at(st.cy, v));
+      sx[v] = _mm256_load_si256(at(st.sx, v));
+      sy[v] = _mm256_load_si256(at(st.sy, v));
+      k[v] = _mm256_load_si256(at(st.k, v));
+      due[v] = _mm256_load_si256(at(st.due, v));
     }
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lx), x);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(ly), y);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lsx), sx);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lsy), sy);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lk), k);
-    const unsigned escapedLanes =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(escaped)));
-    const unsigned endedLanes =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ended)));
+    __m256i escaped[kVectors], ended[kVectors];
+    for (;;) {
+      // Whole blocks while every lane has more than a block left before N
+      // and none escapes or comes back to its checkpoint.
+      while (useBlocks) {
+        __m256i nearN = _mm256_cmpgt_epi32(k[0], lastBlock);
+        for (int v = 1; v < kVectors; ++v)
+          nearN = _mm256_or_si256(nearN, _mm256_cmpgt_epi32(k[v], lastBlock));
+        if (!_mm256_testz_si256(nearN, nearN))
+          break;
+        __m256i x0[kVectors], y0[kVectors];
+        __m256i events = _mm256_setzero_si256();
+        for (int v = 0; v < kVectors; ++v) {
+          x0[v] = x[v];
+          y0[v] = y[v];
+        }
+        for (int t = 0; t < kBlock; ++t)
+          for (int v = 0; v < kVectors; ++v) {
+            __m256i cycle;
+            SquareStep(x[v], y[v], cx[v], cy[v], sx[v], sy[v], bias, limit, escaped[v], cycle);
+            events = _mm256_or_si256(events, _mm256_or_si256(escaped[v], cycle));
+          }
+        if (!_mm256_testz_si256(events, events)) {
+          for (int v = 0; v < kVectors; ++v) { // the block again, step by step
+            x[v] = x0[v];
+            y[v] = y0[v];
+          }
+          break;
+        }
+        for (int v = 0; v < kVectors; ++v)
+          k[v] = _mm256_add_epi32(k[v], block);
+        TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
+      }
+      // Single steps up to the first lane that escapes, reaches N or comes
+      // back to its checkpoint; a block of them without one makes blocks
+      // worth trying again.
+      bool found = false;
+      for (int t = 0; t < kBlock && !found; ++t) {
+        __m256i any = _mm256_setzero_si256();
+        for (int v = 0; v < kVectors; ++v) {
+          __m256i cycle;
+          SquareStep(x[v], y[v], cx[v], cy[v], sx[v], sy[v], bias, limit, escaped[v], cycle);
+          k[v] = _mm256_add_epi32(k[v], one);
+          ended[v] = _mm256_or_si256(_mm256_cmpeq_epi32(k[v], limitN), cycle);
+          any = _mm256_or_si256(any, _mm256_or_si256(escaped[v], ended[v]));
+        }
+        found = !_mm256_testz_si256(any, any);
+      }
+      if (found)
+        break;
+      useBlocks = true;
+    }
+    // Orbits end every few steps: single steps until they do not, with the
+    // checkpoints kept up (a lane that ended is loaded afresh below).
+    useBlocks = false;
+    TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
+    unsigned escapedLanes = 0, endedLanes = 0;
+    for (int v = 0; v < kVectors; ++v) {
+      _mm256_store_si256(at(st.x, v), x[v]);
+      _mm256_store_si256(at(st.y, v), y[v]);
+      _mm256_store_si256(at(st.sx, v), sx[v]);
+      _mm256_store_si256(at(st.sy, v), sy[v]);
+      _mm256_store_si256(at(st.k, v), k[v]);
+      _mm256_store_si256(at(st.due, v), due[v]);
+      escapedLanes |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(escaped[v])))
+                      << (8 * v);
+      endedLanes |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ended[v])))
+                    << (8 * v);
+    }
     for (int lane = 0; lane < kLanes; ++lane) {
       const unsigned bit = 1u << lane;
       if (!((escapedLanes | endedLanes) & bit))
         continue;
-      if (pixel[lane] < 0) {
-        load(lane); // a parked lane reached its checkpoint: park it again
-        continue;
+      if (st.pixel[lane] >= 0) {
+        // An escape counts at the step it was tested, before the count grew.
+        cur.out[st.pixel[lane]] = (escapedLanes & bit) ? st.k[lane] - 1 : n;
+        --cur.active;
       }
-      // An escape counts at the step it was tested, before the count grew.
-      out[pixel[lane]] = (escapedLanes & bit) ? lk[lane] - 1 : n;
-      --active;
-      load(lane);
+      LoadLane(st, cur, lane); // a parked lane's count came near N: it is parked again
     }
+  }
+}
+
+// A row in lanes; two vectors end in one for the orbits still running when
+// the row has no pixels left (a last long orbit costs one vector, not two).
+template <int kVectors> void Avx2Row(const FixedRowSetup &row, int32_t *out) {
+  LaneState st;
+  RowCursor cur{row, out};
+  for (int lane = 0; lane < 8 * kVectors; ++lane)
+    LoadLane(st, cur, lane);
+  RunLanes<kVectors>(st, cur);
+  if (kVectors > 1 && cur.active > 0) {
+    int to = 0;
+    for (int lane = 0; lane < 8 * kVectors; ++lane) {
+      if (st.pixel[lane] < 0)
+        continue;
+      st.x[to] = st.x[lane];
+      st.y[to] = st.y[lane];
+      st.cx[to] = st.cx[lane];
+      st.cy[to] = st.cy[lane];
+      st.sx[to] = st.sx[lane];
+      st.sy[to] = st.sy[lane];
+      st.k[to] = st.k[lane];
+      st.due[to] = st.due[lane];
+      st.pixel[to] = st.pixel[lane];
+      ++to;
+    }
+    for (; to < 8; ++to)
+      LoadLane(st, cur, to); // parks: no pixels left
+    RunLanes<1>(st, cur);
   }
 }
 
@@ -190,7 +320,7 @@ void FixedRowEscapes(const FixedRowSetup &row, int32_t *out) {
   const bool avx2 = kernel != FixedKernel::Portable && Avx2Available();
 #if defined(QUIRNEL_HAVE_AVX2_KERNEL)
   if (avx2 && row.iterations > 0) {
-    Avx2Row(row, out);
+    Avx2Row<2>(row, out);
     return;
   }
 #else

@@ -2,7 +2,9 @@
 // the choice of the row kernel.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 
 #include "draw/escape_kernels.h"
 
@@ -115,6 +117,25 @@ constexpr int32_t kCertifiedMinIterations = 300;
 // few bits to follow the extended orbit: the kernel would fall back on most
 // pixels.
 constexpr double kCertifiedFinestStep = 0x1p-40;
+// The row chooser measures which is faster where that depends on the picture
+// and the processor: from these shorter orbits and finer steps on (below
+// them the certified kernel never pays) ...
+constexpr int32_t kChooserMinIterations = 100;
+constexpr double kChooserFinestStep = 0x1p-50;
+// ... up to these longer orbits and coarser steps (beyond them it always
+// pays, and the chooser spares itself the measuring).
+constexpr int32_t kChooserSureIterations = 1000;
+constexpr double kChooserSureStep = 0x1p-38;
+
+// The finest pixel step relative to the largest coordinate.
+double RelativeStep(const FloatSetup &s) {
+  const CoordRecord &w = s.window;
+  const double size =
+      std::max({std::fabs(w.XLow), std::fabs(w.XHigh), std::fabs(w.YLow), std::fabs(w.YHigh)});
+  const double step =
+      std::min(std::fabs(w.XHigh - w.XLow) / w.PixRight, std::fabs(w.YHigh - w.YLow) / w.PixBottom);
+  return size > 0 ? step / size : INFINITY;
+}
 
 } // namespace
 
@@ -135,14 +156,131 @@ bool FloatCertifiedSound(const FloatSetup &s) {
 }
 
 bool FloatCertifiedPays(const FloatSetup &s) {
-  if (s.iterations < kCertifiedMinIterations || !FloatCertifiedSound(s))
+  return s.iterations >= kCertifiedMinIterations && FloatCertifiedSound(s) &&
+         RelativeStep(s) >= kCertifiedFinestStep;
+}
+
+// The chooser times both kernels on the same row now and then (a probe) and
+// follows the decayed sums of these times: the first row, again after
+// 32 max(r, 1/r)^2 rows for the ratio r of the sums (the slower kernel's
+// extra work stays below 1/32 of the picture), and sooner (16 rows on) when a
+// row's result differs by more than three times from that of the last probe
+// (the picture changed from exterior to interior, say).
+constexpr double kProbeSpacing = 32;
+constexpr double kProbeDecay = 0.5;
+constexpr double kContentChange = 3;
+constexpr long kChangeSpacing = 16;
+
+struct FloatRowChooser::State {
+  std::mutex mutex;
+  double extendedSeconds = 0, certifiedSeconds = 0; // decayed sums over the probes
+  double probeUnits = 0;                            // the result of the last probe row
+  bool changed = false;                             // a row since differed from it
+  long probes = 0;
+  long rowsSinceProbe = 0;
+  long rows[2] = {0, 0}; // 0 extended loop, 1 certified kernel
+};
+
+FloatRowChooser::FloatRowChooser(const FloatSetup &setup)
+    : setup_(setup), candidate_(false), sure_(false), state_(new State) {
+  if (!FloatCertifiedAvailable() || !FloatCertifiedSound(setup) ||
+      setup.iterations < kChooserMinIterations)
+    return;
+  const double step = RelativeStep(setup);
+  if (step < kChooserFinestStep)
+    return;
+  sure_ = setup.iterations > kChooserSureIterations && step >= kChooserSureStep;
+  candidate_ = !sure_;
+}
+
+FloatRowChooser::~FloatRowChooser() {
+  delete state_;
+}
+
+long FloatRowChooser::CertifiedRows() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->rows[1];
+}
+long FloatRowChooser::ExtendedRows() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->rows[0];
+}
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Columns first .. first + count - 1 by one kernel; false when the certified
+// kernel cannot run.
+bool RunKernel(const FloatSetup &s, bool certified, int j, int first, int count, int32_t *out) {
+  if (certified && !FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified))
     return false;
-  const CoordRecord &w = s.window;
-  const double size =
-      std::max({std::fabs(w.XLow), std::fabs(w.XHigh), std::fabs(w.YLow), std::fabs(w.YHigh)});
-  const double step =
-      std::min(std::fabs(w.XHigh - w.XLow) / w.PixRight, std::fabs(w.YHigh - w.YLow) / w.PixBottom);
-  return step >= kCertifiedFinestStep * size;
+  for (int c = 0; c < count; ++c)
+    if (!certified || out[c] == kFloatUndecided)
+      out[c] = FloatEscape(s, first + c, j, true);
+  return true;
+}
+
+} // namespace
+
+void FloatRowChooser::Row(int j, int first, int count, int32_t *out) {
+  State &st = *state_;
+  if (sure_) {
+    if (!RunKernel(setup_, true, j, first, count, out))
+      RunKernel(setup_, false, j, first, count, out);
+    std::lock_guard<std::mutex> lock(st.mutex);
+    ++st.rows[1];
+    return;
+  }
+  bool probe = false, certified = false;
+  if (candidate_) {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    const double ratio = st.probes == 0 ? 1
+                                        : std::max(st.extendedSeconds / st.certifiedSeconds,
+                                                   st.certifiedSeconds / st.extendedSeconds);
+    probe = st.probes == 0 || (st.changed && st.rowsSinceProbe >= kChangeSpacing) ||
+            st.rowsSinceProbe >= kProbeSpacing * ratio * ratio;
+    if (probe) {
+      st.rowsSinceProbe = 0;
+      st.changed = false;
+      ++st.probes;
+    } else {
+      ++st.rowsSinceProbe;
+      certified = st.certifiedSeconds < st.extendedSeconds;
+    }
+  }
+  if (!probe) {
+    if (!RunKernel(setup_, certified, j, first, count, out))
+      RunKernel(setup_, false, j, first, count, out);
+  } else {
+    // Both kernels on the row; the indices are the same.
+    auto start = std::chrono::steady_clock::now();
+    const bool ran = RunKernel(setup_, true, j, first, count, out);
+    const double certifiedSeconds = SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    RunKernel(setup_, false, j, first, count, out);
+    const double extendedSeconds = SecondsSince(start);
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.certifiedSeconds = ran ? st.certifiedSeconds * kProbeDecay + certifiedSeconds : INFINITY;
+    st.extendedSeconds = st.extendedSeconds * kProbeDecay + extendedSeconds;
+    certified = st.certifiedSeconds < st.extendedSeconds;
+  }
+  if (!candidate_) {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    ++st.rows[0];
+    return;
+  }
+  double units = 0;
+  for (int c = 0; c < count; ++c)
+    units += std::max(out[c], 0) + 1.0;
+  std::lock_guard<std::mutex> lock(st.mutex);
+  ++st.rows[certified];
+  if (probe)
+    st.probeUnits = units;
+  else if (units > kContentChange * st.probeUnits || units * kContentChange < st.probeUnits)
+    st.changed = true;
 }
 
 #if !defined(QUIRNEL_FLOAT_AVX2)

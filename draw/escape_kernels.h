@@ -67,6 +67,32 @@ enum class FloatKernel { Auto, Portable, Certified };
 void SetFloatKernel(FloatKernel kernel);
 FloatKernel CurrentFloatKernel();
 
+// The rows of one picture, each by the certified kernel or the extended loop:
+// the certified kernel where it always pays, the extended loop where it
+// never does, and in between whichever took less time on the rows where both
+// were timed (see escape_float.cpp). Same indices either way; safe to call
+// from several threads at once.
+class FloatRowChooser {
+public:
+  explicit FloatRowChooser(const FloatSetup &setup);
+  FloatRowChooser(const FloatRowChooser &) = delete;
+  FloatRowChooser &operator=(const FloatRowChooser &) = delete;
+  ~FloatRowChooser();
+
+  // As FloatRowEscapes.
+  void Row(int j, int first, int count, int32_t *out);
+  // Rows so far by the certified kernel and by the extended loop.
+  long CertifiedRows() const;
+  long ExtendedRows() const;
+
+private:
+  struct State;
+  FloatSetup setup_;
+  bool candidate_; // which kernel is faster is measured
+  bool sure_;      // the certified kernel is faster
+  State *state_;
+};
+
 // ------------------------------------------------------------- fixed point --
 
 // One row of a fixed-point picture: the orbit of column k starts from the
@@ -84,7 +110,7 @@ struct FixedRowSetup {
 // The escape index n = N - do_iter(z0, c, limit, N), with cycle detection.
 int32_t FixedEscape(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, int32_t iterations);
 
-// The escape indices of a row, with cycle detection, eight pixels at a time
+// The escape indices of a row, with cycle detection, sixteen pixels at a time
 // where the processor has AVX2.
 void FixedRowEscapes(const FixedRowSetup &row, int32_t *out);
 

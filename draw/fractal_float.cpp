@@ -1,5 +1,6 @@
 // Julia and Mandelbrot sets in extended-precision floating point.
 #include <atomic>
+#include <memory>
 
 #include "draw/escape_kernels.h"
 #include "draw/fractal.h"
@@ -23,11 +24,15 @@ FloatSetup SetupOf(int16_t setType, double start1, double start2, const CoordRec
   return s;
 }
 
-// One row by the row kernel; a row that raised a fault is computed again
-// pixel by pixel to find the first pixel that did.
-int FastRow(const FloatSetup &s, int j, int width, int32_t *out) {
+// One row by the row kernel (the picture's chooser where the choice is
+// automatic); a row that raised a fault is computed again pixel by pixel to
+// find the first pixel that did.
+int FastRow(const FloatSetup &s, FloatRowChooser &chooser, int j, int width, int32_t *out) {
   fp_clear();
-  FloatRowEscapes(s, j, -1, width, out);
+  if (CurrentFloatKernel() == FloatKernel::Auto)
+    chooser.Row(j, -1, width, out);
+  else
+    FloatRowEscapes(s, j, -1, width, out);
   if (!fp_raised())
     return -1;
   for (int c = 0; c < width; ++c) {
@@ -119,9 +124,12 @@ int16_t FJuliBrot(double start1, double start2, CoordRecord window, int32_t iter
     haveBuffer = false; // the index above is then computed afresh
   }
 
+  const auto chooser = std::make_shared<FloatRowChooser>(s);
   FractalRows source(
       static_cast<int>(rows.size()), width,
-      [s, rows, width](int k, int32_t *out) { return FastRow(s, rows[k], width, out); },
+      [s, chooser, rows, width](int k, int32_t *out) {
+        return FastRow(s, *chooser, rows[k], width, out);
+      },
       [s, rows, width](int k, int32_t *out) { return PlainRow(s, rows[k], width, out); });
 
   const int colorCount = EscapeColorCount(maxColor);

@@ -424,7 +424,7 @@ void DrawColumn(const OrbitSetup &s, int k, const int32_t *col, int r0, int poin
       putpixel(k, r, pointColor);
   if (col[kMarkColor] >= 0) {
     setcolor(col[kMarkColor]);
-    line(k, r0 - 3, k, r0 + 3);
+    line(k, r0 - 3 * overlay_scale(), k, r0 + 3 * overlay_scale());
   }
 }
 

@@ -247,7 +247,7 @@ void StepDiagram::drawStep(int o) {
     line(col(a), row(a), col(a), rb);
     line(col(a), rb, col(b), rb);
     if (kind == KIND_WEB) {
-      line(0, rb, 10, rb);
+      line(0, rb, 10 * overlay_scale(), rb);
     } else {
       line(w_.PixRight + offset_, rb, w_.PixRight + offset_ + lw, rb);
       offset_ += lw;

@@ -41,6 +41,12 @@ public:
 void set_backend(Backend *backend);
 Backend *backend();
 
+// The program's check for requests from outside it (the browser's back and
+// forward buttons): the machine calls it after every wait for the user and
+// every check of the keyboard or mouse, and it may throw to leave what the
+// program is doing. nullptr: none.
+void set_outside_check(void (*check)());
+
 // Input from the backend.
 // One key press into the BIOS buffer. F12 never reaches the buffer: it
 // saves a snapshot of the screen (platform/snapshot.h) at once.
@@ -90,6 +96,21 @@ void draw_mouse_pointer(Frame &frame);
 // out of range (nothing changes).
 constexpr int kMaxScreenSide = 16384;
 bool set_headless_screen(int width, int height);
+
+// What is drawn on top of pictures grows by a whole factor (1 ..
+// kMaxOverlayScale): line widths and the dashes of patterned lines, text in
+// both fonts (textwidth and textheight with it). overlay_scale() (pc.h)
+// tells the drawing code, which scales its own lengths by it. Pixels set one
+// by one are not scaled. False for a factor out of range.
+constexpr int kMaxOverlayScale = 64;
+bool set_overlay_scale(int scale);
+
+// Marking of the overlay: while on, every pixel drawn between
+// set_overlay_drawing(true) and (false) is marked, and every pixel drawn
+// otherwise (or cleared) unmarked; overlay_marks() gives one byte per pixel
+// of the graphics screen (1 marked), nullptr while marking is off.
+void set_overlay_marking(bool on);
+const uint8_t *overlay_marks();
 
 // Resets the whole machine to power-on state (text mode 3, empty buffers).
 // The backend stays set.

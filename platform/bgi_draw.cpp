@@ -74,7 +74,17 @@ void put(int x, int y, int color, bool xorMode) {
     plot(x, y, color);
 }
 
-// A line in the current colour, pattern, thickness and write mode.
+// A square of side pixels centred on (x, y): the end of a solid line
+// widened by the overlay scale, so that lines meeting there join without a
+// notch.
+void square_end(int x, int y, int side, int color) {
+  for (int dy = -(side - 1) / 2; dy <= side / 2; ++dy)
+    for (int dx = -(side - 1) / 2; dx <= side / 2; ++dx)
+      plot(x + dx, y + dy, color);
+}
+
+// A line in the current colour, pattern, thickness and write mode; on a
+// scaled screen its width and its pattern's dashes grow with the scale.
 void draw_line(int x1, int y1, int x2, int y2) {
   if (is_far(x1) || is_far(y1) || is_far(x2) || is_far(y2)) {
     if (!clip_far_segment(x1, y1, x2, y2))
@@ -83,13 +93,14 @@ void draw_line(int x1, int y1, int x2, int y2) {
   const int color = g.color & 15;
   const bool xorMode = g.writeMode == XOR_PUT;
   const unsigned pattern = g.linePattern & 0xFFFF;
-  const bool thick = g.thickness == THICK_WIDTH;
+  const int scale = g.overlayScale;
+  const int width = (g.thickness == THICK_WIDTH ? 3 : 1) * scale;
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool steep = -dy > dx;
   int err = dx + dy;
   int x = x1, y = y1;
-  if (pattern == 0xFFFF && !thick && !xorMode) {
+  if (pattern == 0xFFFF && width == 1 && !xorMode) {
     for (;;) {
       plot(x, y, color);
       if (x == x2 && y == y2)
@@ -106,19 +117,23 @@ void draw_line(int x1, int y1, int x2, int y2) {
     }
     return;
   }
+  // The pen reaches across the line from -(width - 1) / 2 to width / 2.
+  const int near = -(width - 1) / 2, far = width / 2;
+  if (scale > 1 && !xorMode && pattern == 0xFFFF) {
+    square_end(x1, y1, width, color);
+    square_end(x2, y2, width, color);
+  }
   unsigned bit = 0;
   for (;;) {
-    if (pattern >> (15 - (bit & 15)) & 1) {
+    if (pattern >> (15 - ((bit / static_cast<unsigned>(scale)) & 15)) & 1) {
       put(x, y, color, xorMode);
-      if (thick) {
-        if (steep) {
-          put(x - 1, y, color, xorMode);
-          put(x + 1, y, color, xorMode);
-        } else {
-          put(x, y - 1, color, xorMode);
-          put(x, y + 1, color, xorMode);
+      for (int d = near; d <= far; ++d)
+        if (d != 0) {
+          if (steep)
+            put(x + d, y, color, xorMode);
+          else
+            put(x, y + d, color, xorMode);
         }
-      }
     }
     ++bit;
     if (x == x2 && y == y2)
@@ -146,6 +161,9 @@ void fill_span(int x1, int x2, int y) {
   const int style = g.fillPattern >= 0 && g.fillPattern < 12 ? g.fillPattern : SOLID_FILL;
   const uint8_t color = static_cast<uint8_t>(g.fillColor & 15);
   uint8_t *row = g.fb.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+  if (!g.overlay.empty())
+    std::fill(g.overlay.begin() + (row - g.fb.data()) + x1,
+              g.overlay.begin() + (row - g.fb.data()) + x2 + 1, uint8_t{g.overlayDrawing});
   if (style == SOLID_FILL) {
     std::fill(row + x1, row + x2 + 1, color);
   } else {

@@ -81,6 +81,8 @@ void putimage(int left, int top, const void *bitmap, int op) {
       for (int p = 0; p < 4; ++p)
         if (row[static_cast<unsigned>(p) * rowBytes + static_cast<unsigned>(c >> 3)] & mask)
           color = static_cast<uint8_t>(color | 1 << p);
+      pc::detail::mark(static_cast<size_t>(y) * static_cast<size_t>(g.width) +
+                       static_cast<size_t>(x));
       switch (op) {
       case XOR_PUT:
         dst[x] ^= color;

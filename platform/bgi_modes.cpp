@@ -180,6 +180,7 @@ void setvisualpage(int /*page*/) {}
 void cleardevice() {
   if (g.graphics) {
     std::fill(g.fb.begin(), g.fb.end(), uint8_t{0});
+    pc::detail::clear_overlay();
     pc::detail::touch();
   }
 }

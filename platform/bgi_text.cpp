@@ -29,20 +29,21 @@ bool stroked() {
   return g.font != DEFAULT_FONT;
 }
 
+// Text grows with the overlay scale of the screen.
 int bitmap_scale() {
-  return std::clamp(g.charSize, 1, 10);
+  return std::clamp(g.charSize, 1, 10) * g.overlayScale;
 }
 
 double stroke_factor_x() {
   if (g.charSize == 0)
-    return g.divX != 0 ? static_cast<double>(g.multX) / g.divX : 1.0;
-  return kStrokeSizes[std::clamp(g.charSize, 1, 10)];
+    return (g.divX != 0 ? static_cast<double>(g.multX) / g.divX : 1.0) * g.overlayScale;
+  return kStrokeSizes[std::clamp(g.charSize, 1, 10)] * g.overlayScale;
 }
 
 double stroke_factor_y() {
   if (g.charSize == 0)
-    return g.divY != 0 ? static_cast<double>(g.multY) / g.divY : 1.0;
-  return kStrokeSizes[std::clamp(g.charSize, 1, 10)];
+    return (g.divY != 0 ? static_cast<double>(g.multY) / g.divY : 1.0) * g.overlayScale;
+  return kStrokeSizes[std::clamp(g.charSize, 1, 10)] * g.overlayScale;
 }
 
 int to_int(double v) {

@@ -20,6 +20,7 @@ void wait_for_key() {
     if (g.backend == nullptr)
       throw pc::ProgramExit{3};
     g.backend->wait();
+    pc::detail::check_outside();
   }
 }
 

@@ -5,9 +5,19 @@
 namespace pc::detail {
 Machine g;
 
+namespace {
+void (*outsideCheck)() = nullptr;
+}
+
+void check_outside() {
+  if (outsideCheck)
+    outsideCheck();
+}
+
 void poll_backend() {
   if (g.backend)
     g.backend->poll();
+  check_outside();
 }
 } // namespace pc::detail
 
@@ -29,6 +39,10 @@ Backend *backend() {
   return g.backend;
 }
 
+void set_outside_check(void (*check)()) {
+  detail::outsideCheck = check;
+}
+
 uint64_t screen_generation() {
   return g.generation;
 }
@@ -48,6 +62,7 @@ void reset_machine() {
 void idle_wait() {
   if (g.backend)
     g.backend->wait();
+  pc::detail::check_outside();
 }
 
 void delay(unsigned milliseconds) {

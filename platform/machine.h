@@ -31,6 +31,15 @@ struct Machine {
   int width = kScreenWidth;
   int height = 400;        // graphics height (text: 400, the rendered size)
   std::vector<uint8_t> fb; // width*height colour numbers
+  // What is drawn on top of pictures (lines, text) at this many pixels per
+  // pixel of the 640 x 480 screen (set_overlay_scale).
+  int overlayScale = 1;
+  // While marking is on, overlay holds 1 for every pixel last drawn between
+  // begin and end of overlay drawing (set_overlay_drawing), 0 for the rest;
+  // empty while marking is off.
+  bool markOverlay = false;
+  bool overlayDrawing = false;
+  std::vector<uint8_t> overlay;
   // The size of every graphics mode while a headless screen is set (0: the
   // mode's own size).
   int headlessWidth = 0, headlessHeight = 0;
@@ -93,12 +102,20 @@ inline void touch() {
   ++g.generation;
 }
 
+// Notes a pixel of the framebuffer as drawn now, overlay or not.
+inline void mark(size_t at) {
+  if (at < g.overlay.size())
+    g.overlay[at] = g.overlayDrawing;
+}
+
 // One pixel of the framebuffer, with clipping; colour numbers use 4 bits.
 inline void plot(int x, int y, int color) {
   if (static_cast<unsigned>(x) < static_cast<unsigned>(g.width) &&
       static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
-    g.fb[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] =
-        static_cast<uint8_t>(color & 15);
+    const size_t at =
+        static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+    g.fb[at] = static_cast<uint8_t>(color & 15);
+    mark(at);
     ++g.generation;
   }
 }
@@ -106,10 +123,20 @@ inline void plot(int x, int y, int color) {
 inline void plot_xor(int x, int y, int color) {
   if (static_cast<unsigned>(x) < static_cast<unsigned>(g.width) &&
       static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
-    g.fb[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] ^=
-        static_cast<uint8_t>(color & 15);
+    const size_t at =
+        static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+    g.fb[at] ^= static_cast<uint8_t>(color & 15);
+    mark(at);
     ++g.generation;
   }
+}
+
+// The overlay marks of the whole screen cleared (a new or cleared screen).
+inline void clear_overlay() {
+  if (g.markOverlay)
+    g.overlay.assign(g.fb.size(), 0);
+  else
+    g.overlay.clear();
 }
 
 // Helpers shared between the source files.
@@ -119,6 +146,9 @@ void set_video_mode(uint8_t mode);
 void reset_keyboard();
 void reset_mouse_driver();
 void poll_backend();
+// The program's check for requests from outside (set_outside_check), after
+// every wait and poll.
+void check_outside();
 uint32_t rgb_of_hardware_color(int value);
 // The BIOS teletype: one character at the cursor of the current screen.
 void teletype(uint8_t ch);

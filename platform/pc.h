@@ -106,6 +106,15 @@ int getmaxx();
 int getmaxy();
 int getmaxcolor();
 
+// What is drawn on top of a picture (axes, ticks, numbers, texts, lines,
+// marks) is drawn this many times larger than on the 640 x 480 screen: 1
+// except on a headless screen scaled for a large picture. Lines and text
+// scale by themselves; lengths the drawing code chooses it multiplies.
+int overlay_scale();
+// The axes, ticks and numbers of a picture are drawn between true and false
+// (quirnel-render prints them in ink on paper).
+void set_overlay_drawing(bool on);
+
 void putpixel(int x, int y, int color);
 unsigned getpixel(int x, int y);
 void line(int x1, int y1, int x2, int y2);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+
+#include <thread>
 
 #ifdef QUIRNEL_HAVE_ZLIB
 #include <zlib.h>
@@ -23,6 +27,18 @@ constexpr std::size_t kStoredBlock = 65535;
 // A chunk longer than this is taken for damage (the format allows 2^31 - 1,
 // but nothing we read or write comes near).
 constexpr uint32_t kMaxChunk = 1u << 30;
+#ifdef QUIRNEL_HAVE_ZLIB
+// The compression level of the single stream (zlib's default), and that of
+// the strips with the most memory for matches: one step more, so that the
+// joined strips come out smaller than the single stream, and still several
+// times faster (bench/bench_png.cpp).
+constexpr int kDeflateLevel = 6;
+constexpr int kStripLevel = 7, kStripMemLevel = 9;
+// Strips of about this many bytes of image data each go to one thread.
+constexpr std::size_t kStripBytes = 1 << 20;
+// The deflate window: how far back a match may reach.
+constexpr std::size_t kWindowBytes = 32768;
+#endif
 
 const std::array<uint32_t, 256> &crc_table() {
   static const std::array<uint32_t, 256> table = [] {
@@ -90,10 +106,10 @@ class ImageData {
 public:
   ImageData(ChunkWriter &out, PngPacking packing) : out_(out) {
 #ifdef QUIRNEL_HAVE_ZLIB
-    zlib_ = packing == PngPacking::Default;
+    zlib_ = packing == PngPacking::Zlib;
     if (zlib_) {
       std::memset(&z_, 0, sizeof z_);
-      zlib_ = deflateInit(&z_, 6) == Z_OK;
+      zlib_ = deflateInit(&z_, kDeflateLevel) == Z_OK;
     }
 #else
     (void)packing;
@@ -202,6 +218,135 @@ private:
   uint32_t adlerA_ = 1, adlerB_ = 0;
 };
 
+// The colour number written for each pixel value: the value itself in a
+// table of 16 colours (and its low four bits beyond), else the value where
+// the table has it and 0 where not.
+using ColourMap = std::array<uint8_t, 256>;
+
+ColourMap colour_map(std::size_t colours) {
+  ColourMap map{};
+  for (std::size_t v = 0; v < 256; ++v)
+    map[v] = static_cast<uint8_t>(colours == 16 ? v & 15 : v < colours ? v : 0);
+  return map;
+}
+
+#ifdef QUIRNEL_HAVE_ZLIB
+// The image rows as the zlib stream carries them: a filter byte (None) and
+// the colour numbers of rows first..last-1.
+std::vector<uint8_t> filtered_rows(const uint8_t *pixels, int width, int first, int last,
+                                   const ColourMap &map) {
+  const auto w = static_cast<std::size_t>(width);
+  std::vector<uint8_t> rows((w + 1) * static_cast<std::size_t>(last - first));
+  uint8_t *out = rows.data();
+  for (int y = first; y < last; ++y) {
+    const uint8_t *source = pixels + static_cast<std::size_t>(y) * w;
+    *out++ = 0;
+    for (std::size_t x = 0; x < w; ++x)
+      *out++ = map[source[x]];
+  }
+  return rows;
+}
+
+void put_zlib_header(std::vector<uint8_t> &out) {
+  out.push_back(0x78); // deflate, 32K window
+  out.push_back(0x9C); // default level
+}
+
+// The image cut into strips of rows, each deflated on its own thread and
+// ended on a byte boundary (a sync flush), so that the strips follow each
+// other as one deflate stream. Each strip starts with the last 32 KiB of the
+// one before as its dictionary, so that matches reach back across the cut
+// as in one stream; the Adler-32 checksums of the strips combine into the
+// stream's.
+bool zlib_strips_stream(const uint8_t *pixels, int width, int height, const ColourMap &map,
+                        std::vector<uint8_t> &out) {
+  const auto rowBytes = static_cast<std::size_t>(width) + 1;
+  const int rowsPerStrip = static_cast<int>(std::max<std::size_t>(1, kStripBytes / rowBytes));
+  const int strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+  struct Strip {
+    std::vector<uint8_t> data;
+    uLong adler = 1;
+    uLong length = 0;
+    bool ok = false;
+  };
+  std::vector<Strip> parts(static_cast<std::size_t>(strips));
+  auto pack = [&](int i) {
+    Strip &s = parts[static_cast<std::size_t>(i)];
+    const int first = i * rowsPerStrip, last = std::min(height, first + rowsPerStrip);
+    std::vector<uint8_t> rows = filtered_rows(pixels, width, first, last, map);
+    s.length = static_cast<uLong>(rows.size());
+    s.adler = adler32(1, rows.data(), static_cast<uInt>(rows.size()));
+    z_stream z{};
+    if (deflateInit2(&z, kStripLevel, Z_DEFLATED, -15, kStripMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+      return;
+    if (first > 0) {
+      const int back = static_cast<int>(std::min<std::size_t>(
+          static_cast<std::size_t>(first), (kWindowBytes + rowBytes - 1) / rowBytes));
+      const std::vector<uint8_t> before = filtered_rows(pixels, width, first - back, first, map);
+      const std::size_t n = std::min(before.size(), kWindowBytes);
+      if (deflateSetDictionary(&z, before.data() + before.size() - n, static_cast<uInt>(n)) !=
+          Z_OK) {
+        deflateEnd(&z);
+        return;
+      }
+    }
+    s.data.resize(deflateBound(&z, static_cast<uLong>(rows.size())) + 16);
+    z.next_in = rows.data();
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = s.data.data();
+    z.avail_out = static_cast<uInt>(s.data.size());
+    const bool lastStrip = i == strips - 1;
+    const int status = deflate(&z, lastStrip ? Z_FINISH : Z_SYNC_FLUSH);
+    s.ok = lastStrip ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
+    s.data.resize(s.data.size() - z.avail_out);
+    deflateEnd(&z);
+  };
+  // The calling thread packs strips too, so that pictures get written where
+  // no thread can be started.
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i; (i = next++) < strips;)
+      pack(i);
+  };
+  const unsigned helpers = std::min<unsigned>(static_cast<unsigned>(strips),
+                                              std::max(1u, std::thread::hardware_concurrency())) -
+                           1;
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < helpers; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error &) {
+      break;
+    }
+  }
+  work();
+  for (std::thread &t : pool)
+    t.join();
+  out.clear();
+  put_zlib_header(out);
+  uLong adler = 1;
+  for (const Strip &s : parts) {
+    if (!s.ok)
+      return false;
+    out.insert(out.end(), s.data.begin(), s.data.end());
+    adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.length));
+  }
+  put32(out, static_cast<uint32_t>(adler));
+  return true;
+}
+#endif
+
+// The packing a caller gets: zlib on strips (the fastest, measured in
+// bench/bench_png.cpp) for Default, stored blocks where zlib is not built in.
+PngPacking available(PngPacking packing) {
+#ifdef QUIRNEL_HAVE_ZLIB
+  return packing == PngPacking::Default ? PngPacking::ZlibStrips : packing;
+#else
+  (void)packing;
+  return PngPacking::Stored;
+#endif
+}
+
 bool valid_keyword(const std::string &keyword) {
   if (keyword.empty() || keyword.size() > 79 || keyword.front() == ' ' || keyword.back() == ' ')
     return false;
@@ -212,7 +357,8 @@ bool valid_keyword(const std::string &keyword) {
 }
 
 bool write_all(ChunkWriter &out, int width, int height, const uint8_t *pixels,
-               const uint32_t (&rgb)[16], const std::vector<PngText> &texts, PngPacking packing) {
+               const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
+               PngPacking packing) {
   out.write(kSignature, sizeof kSignature);
   std::vector<uint8_t> header;
   put32(header, static_cast<uint32_t>(width));
@@ -232,13 +378,26 @@ bool write_all(ChunkWriter &out, int width, int height, const uint8_t *pixels,
     body.insert(body.end(), text.text.begin(), text.text.end());
     out.chunk("tEXt", body);
   }
+  packing = available(packing);
+  const ColourMap map = colour_map(rgb.size());
+#ifdef QUIRNEL_HAVE_ZLIB
+  if (packing == PngPacking::ZlibStrips) {
+    std::vector<uint8_t> stream;
+    if (!zlib_strips_stream(pixels, width, height, map, stream))
+      return false;
+    for (std::size_t at = 0; at < stream.size(); at += kChunkBytes)
+      out.chunk("IDAT", stream.data() + at, std::min(kChunkBytes, stream.size() - at));
+    out.chunk("IEND", nullptr, 0);
+    return out.ok();
+  }
+#endif
   ImageData data(out, packing);
   std::vector<uint8_t> row(static_cast<std::size_t>(width) + 1);
   for (int y = 0; y < height && out.ok(); ++y) {
     row[0] = 0; // filter type None
     const uint8_t *source = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     for (int x = 0; x < width; ++x)
-      row[static_cast<std::size_t>(x) + 1] = source[x] & 15;
+      row[static_cast<std::size_t>(x) + 1] = map[source[x]];
     if (!data.add(row.data(), row.size()))
       return false;
   }
@@ -260,10 +419,14 @@ uint32_t png_crc32(const uint8_t *data, std::size_t size, uint32_t crc) {
 
 namespace {
 
-bool valid_image(int width, int height, const uint8_t *pixels, const std::vector<PngText> &texts,
-                 std::string &error) {
+bool valid_image(int width, int height, const uint8_t *pixels, const std::vector<uint32_t> &rgb,
+                 const std::vector<PngText> &texts, std::string &error) {
   if (width <= 0 || height <= 0 || pixels == nullptr) {
     error = "no screen to write";
+    return false;
+  }
+  if (rgb.empty() || rgb.size() > 256) {
+    error = "a colour table of 1 to 256 colours is needed";
     return false;
   }
   for (const PngText &text : texts) {
@@ -277,10 +440,17 @@ bool valid_image(int width, int height, const uint8_t *pixels, const std::vector
 
 } // namespace
 
-bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
                        const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, bool exclusive, PngPacking packing) {
+  return write_indexed_png(path, width, height, pixels, std::vector<uint32_t>(rgb, rgb + 16), texts,
+                           error, exclusive, packing);
+}
+
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
                        std::string &error, PngPacking packing) {
-  if (!valid_image(width, height, pixels, texts, error))
+  if (!valid_image(width, height, pixels, rgb, texts, error))
     return false;
   ChunkWriter out(file);
   if (!write_all(out, width, height, pixels, rgb, texts, packing)) {
@@ -290,10 +460,17 @@ bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pi
   return true;
 }
 
-bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
                        const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing) {
+  return write_indexed_png(file, width, height, pixels, std::vector<uint32_t>(rgb, rgb + 16), texts,
+                           error, packing);
+}
+
+bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
+                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
                        std::string &error, bool exclusive, PngPacking packing) {
-  if (!valid_image(width, height, pixels, texts, error))
+  if (!valid_image(width, height, pixels, rgb, texts, error))
     return false;
   std::FILE *raw = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
   if (raw == nullptr) {

@@ -1,7 +1,8 @@
 // 8-bit indexed PNG images of the screen, with text chunks, written and read
 // without libpng: the chunks and their CRCs are built here, the image data
 // is compressed with zlib where the build has it (QUIRNEL_HAVE_ZLIB) and
-// stored in uncompressed deflate blocks where it has not.
+// stored in uncompressed deflate blocks where it has not (the browser page
+// compresses those itself, web/png_pack.js).
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,11 @@ struct PngText {
   std::string text;
 };
 
-// How the image data is packed; Default is zlib when built in, else Stored.
-enum class PngPacking { Default, Stored };
+// How the image data is packed. ZlibStrips: zlib on strips of rows on all
+// cores; Zlib: one zlib stream row by row on one thread; Stored:
+// uncompressed deflate blocks; Default: ZlibStrips, or Stored where zlib is
+// not built in (as every packing then).
+enum class PngPacking { Default, Stored, Zlib, ZlibStrips };
 
 // pixels: width*height colour numbers 0..15, rows top to bottom; rgb: the
 // colour table (0x00RRGGBB). The file is created anew, or, with exclusive
@@ -30,10 +34,20 @@ bool write_indexed_png(const std::string &path, int width, int height, const uin
                        std::string &error, bool exclusive = false,
                        PngPacking packing = PngPacking::Default);
 
-// The same image written to an open stream (a safe write's temporary
+// The same with a colour table of 1 to 256 colours; a pixel value beyond
+// the table is written as colour 0.
+bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
+                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
+                       std::string &error, bool exclusive = false,
+                       PngPacking packing = PngPacking::Default);
+
+// The same images written to an open stream (a safe write's temporary
 // file); false, with a reason, when a write fails.
 bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
                        const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing = PngPacking::Default);
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
                        std::string &error, PngPacking packing = PngPacking::Default);
 
 inline bool write_indexed_png(const std::string &path, int width, int height,

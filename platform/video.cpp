@@ -59,6 +59,7 @@ void set_video_mode(uint8_t mode) {
     g.height = g.headlessHeight;
   }
   g.fb.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
+  clear_overlay();
   for (int i = 0; i < kTextColumns * kTextRows; ++i) {
     g.text[2 * i] = ' ';
     g.text[2 * i + 1] = 0x07;
@@ -146,6 +147,34 @@ bool set_headless_screen(int width, int height) {
   g.headlessWidth = width;
   g.headlessHeight = height;
   return true;
+}
+
+} // namespace pc
+
+int overlay_scale() {
+  return g.overlayScale;
+}
+
+void set_overlay_drawing(bool on) {
+  g.overlayDrawing = on;
+}
+
+namespace pc {
+
+bool set_overlay_scale(int scale) {
+  if (scale < 1 || scale > kMaxOverlayScale)
+    return false;
+  g.overlayScale = scale;
+  return true;
+}
+
+void set_overlay_marking(bool on) {
+  g.markOverlay = on;
+  detail::clear_overlay();
+}
+
+const uint8_t *overlay_marks() {
+  return g.overlay.empty() ? nullptr : g.overlay.data();
 }
 
 uint8_t video_mode() {

@@ -3,7 +3,7 @@
 #   --web   also what the browser build and its tests need
 #   --test  also what the tests use (includes --web)
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev)
 web=(emscripten chromium)
 # Node may come from elsewhere (its own npm included): only when missing.
 command -v npm >/dev/null || web+=(nodejs npm)
@@ -11,9 +11,10 @@ case "${1:-}" in
 --test)
   # Used by tests when present: a virtual X server with a tool that types into
   # its windows, tools that read what we write or install, for the fuzz
-  # targets clang with its libFuzzer and sanitizer runtimes, and the browser.
+  # targets clang with its libFuzzer and sanitizer runtimes, the Debian
+  # package tools (dpkg-shlibdeps, lintian), and the browser.
   packages+=(xvfb xauth xdotool ghostscript imagemagick desktop-file-utils appstream man-db
-    clang clang-format libclang-rt-14-dev "${web[@]}")
+    clang clang-format libclang-rt-14-dev dpkg-dev lintian "${web[@]}")
   ;;
 --web)
   packages+=("${web[@]}")

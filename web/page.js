@@ -6,8 +6,9 @@
 (function () {
   const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
-  const args = window.quirnelLessons?.lessonArgs(params) ??
-    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
+  const args = (window.quirnelLessons?.lessonArgs(params) ??
+    (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))
+    .concat(window.quirnelApp ? window.quirnelApp.startArgs() : []); // a link: its picture at once
   const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
 
   const canvas = document.getElementById('screen');
@@ -267,6 +268,8 @@
   function filesChanged() {
     showFiles();
     saveFiles();
+    // F12 snapshots are written uncompressed: compressed here (png_pack.js).
+    if (self.QuirnelPng) QuirnelPng.packSnapshots(quirnel, Module.FS, WORK_DIR);
   }
   document.getElementById('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
@@ -429,6 +432,7 @@
           Module.removeRunDependency('quirnel-files');
         });
       },
+      () => window.quirnelApp && window.quirnelApp.preRun(Module),
     ],
     onRuntimeInitialized() {
       quirnel.ready = true;

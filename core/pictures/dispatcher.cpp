@@ -2,6 +2,7 @@
 // the diagram's window, axes and data bar, the one drawing routine of the
 // diagram, and the hand-over to the interaction loop on the finished picture.
 #include "core/pictures/dispatcher.h"
+#include "core/pictures/picture_requests.h"
 #include "core/pictures/status_box.h"
 
 #include <cctype>
@@ -58,24 +59,24 @@ bool swatch_crossed(bool complex, int kind, int i) {
 
 // Title bar, title and colour swatches.
 void draw_data_bar(bool complex, int kind) {
-  const int maxx = getmaxx(), maxy = getmaxy();
+  const int maxx = getmaxx(), maxy = getmaxy(), s = overlay_scale();
   bar_font();
   const int cw = textwidth("A"), ch = textheight("A");
   setfillstyle(SOLID_FILL, 0);
-  bar(maxx - 30 * cw, maxy - ch - 4, maxx, maxy);
+  bar(maxx - 30 * cw, maxy - ch - 4 * s, maxx, maxy);
   const char *title = DiagramTitle(complex, kind);
   setcolor(Sets.MaxColor);
   // At L character widths from the right edge, further left when the
   // letters of the title are wider than "A" and it would not fit.
   int width = static_cast<int>(std::strlen(title)) * cw;
-  if (textwidth(title) + 2 > width)
-    width = textwidth(title) + 2;
-  outtextxy(maxx - width, maxy - ch - 4, title);
+  if (textwidth(title) + 2 * s > width)
+    width = textwidth(title) + 2 * s;
+  outtextxy(maxx - width, maxy - ch - 4 * s, title);
   if (Sets.MaxColor <= 1)
     return;
   for (int i = 0; i <= Sets.MaxColor; ++i) {
-    const int left = cw * (50 + i) - 45, top = maxy - ch + 1;
-    const int right = cw * (51 + i) - 47, bottom = maxy;
+    const int left = cw * (50 + i) - 45 * s, top = maxy - ch + s;
+    const int right = cw * (51 + i) - 47 * s, bottom = maxy;
     setfillstyle(SOLID_FILL, i);
     bar(left, top, right, bottom);
     if (swatch_crossed(complex, kind, i)) {
@@ -164,7 +165,7 @@ int16_t dispatch(bool complex, int kind, CoordRecord &w) {
 bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) {
   const bool complex = Par.ComplexMode == kComplexMode;
   const bool dataBar = Sets.DataBar != 0;
-  const int barHeight = dataBar ? kDataBarHeight : 0;
+  const int barHeight = dataBar ? DataBarHeight() : 0;
 
   // The copy of the data bar, which is put back over whatever the drawing
   // left in it.
@@ -232,6 +233,8 @@ bool DrawDiagram(int16_t redraw, int16_t kind, CoordRecord &w, int16_t &result) 
     DrawStatusBox(" Bezig...    ");
 
   upper_case_formula();
+  // The parameters as drawn, also what the drawing changes on the way.
+  TellDrawing();
   result = dispatch(complex, kind, w);
 
   if (dataBar) {

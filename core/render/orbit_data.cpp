@@ -85,7 +85,7 @@ bool WriteStepwise(std::FILE *out, const ParamRecord &r, const std::string &form
 bool WriteOrbitColumns(std::FILE *out, const ParamRecord &r, const std::string &formula, int width,
                        int height, bool &formulaError) {
   const CoordRecord w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, false, false, width - 1,
-                                         height - 1, Sets.DataBar ? kDataBarHeight : 0);
+                                         height - 1, Sets.DataBar ? DataBarHeight() : 0);
   // Fixed point as the picture would use it: not for windows too narrow.
   const bool narrow = r.XMax - r.XMin < 0.003 || r.YMax - r.YMin < 0.003;
   const int16_t useFixed = Sets.UseInteger && !narrow ? Sets.UseInteger : int16_t(0);

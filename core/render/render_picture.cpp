@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "files/lesson_folder.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/paper_palette.h"
 #include "platform/pc.h"
 #include "platform/png_image.h"
 #include "ui/screen.h"
@@ -41,23 +43,33 @@ const char kNoMemory[] = "not enough memory for a picture of this size";
 constexpr int kMinSide = 2;
 
 const char kUsage[] =
-    "usage: quirnel-render [--size WxH] [--no-databar] [--palette screen|paper] [--quiet] "
-    "INPUT.PRM|INPUT.png OUTPUT.png\n"
+    "usage: quirnel-render [--size WxH] [--stretch] [--scale auto|N] [--no-databar]\n"
+    "                      [--palette screen|paper] [--quiet|--progress] INPUT.PRM|INPUT.png\n"
+    "                      OUTPUT.png\n"
     "       quirnel-render [--size WxH] --data OUTPUT.csv INPUT.PRM|INPUT.png\n"
     "  --size WxH     the picture's size in pixels, 2 to 16384 each way (default 640x480);\n"
-    "                 the data bar takes 20 rows of the height\n"
+    "                 the data bar takes 20 rows of the height; the plane keeps the\n"
+    "                 screen's aspect: where W:H is not 4:3, more of the plane is shown\n"
+    "                 across or up\n"
+    "  --stretch      the window's plane rectangle stretched onto W x H instead\n"
+    "  --scale        texts, ticks, lines and marks this many times as large as on the\n"
+    "                 screen; auto (default): the nearest whole number to H / 480\n"
     "  --no-databar   without the data bar at the bottom\n"
     "  --palette      screen: the program's colours (default); paper: white background,\n"
-    "                 black axes and texts, for printing\n"
+    "                 black axes and texts, light colours darkened, for printing\n"
     "  --quiet        no progress bar\n"
+    "  --progress     instead of the bar, a line \"N%\" on stderr at every percent\n"
     "  --data FILE    no picture: the orbit of a web, step or iteration-value diagram\n"
     "                 (n,x[,x2]), or per column of an orbit diagram value,period,lyapunov\n";
 
 struct Options {
   int width = 640, height = 480;
+  bool stretch = false;
+  int scale = 0; // 0: auto
   bool dataBar = true;
   bool paper = false;
   bool quiet = false;
+  bool progressLines = false;
   std::string input, output;
   std::string data; // --data: the CSV file written instead of a picture
 };
@@ -86,27 +98,50 @@ void ParseSize(const std::string &text, Options &o) {
     Usage("--size needs WIDTHxHEIGHT, each 2 to 16384 pixels, not '" + text + "'");
 }
 
+void ParseScale(const std::string &text, Options &o) {
+  if (text == "auto") {
+    o.scale = 0;
+    return;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.scale);
+  if (ec != std::errc() || end != text.data() + text.size() || o.scale < 1 ||
+      o.scale > pc::kMaxOverlayScale)
+    Usage("--scale is auto or a whole number 1 to " + std::to_string(pc::kMaxOverlayScale) +
+          ", not '" + text + "'");
+}
+
+// The nearest whole factor of H / 480, at least 1.
+int AutoScale(int height) {
+  return std::max(1, static_cast<int>((height + 240) / 480));
+}
+
 Options ParseOptions(int argc, char **argv) {
   Options o;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--size" || arg == "--palette" || arg == "--data") {
+    if (arg == "--size" || arg == "--palette" || arg == "--scale" || arg == "--data") {
       if (i + 1 >= argc)
         Usage(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--size")
         ParseSize(value, o);
+      else if (arg == "--scale")
+        ParseScale(value, o);
       else if (arg == "--data")
         o.data = value;
       else if (value == "screen" || value == "paper")
         o.paper = value == "paper";
       else
         Usage("--palette is screen or paper, not '" + value + "'");
+    } else if (arg == "--stretch") {
+      o.stretch = true;
     } else if (arg == "--no-databar") {
       o.dataBar = false;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--progress") {
+      o.progressLines = true;
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       throw pc::ProgramExit{kExitOk};
@@ -169,7 +204,7 @@ void QueueSteps(pc::HeadlessBackend &backend, const ParamRecord &r) {
 long ExpectedChecks(bool complex, int kind, const Options &o) {
   const ParamRecord &r = Cur();
   const CoordRecord w = BuildCoordRecord(r.XMin, r.XMax, r.YMin, r.YMax, false, false, o.width - 1,
-                                         o.height - 1, Sets.DataBar ? kDataBarHeight : 0);
+                                         o.height - 1, Sets.DataBar ? DataBarHeight() : 0);
   if (!complex)
     return w.PixRight + 2;
   if (kind == kJuliaSet && Par.JuliaMethod == kJuliaInverseIter)
@@ -178,6 +213,23 @@ long ExpectedChecks(bool complex, int kind, const Options &o) {
   for (const FractalPass &pass : FloatRowPlan(w, kind == kMandelbrotSet ? 1 : 0, r.Start2))
     rows += pass.last - pass.first + 1;
   return rows;
+}
+
+// The picture on paper: colour 0 white, the marked overlay (axes, ticks,
+// numbers) and the data bar's texts in the drawing colour black as ink,
+// every other colour as paper_palette prints it.
+std::vector<uint8_t> PaperPixels(const pc::Frame &frame) {
+  std::vector<uint8_t> pixels = frame.pixels;
+  const uint8_t *marks = pc::overlay_marks();
+  const auto ink = static_cast<uint8_t>(getmaxcolor());
+  const std::size_t width = static_cast<std::size_t>(frame.width);
+  const std::size_t barFrom =
+      static_cast<std::size_t>(std::max(0, frame.height - (Sets.DataBar ? DataBarHeight() : 0))) *
+      width;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    if (pixels[i] == ink && (i >= barFrom || (marks && marks[i])))
+      pixels[i] = pc::kPaperInk;
+  return pixels;
 }
 
 } // namespace
@@ -199,6 +251,7 @@ int RenderLoaded(const Options &o, pc::HeadlessBackend *backend) {
           " or more, or use --no-databar");
 
   pc::set_headless_screen(o.width, o.height);
+  pc::set_overlay_marking(o.paper);
   InitScreen(1, -1);
   if (backend) {
     if (!complex && kind <= kWebAndStep)
@@ -206,6 +259,7 @@ int RenderLoaded(const Options &o, pc::HeadlessBackend *backend) {
     else
       backend->expect(0, ExpectedChecks(complex, kind, o));
     backend->show_progress(!o.quiet && isatty(STDERR_FILENO));
+    backend->progress_lines(o.progressLines);
   }
   CoordRecord w;
   int16_t result = 0;
@@ -219,16 +273,17 @@ int RenderLoaded(const Options &o, pc::HeadlessBackend *backend) {
 
   pc::Frame frame;
   pc::render(frame, true);
-  if (o.paper) {
-    frame.rgb[0] = 0xFFFFFF;             // the background
-    frame.rgb[getmaxcolor()] = 0x000000; // axes, numbers and texts
-  }
   const std::vector<pc::PngText> texts = PictureTexts();
+  std::vector<uint8_t> paperPixels;
+  if (o.paper)
+    paperPixels = PaperPixels(frame);
+  const std::vector<uint32_t> rgb =
+      o.paper ? pc::paper_palette(frame.rgb) : std::vector<uint32_t>(frame.rgb, frame.rgb + 16);
+  const uint8_t *pixels = o.paper ? paperPixels.data() : frame.pixels.data();
   std::string error;
   const auto write = [&](std::FILE *file) {
     std::string why;
-    return pc::write_indexed_png(file, frame.width, frame.height, frame.pixels.data(), frame.rgb,
-                                 texts, why);
+    return pc::write_indexed_png(file, frame.width, frame.height, pixels, rgb, texts, why);
   };
   if (!WriteFileSafely(o.output.c_str(), write, false, ExistingFile::Replace, error))
     Fail(kExitFile, "cannot write " + o.output + ": " + error);
@@ -249,6 +304,9 @@ int quirnel_render_main(int argc, char **argv) {
       Sets.UseInteger = WhatCpu();
     if (!o.dataBar)
       Sets.DataBar = 0;
+    // The window of the picture at this size, also for --data's columns.
+    pc::set_overlay_scale(o.scale > 0 ? o.scale : AutoScale(o.height));
+    SetKeepScreenAspect(!o.stretch);
     if (!o.data.empty()) {
       std::string message;
       const int code = WriteOrbitData(o.data, o.width, o.height, message);

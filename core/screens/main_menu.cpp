@@ -9,6 +9,7 @@
 #include "core/model/globals.h"
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
+#include "core/pictures/picture_requests.h"
 #include "core/screens/fault_message.h"
 #include "core/screens/file_menus.h"
 #include "core/screens/function_menu.h"
@@ -61,10 +62,16 @@ public:
     UpdateItems();
   }
 
-  // Returns when the menu is to start afresh.
-  void Run() {
+  // Returns when the menu is to start afresh. drawFirst: the current record
+  // is drawn at once, as "Grafiek tekenen" answered with J draws it.
+  void Run(bool drawFirst) {
     TextModeCrt();
-    delay(130);
+    if (drawFirst) {
+      Draw();
+      setvisualpage(0);
+    } else {
+      delay(130);
+    }
     for (;;) {
       clrscr();
       UpdateItems();
@@ -98,6 +105,18 @@ private:
 
   void OpenForm() { FormRow() = Gegevens(FormRow(), &Par, CurrentDiagram()); }
 
+  void Draw() {
+    Tekenen(0, CurrentDiagram());
+    AfterDrawing();
+  }
+
+  // A drawing may have switched to another diagram: the form opens on the
+  // one now in use.
+  void AfterDrawing() {
+    OpenForm();
+    current_ = kItemDraw;
+  }
+
   void Do(int choice) {
     switch (choice) {
     case kItemFunctionType:
@@ -130,10 +149,7 @@ private:
     case kItemDraw:
       if (ToonGegevens(&Par, -1, 0) != 0)
         Tekenen(0, CurrentDiagram());
-      // A drawing may have switched to another diagram: the form opens on
-      // the one now in use.
-      OpenForm();
-      current_ = kItemDraw;
+      AfterDrawing();
       break;
     case kItemLastPicture:
       Tekenen(1, CurrentDiagram());
@@ -187,13 +203,19 @@ void StopDialogue() {
   dos_exit(0);
 }
 
-void Hoofdmenu() {
+void Hoofdmenu(bool drawFirst) {
   for (;;) {
     try {
+      const RequestScope requests;
+      if (TakePictureRequest())
+        drawFirst = true;
       MainMenu menu;
-      menu.Run();
+      menu.Run(drawFirst);
     } catch (const FloatFault &) {
       Catch_Error();
+    } catch (const PictureRequest &) {
+      // The next life loads and draws it.
     }
+    drawFirst = false;
   }
 }

@@ -50,9 +50,10 @@ void HeadlessBackend::poll() {
 }
 
 void HeadlessBackend::update_progress() {
-  if (!progress_)
+  if (!progress_ && !progressLines_)
     return;
-  if (!shown_ && std::chrono::steady_clock::now() - started_ < std::chrono::seconds(1))
+  if (!progressLines_ && !shown_ &&
+      std::chrono::steady_clock::now() - started_ < std::chrono::seconds(1))
     return;
   double share = 0;
   if (expected_waits_ > 0)
@@ -67,6 +68,11 @@ void HeadlessBackend::update_progress() {
 void HeadlessBackend::draw_bar(int percent) {
   shown_ = true;
   last_percent_ = percent;
+  if (progressLines_) {
+    std::fprintf(stderr, "%d%%\n", percent);
+    std::fflush(stderr);
+    return;
+  }
   const int filled = percent * kBarWidth / 100;
   std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled,
                "========================================", kBarWidth - filled, "", percent);
@@ -77,7 +83,8 @@ void HeadlessBackend::finish_progress() {
   if (!shown_)
     return;
   draw_bar(100);
-  std::fputc('\n', stderr);
+  if (!progressLines_)
+    std::fputc('\n', stderr);
   shown_ = false;
 }
 

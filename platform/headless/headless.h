@@ -23,6 +23,9 @@ public:
   void expect(long waits, long checks);
   // A bar on stderr once the drawing has taken a second.
   void show_progress(bool on) { progress_ = on; }
+  // Instead of the bar, from the start, a line "N%" on stderr at every
+  // percent (for a program that runs quirnel-render and shows its own bar).
+  void progress_lines(bool on) { progressLines_ = on; }
   // Completes a bar that was shown.
   void finish_progress();
 
@@ -46,7 +49,7 @@ private:
   long empty_waits_ = 0;
   long waits_ = 0, checks_ = 0;
   long expected_waits_ = 0, expected_checks_ = 0;
-  bool progress_ = false, shown_ = false;
+  bool progress_ = false, progressLines_ = false, shown_ = false;
   int last_percent_ = -1;
   uint64_t virtual_ms_ = 0;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

@@ -61,6 +61,8 @@ std::vector<WindowCase> Windows() {
       {"Julia, c = -0.75", kSetJulia, -0.75, 0, julia, 2000, 4},
       {"Mandelbrot, start 0.1 + 0.05i", kSetMandelbrot, 0.1, 0.05, whole, 2000, 4},
       {"Mandelbrot, boundary sqrt 2", kSetMandelbrot, 0, 0, whole, 2000, kRootTwoSquared},
+      // A boundary far beyond the usual one: long escapes, large values.
+      {"Mandelbrot, boundary 1e40", kSetMandelbrot, 0, 0, whole, 500, 1e40},
       {"Mandelbrot, on |z| = 2", kSetMandelbrot, 0, 0, halves, 200, 4},
       {"Julia, c = 0, on |z| = 2", kSetJulia, 0, 0, halves, 200, 4},
       {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, halves, 200, 4},
@@ -142,6 +144,29 @@ TEST_F(FractalCertifiedTest, DecidedPixelsHaveThePlainIndices) {
     }
     EXPECT_EQ(got, plain);
   }
+}
+
+// The row chooser gives every index of the plain loop, whichever kernel it
+// picks for a row (the table holds windows where it picks each, and where it
+// times both).
+TEST_F(FractalCertifiedTest, RowChooserGivesThePlainIndices) {
+  long certifiedRows = 0, extendedRows = 0;
+  for (const WindowCase &w : Windows()) {
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    FloatRowChooser chooser(s);
+    const int width = w.window.PixRight + 2;
+    std::vector<int32_t> row(static_cast<std::size_t>(width)), got;
+    for (int j = -1; j <= w.window.PixBottom; ++j) {
+      chooser.Row(j, -1, width, row.data());
+      got.insert(got.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(got, PlainIndices(w));
+    certifiedRows += chooser.CertifiedRows();
+    extendedRows += chooser.ExtendedRows();
+  }
+  EXPECT_GT(certifiedRows, 0);
+  EXPECT_GT(extendedRows, 0);
 }
 
 // Without its rounding terms the bound lets double's own orbit decide, and

@@ -1,8 +1,9 @@
 // Escape indices of the Julia and Mandelbrot iterations: the plain
 // iterations on points whose orbits are known, and the fast kernels (cycle
-// detection, eight lanes) against them.
+// detection, lanes) against them.
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST(FractalIterate, CycleDetectionKeepsEveryFloatingPointIndex) {
   }
 }
 
-// The fixed-point kernels, portable and eight-lane, against do_iter: random
+// The fixed-point kernels, portable and in lanes, against do_iter: random
 // orbits of every kind, limits up to N above 16 bits.
 TEST(FractalIterate, FixedKernelsGiveTheIndicesOfDoIter) {
   std::mt19937 random(7);
@@ -178,6 +179,105 @@ TEST(FractalIterate, FixedKernelsOnTheExampleOrbits) {
   // N above 32767 counts in 32 bits.
   EXPECT_EQ(FixedEscape(0, 0, 0, 0, 4 * 65536, 100000), 100000);
   EXPECT_EQ(FixedEscape(0, 0, 0, 0, 4 * 65536, 0), 0);
+}
+
+// The lanes against do_iter on whole windows: interior-heavy
+// (long cycles of the rounded orbit), boundary-heavy, Julia sets, limits
+// around the kernel's block of steps.
+struct FixedWindowCase {
+  const char *name;
+  bool mandelbrot;
+  double s1, s2; // Mandelbrot: z0; Julia: c
+  double xLow, xHigh, yLow, yHigh;
+  int32_t iterations;
+  double boundary2;
+};
+
+struct FixedWindowIndices {
+  std::vector<int32_t> plain, kernel;
+};
+
+FixedWindowIndices IndicesOf(const FixedWindowCase &w, FixedKernel kernel) {
+  constexpr int kColumns = 61, kRows = 45; // 61: a row is no multiple of the lanes
+  std::vector<Fixed> xs(kColumns);
+  for (int i = 0; i < kColumns; ++i)
+    xs[i] = ToFixed(w.xLow + (w.xHigh - w.xLow) * i / (kColumns - 1));
+  FixedRowSetup row;
+  row.xs = xs.data();
+  row.count = kColumns;
+  row.mandelbrot = w.mandelbrot;
+  row.fixedRe = ToFixed(w.s1);
+  row.fixedIm = ToFixed(w.s2);
+  row.limit = static_cast<uint32_t>(ToFixed(w.boundary2));
+  row.iterations = w.iterations;
+  FixedWindowIndices got;
+  std::vector<int32_t> out(kColumns);
+  SetFixedKernel(kernel);
+  for (int j = 0; j < kRows; ++j) {
+    row.y = ToFixed(w.yHigh - (w.yHigh - w.yLow) * j / (kRows - 1));
+    FixedRowEscapes(row, out.data());
+    got.kernel.insert(got.kernel.end(), out.begin(), out.end());
+    for (Fixed x : xs) {
+      const Fixed zx = w.mandelbrot ? row.fixedRe : x, zy = w.mandelbrot ? row.fixedIm : row.y;
+      const Fixed cx = w.mandelbrot ? x : row.fixedRe, cy = w.mandelbrot ? row.y : row.fixedIm;
+      got.plain.push_back(w.iterations -
+                          static_cast<int32_t>(do_iter(zx, zy, cx, cy, row.limit,
+                                                       static_cast<uint32_t>(w.iterations))));
+    }
+  }
+  SetFixedKernel(FixedKernel::Auto);
+  return got;
+}
+
+// The number of positions where two index tables differ; the first few
+// spelled out in *where.
+int IndexDifferences(const std::vector<int32_t> &expected, const std::vector<int32_t> &got,
+                     std::string *where) {
+  if (expected.size() != got.size())
+    return -1;
+  int count = 0;
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    if (expected[k] != got[k] && ++count <= 3)
+      *where += " pixel " + std::to_string(k) + ": " + std::to_string(expected[k]) + " vs " +
+                std::to_string(got[k]);
+  return count;
+}
+
+TEST(FractalIterate, FixedLanesGiveTheIndicesOfDoIterOnWholeWindows) {
+  if (!Avx2Available())
+    GTEST_SKIP() << "no AVX2";
+  const FixedWindowCase cases[] = {
+      {"Mandelbrot, default window, N 1000", true, 0, 0, -2, 2, -1.4375, 1.4375, 1000, 4},
+      {"Mandelbrot, -0.75..-0.73 x 0.1..0.12, N 10000", true, 0, 0, -0.75, -0.73, 0.1, 0.12, 10000,
+       4},
+      {"Mandelbrot, seahorse valley, N 3000", true, 0, 0, -0.7501, -0.7499, 0.0075, 0.008, 3000, 4},
+      {"Mandelbrot, start 0.1 + 0.05i", true, 0.1, 0.05, -2, 2, -1.5, 1.5, 2000, 4},
+      {"Mandelbrot, boundary 1", true, 0, 0, -2, 2, -1.5, 1.5, 500, 1},
+      {"Mandelbrot, boundary 100", true, 0, 0, -2, 2, -1.5, 1.5, 500, 100},
+      {"Julia, c = -1", false, -1, 0, -2, 2, -1.5, 1.5, 3000, 4},
+      {"Julia, c = -0.123 + 0.745i", false, -0.123, 0.745, -1.5, 1.5, -1.2, 1.2, 3000, 4},
+      {"Julia, c = 0.2501 (no interior)", false, 0.2501, 0, -0.6, 0.6, -0.45, 0.45, 5000, 4},
+  };
+  for (const FixedWindowCase &w : cases)
+    for (int32_t n : {w.iterations, 1, 7, 8, 9, 16, 17}) {
+      SCOPED_TRACE(testing::Message() << w.name << ", N " << n);
+      FixedWindowCase c = w;
+      c.iterations = n;
+      const FixedWindowIndices got = IndicesOf(c, FixedKernel::Avx2);
+      std::string where;
+      EXPECT_EQ(IndexDifferences(got.plain, got.kernel, &where), 0) << where;
+    }
+}
+
+// The comparison above sees a single wrong index.
+TEST(FractalIterate, WindowComparisonSeesASingleWrongIndex) {
+  const FixedWindowCase w = {"Julia, c = -1", false, -1, 0, -2, 2, -1.5, 1.5, 300, 4};
+  FixedWindowIndices got = IndicesOf(w, FixedKernel::Auto);
+  std::string where;
+  ASSERT_EQ(IndexDifferences(got.plain, got.kernel, &where), 0) << where;
+  got.kernel[got.kernel.size() / 2] -= 1;
+  EXPECT_EQ(IndexDifferences(got.plain, got.kernel, &where), 1);
+  EXPECT_NE(where.find(std::to_string(got.kernel.size() / 2)), std::string::npos);
 }
 
 } // namespace

@@ -55,7 +55,8 @@ RunResult Render(const Scratch &dir, const std::vector<std::string> &args) {
 struct FixedMandelbrot {
   int right, bottom;
   int64_t X1, Y2, DX, DY;
-  FixedMandelbrot(int w, int h) : right(w - 1), bottom(h - 1 - 20) {
+  // scale: of the data bar's height (20 at 1).
+  FixedMandelbrot(int w, int h, int scale) : right(w - 1), bottom(h - 1 - 20 * scale) {
     auto raw = [](double v) { return static_cast<int64_t>(std::trunc(v * 65536.0)); };
     const double xLow = -2 - 0.16, xHigh = 2 + 0.16, yLow = -1.4375 - 0.115, yHigh = 1.4375 + 0.115;
     X1 = raw(xLow);
@@ -125,15 +126,27 @@ std::vector<uint32_t> PaletteOf(const std::string &bytes) {
   return rgb;
 }
 
+// At 4:3 (and at any shape stretched) the window is mapped onto the whole
+// screen; the data bar and the axes grow with the scale (auto: H / 480).
 TEST(Render, LargerScreensFollowTheFormulas) {
-  for (const auto &[w, h] : {std::pair{1920, 1440}, std::pair{4000, 3000}})
+  struct Case {
+    int w, h, scale;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {1920, 1440, 3, {}}, {4000, 3000, 6, {}}, {1920, 1080, 1, {"--stretch", "--scale", "1"}}};
+  for (const auto &[w, h, scale, options] : cases)
     for (const int16_t method : {kJuliaFilled, kJuliaEscape}) {
       SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " method " +
                    std::to_string(method));
       Scratch dir;
       const std::string prm = MandelbrotPrm(dir, method);
-      const RunResult run =
-          Render(dir, {"--size", std::to_string(w) + "x" + std::to_string(h), prm, "big.png"});
+      std::vector<std::string> args = options;
+      for (const std::string &a :
+           {std::string("--size"), std::to_string(w) + "x" + std::to_string(h), prm,
+            std::string("big.png")})
+        args.push_back(a);
+      const RunResult run = Render(dir, args);
       ASSERT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, ""); // no progress bar without a terminal
       const Image big = dir.png("big.png");
@@ -142,7 +155,7 @@ TEST(Render, LargerScreensFollowTheFormulas) {
       ASSERT_EQ(big.height, static_cast<unsigned>(h));
       const std::vector<uint32_t> palette = PaletteOf(dir.read("big.png"));
       ASSERT_EQ(palette.size(), 16u);
-      const FixedMandelbrot m(w, h);
+      const FixedMandelbrot m(w, h, scale);
       // Rows below the real axis are the mirror image of those above.
       const int axisRow = static_cast<int>(m.Y2 * m.bottom / m.DY);
       const int axisColumn = static_cast<int>(-m.X1 * m.right / m.DX);
@@ -153,10 +166,10 @@ TEST(Render, LargerScreensFollowTheFormulas) {
       std::map<uint32_t, int> numberOf{{0u, 0}};
       int compared = 0, wrong = 0, inside = 0;
       for (int y = 30; y < m.bottom; ++y) {
-        if (std::abs(y - axisRow) < 24)
+        if (std::abs(y - axisRow) < 24 * scale)
           continue; // the horizontal axis and its numbers
         for (int x = 0; x < m.right; x += 3) {
-          if (std::abs(x - axisColumn) < 40)
+          if (std::abs(x - axisColumn) < 40 * scale)
             continue; // the vertical axis and its numbers
           const int n = m.escape(x, y <= m.bottom / 2 ? y : m.bottom - y);
           const int number = ColourNumber(method, n);
@@ -172,8 +185,8 @@ TEST(Render, LargerScreensFollowTheFormulas) {
         }
       }
       EXPECT_EQ(wrong, 0);
-      EXPECT_GT(compared, w * h / 4);
-      EXPECT_GT(inside, compared / 20);
+      EXPECT_GT(compared, w * h / 5);
+      EXPECT_GT(inside, compared / 25);
       EXPECT_GE(rgbOf.size(), method == kJuliaFilled ? 2u : 13u);
     }
 }

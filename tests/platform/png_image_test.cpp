@@ -86,8 +86,36 @@ TEST_P(PngPackings, DecodesToTheColoursOfEveryPixel) {
   std::remove(path.c_str());
 }
 
+// Several strips of a megabyte each, with rows that repeat across the cuts
+// (matches reaching back into the strip before).
+TEST_P(PngPackings, APictureOfManyStripsDecodesToEveryPixel) {
+  const int width = 1999, height = 1601;
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  std::mt19937 random(11);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          static_cast<uint8_t>(random() % 97 == 0 ? random() % 16 : (x / 7 + y % 37) % 16);
+  uint32_t rgb[16];
+  for (int i = 0; i < 16; ++i)
+    rgb[i] = 0x110000u * static_cast<uint32_t>(i) + static_cast<uint32_t>(15 - i);
+  const std::string path = TempPath("quirnel_png_strips_test.png");
+  std::string error;
+  ASSERT_TRUE(
+      write_indexed_png(path, width, height, pixels.data(), rgb, {}, error, false, GetParam()))
+      << error;
+  const Decoded d = DecodeWithLibpng(path);
+  ASSERT_EQ(d.rgb.size(), pixels.size() * 3);
+  int wrong = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    wrong += d.rgb[i * 3 + 2] != 15 - pixels[i];
+  EXPECT_EQ(wrong, 0);
+  std::remove(path.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Packing, PngPackings,
-                         ::testing::Values(PngPacking::Default, PngPacking::Stored));
+                         ::testing::Values(PngPacking::Default, PngPacking::Stored,
+                                           PngPacking::Zlib, PngPacking::ZlibStrips));
 
 TEST(PngImage, TextChunksComeBackAndLibpngStillReadsTheImage) {
   std::vector<uint8_t> pixels(4, 3);
