@@ -50,6 +50,8 @@ const Elsewhere kElsewhere[] = {
     {"cmake ", "the install (tests/install)"},
     {"build-asan/tests/fuzz/monkey", "the sanitizer build's long walk"},
     {"build-fuzz/", "the fuzz build (test.sh)"},
+    {"scripts/package-deb.sh", "the Debian package (its own test)"},
+    {"sudo apt install ./build/quirnel_", "installs the Debian package"},
 };
 
 TEST(ReadmeExamples, RunAsWritten) {
@@ -64,8 +66,10 @@ TEST(ReadmeExamples, RunAsWritten) {
       skipped = skipped || line.rfind(e.start, 0) == 0;
     if (skipped)
       continue;
-    EXPECT_TRUE(line.rfind("build/bin/", 0) == 0 || line.rfind("mkdir ", 0) == 0)
-        << "an example this test does not know: " << line;
+    if (line.rfind("build/bin/", 0) != 0 && line.rfind("mkdir ", 0) != 0) {
+      ADD_FAILURE() << "an example this test does not know: " << line;
+      continue;
+    }
     const replay_e2e::RunResult run = dir.run_args("/bin/sh", {"-c", line});
     EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
     ++ran;
