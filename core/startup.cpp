@@ -19,6 +19,7 @@
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/logo.h"
+#include "ui/pointer.h"
 #include "ui/screen.h"
 
 namespace {
@@ -158,6 +159,7 @@ void ShowLogo(bool textLogo) {
   Tlogo();
   gotoxy(10, 23);
   cputs("Druk op een toets...");
+  AwaitKeyOrClick();
   getkey();
 }
 

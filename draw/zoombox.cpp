@@ -97,7 +97,30 @@ CoordRecord ZoomCorners(const CoordRecord &current, const ZoomRect &r) {
   return w;
 }
 
+namespace {
+bool zoomQueued = false;
+CoordRecord queuedZoom{};
+} // namespace
+
+void QueueMouseZoom(const CoordRecord &result) {
+  queuedZoom = result;
+  zoomQueued = true;
+}
+
+bool MouseZoomQueued() {
+  return zoomQueued;
+}
+
+void DropMouseZoom() {
+  zoomQueued = false;
+}
+
 CoordRecord &ZoomBox(const CoordRecord &current, CoordRecord &result) {
+  if (zoomQueued) {
+    zoomQueued = false;
+    result = queuedZoom;
+    return result;
+  }
   result = current;
   const char *help[kHelpLines] = {
       "ENTER    - Start uitvergroten    ", "ESCAPE   - Uitvergroten afbreken ",

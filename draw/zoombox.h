@@ -18,3 +18,9 @@ struct ZoomRect {
 // The plane window of rectangle `r` drawn on the picture of `current`
 // (PixLeft and PixTop are taken as 0).
 CoordRecord ZoomCorners(const CoordRecord &current, const ZoomRect &r);
+
+// A window the user chose with the mouse on the picture (wheel or drag):
+// the next ZoomBox returns it at once, without its dialogue.
+void QueueMouseZoom(const CoordRecord &result);
+bool MouseZoomQueued();
+void DropMouseZoom();

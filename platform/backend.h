@@ -55,6 +55,7 @@ void push_key(uint8_t ch, uint8_t scan);
 // 0..199 in text mode (8 by 8 per cell).
 void mouse_moved_to(int x, int y);        // the user moved the pointer: counts motion
 void mouse_button(int button, bool down); // 0 left, 1 right, 2 middle
+void mouse_wheel(int notches);            // positive: forward (away from the user)
 bool mouse_shown();                       // the driver's pointer is visible
 void mouse_position(int *x, int *y);
 

@@ -97,6 +97,13 @@ bool bios_key_waiting() {
   return key_available();
 }
 
+bool bios_key_write(uint8_t ch, uint8_t scan) {
+  if (g.keys.size() >= kBufferKeys)
+    return false;
+  g.keys.push_back({ch, scan});
+  return true;
+}
+
 bool bios_key_queued(uint8_t ch) {
   pc::detail::poll_backend();
   if (ch == 0)

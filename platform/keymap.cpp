@@ -41,7 +41,64 @@ int function_key_number(std::string_view name) {
   return n >= 1 && n <= 12 && name[1] != '0' ? n : 0;
 }
 
+struct ScriptKey {
+  std::string_view name;
+  uint8_t ch;
+  uint8_t scan;
+};
+
+constexpr ScriptKey kScriptKeys[] = {
+    {"ENTER", 13, 28},      {"ESC", 27, 1},         {"BS", 8, 14},
+    {"TAB", 9, 15},         {"SPACE", 32, 57},      {"DEL", 0, SCAN_DEL},
+    {"INS", 0, SCAN_INS},   {"HOME", 0, SCAN_HOME}, {"END", 0, SCAN_END},
+    {"PGUP", 0, SCAN_PGUP}, {"PGDN", 0, SCAN_PGDN}, {"UP", 0, SCAN_UP},
+    {"DOWN", 0, SCAN_DOWN}, {"LEFT", 0, SCAN_LEFT}, {"RIGHT", 0, SCAN_RIGHT},
+    {"F1", 0, SCAN_F1},     {"F2", 0, SCAN_F2},     {"F3", 0, SCAN_F3},
+    {"F4", 0, SCAN_F4},     {"F5", 0, SCAN_F5},     {"F6", 0, SCAN_F6},
+    {"F7", 0, SCAN_F7},     {"F8", 0, SCAN_F8},     {"F9", 0, SCAN_F9},
+    {"F10", 0, SCAN_F10},   {"F11", 0, SCAN_F11},   {"F12", 0, SCAN_F12},
+};
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
 } // namespace
+
+std::optional<DosKey> dos_key_named(std::string_view name) {
+  if (name.size() == 1) {
+    const auto c = static_cast<unsigned char>(name[0]);
+    if (c < 33 || c > 126)
+      return std::nullopt;
+    return DosKey{c, scan_code_for_char(c)};
+  }
+  for (const ScriptKey &key : kScriptKeys)
+    if (same_ignoring_case(name, key.name))
+      return DosKey{key.ch, key.scan};
+  return std::nullopt;
+}
+
+std::string dos_key_names() {
+  std::string names;
+  int functionKeys = 0;
+  for (const ScriptKey &key : kScriptKeys) {
+    const std::string_view name = key.name;
+    if (name.size() > 1 && name[0] == 'F' && name[1] >= '0' && name[1] <= '9') {
+      ++functionKeys;
+      continue;
+    }
+    names += std::string(name) + ", ";
+  }
+  return names + "F1..F" + std::to_string(functionKeys);
+}
 
 std::optional<DosKey> dos_key_for(std::string_view name, KeyModifiers mods) {
   if (name == "Enter")

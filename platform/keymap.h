@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -26,6 +27,13 @@ struct KeyModifiers {
 // Alt. nullopt for keys whose text arrives as typed characters, and for keys
 // DOS does not know.
 std::optional<DosKey> dos_key_for(std::string_view name, KeyModifiers modifiers);
+
+// The DOS key press of a key as replay scripts and the page's key bar name
+// it: ENTER, ESC, BS, TAB, SPACE, DEL, INS, HOME, END, PGUP, PGDN, UP, DOWN,
+// LEFT, RIGHT, F1..F12 (in any case), or one printable ASCII character.
+std::optional<DosKey> dos_key_named(std::string_view name);
+// Those names for a message: "ENTER, ESC, ..., RIGHT, F1..F12".
+std::string dos_key_names();
 
 // The DOS key press of a typed character (UTF-8, one character); nullopt
 // when code page 437 has no such character or it is a control character.

@@ -82,6 +82,11 @@ struct Machine {
   bool mouseAttached = true; // used when no backend is set
   int mouseX = 320, mouseY = 100;
   int mouseButtons = 0;
+  // Presses and releases of each button since function 5 / 6 last asked for
+  // that button, with the pointer where the last one happened.
+  int pressCount[3] = {}, releaseCount[3] = {};
+  int pressX[3] = {}, pressY[3] = {}, releaseX[3] = {}, releaseY[3] = {};
+  int wheelNotches = 0; // forward minus back since the last wheel reading
   int mickeysX = 0, mickeysY = 0;
   int mouseShowCounter = -1; // shown while 0
   int rangeXMin = 0, rangeXMax = 639, rangeYMin = 0, rangeYMax = 199;

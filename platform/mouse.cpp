@@ -32,6 +32,9 @@ void clamp_position() {
 namespace pc::detail {
 void reset_mouse_driver() {
   g.mouseButtons = 0;
+  for (int b = 0; b < 3; ++b)
+    g.pressCount[b] = g.releaseCount[b] = 0;
+  g.wheelNotches = 0;
   g.mickeysX = g.mickeysY = 0;
   g.mouseShowCounter = -1;
   g.rangeXMin = 0;
@@ -69,6 +72,39 @@ void mouse_driver_status(int *buttons, int *x, int *y) {
   *buttons = g.mouseButtons;
   *x = g.mouseX;
   *y = g.mouseY;
+}
+
+namespace {
+int take_count(int button, int *counts, const int *xs, const int *ys, int *buttons, int *x,
+               int *y) {
+  pc::detail::poll_backend();
+  *buttons = g.mouseButtons;
+  if (button < 0 || button > 2) {
+    *x = g.mouseX;
+    *y = g.mouseY;
+    return 0;
+  }
+  const int count = counts[button];
+  counts[button] = 0;
+  *x = count ? xs[button] : g.mouseX;
+  *y = count ? ys[button] : g.mouseY;
+  return count;
+}
+} // namespace
+
+int mouse_driver_presses(int button, int *buttons, int *x, int *y) {
+  return take_count(button, g.pressCount, g.pressX, g.pressY, buttons, x, y);
+}
+
+int mouse_driver_releases(int button, int *buttons, int *x, int *y) {
+  return take_count(button, g.releaseCount, g.releaseX, g.releaseY, buttons, x, y);
+}
+
+int mouse_driver_wheel() {
+  pc::detail::poll_backend();
+  const int notches = g.wheelNotches;
+  g.wheelNotches = 0;
+  return notches;
 }
 
 void mouse_driver_motion(int *mickeysX, int *mickeysY) {
@@ -131,10 +167,25 @@ void mouse_moved_to(int x, int y) {
 void mouse_button(int button, bool down) {
   if (button < 0 || button > 2)
     return;
-  if (down)
-    g.mouseButtons |= 1 << button;
-  else
-    g.mouseButtons &= ~(1 << button);
+  const int bit = 1 << button;
+  if (down == ((g.mouseButtons & bit) != 0))
+    return; // no change: a repeated event counts nothing
+  if (down) {
+    g.mouseButtons |= bit;
+    ++g.pressCount[button];
+    g.pressX[button] = g.mouseX;
+    g.pressY[button] = g.mouseY;
+  } else {
+    g.mouseButtons &= ~bit;
+    ++g.releaseCount[button];
+    g.releaseX[button] = g.mouseX;
+    g.releaseY[button] = g.mouseY;
+  }
+}
+
+void mouse_wheel(int notches) {
+  // Far beyond any hand on a wheel; keeps the sum from overflowing.
+  g.wheelNotches = std::clamp(g.wheelNotches + notches, -1000, 1000);
 }
 
 bool mouse_shown() {

@@ -188,6 +188,9 @@ bool bios_key_waiting();
 // The BIOS keyboard buffer read in place: true when a key with character
 // code ch waits anywhere in it, also behind other keys.
 bool bios_key_queued(uint8_t ch);
+// BIOS function 05h: puts a key at the end of the keyboard buffer as if it
+// had been typed; false when the buffer is full.
+bool bios_key_write(uint8_t ch, uint8_t scan);
 // DOS function 08h: one character without echo (waits).
 int dos_read_char();
 
@@ -258,6 +261,16 @@ void mouse_driver_show();
 void mouse_driver_hide();
 // Function 3: button bits (bit 0 left, 1 right, 2 middle) and position.
 void mouse_driver_status(int *buttons, int *x, int *y);
+// Functions 5 and 6: presses (releases) of one button (0 left, 1 right,
+// 2 middle) since the previous call of the same function for it, which
+// clears the count; the pointer where the last one happened goes to *x, *y
+// and the current button bits to *buttons. A press and release between two
+// status reads so still count.
+int mouse_driver_presses(int button, int *buttons, int *x, int *y);
+int mouse_driver_releases(int button, int *buttons, int *x, int *y);
+// The wheel's notches since the previous call, which clears them: positive
+// turned forward (away from the user), negative back.
+int mouse_driver_wheel();
 // Function 0Bh: motion counted since the previous call, which clears it.
 void mouse_driver_motion(int *mickeysX, int *mickeysY);
 // Function 4: moves the pointer; the move is not counted as motion.

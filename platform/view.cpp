@@ -11,10 +11,10 @@ constexpr int kBaseW = 640;
 constexpr int kBaseH = 480;
 } // namespace
 
-ViewRect view_rect(int out_w, int out_h) {
+ViewRect view_rect(int out_w, int out_h, Scaling scaling) {
   out_w = std::max(out_w, 1);
   out_h = std::max(out_h, 1);
-  int scale = std::min(out_w / kBaseW, out_h / kBaseH);
+  int scale = scaling == Scaling::Fill ? 0 : std::min(out_w / kBaseW, out_h / kBaseH);
   int w, h;
   if (scale >= 1) {
     w = kBaseW * scale;

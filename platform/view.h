@@ -1,5 +1,6 @@
 // Where the emulated screen sits in a window or canvas: shown at 4:3, scaled by a
-// whole number where the window allows it, centred with black borders.
+// whole number where the window allows it (or to fill it), centred with black
+// borders.
 #pragma once
 
 namespace pc {
@@ -8,8 +9,12 @@ struct ViewRect {
   int x, y, w, h;
 };
 
+// How the screen is scaled into its output: by a whole number where the
+// output allows it, or as large as the output allows (any factor).
+enum class Scaling { WholeFactors, Fill };
+
 // The screen's place in an output of out_w x out_h pixels.
-ViewRect view_rect(int out_w, int out_h);
+ViewRect view_rect(int out_w, int out_h, Scaling scaling = Scaling::WholeFactors);
 
 // An output pixel position as a screen pixel of a width x height screen,
 // clamped to the screen.

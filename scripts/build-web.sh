@@ -25,7 +25,8 @@ site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
 cp web/index.html web/page.js web/page.css web/lessons.js web/png_pack.js web/picture.js \
-  web/picture_worker.js web/app.js web/sw.js web/manifest.webmanifest "$site"/
+  web/picture_worker.js web/app.js web/sw.js web/manifest.webmanifest \
+  web/touch.js docs/KEYS.md "$site"/
 cp "$native"/icon/icon-192.png "$native"/icon/icon-512.png "$site"/
 cp build-web/single/bin/quirnel-render.js build-web/single/bin/quirnel-render.wasm "$site"/
 cp build-web/single/bin/quirnel.js build-web/single/bin/quirnel.wasm "$site"/

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "ui/pointer.h"
 
 int getkey() {
   int ch = getch();
@@ -123,13 +124,40 @@ int input(const char *text, int x, int y, int width, int back, int fore, int cha
     cputs(field.text());
     print_repeated(' ', width - field.text_length());
   }
-  gotoxy(x, y);
+  // A field of a form takes clicks on the form's other rows and the wheel.
+  int formFirst = 0, formLast = 0;
+  const bool form = TakeFormRows(&formFirst, &formLast);
+  int p = 0;
+  auto cell_under = [&](int column) {
+    return std::clamp(column - x, 0, std::min(field.text_length(), width));
+  };
+  int column = 0;
+  if (TakeClickedColumn(y, &column))
+    p = cell_under(column);
+  gotoxy(x + p, y);
   _setcursortype(_NORMALCURSOR);
 
-  int p = 0;
   int key;
   for (;;) {
-    key = getkey();
+    const PointerEvent event = WaitForKeyOrPointer(form);
+    if (event.kind == PointerEvent::LeftClick) {
+      if (event.row() == y && event.column() >= x && event.column() <= x + width) {
+        p = cell_under(event.column());
+        gotoxy(x + p, y);
+        continue;
+      }
+      if (!form || event.row() < formFirst || event.row() > formLast)
+        continue;
+      SetClickedCell(event.row(), event.column());
+      key = KEY_CLICKED_ROW + event.row();
+      break;
+    }
+    if (event.kind == PointerEvent::RightClick)
+      key = KEY_ESC;
+    else if (event.kind == PointerEvent::Wheel)
+      key = event.notches > 0 ? KEY_UP : KEY_DOWN;
+    else
+      key = getkey();
     if (ends_editing(key))
       break;
     switch (key) {

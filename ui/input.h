@@ -40,6 +40,9 @@ int getkey();
 // charClass. masked: typed characters echo as '*'. The edited text goes to
 // result (at least width + 1 bytes, or the length of text + 1 when longer)
 // whatever key ended the editing. Returns that key: KEY_ENTER, KEY_ESC,
-// KEY_UP, KEY_DOWN or KEY_F1..KEY_F4.
+// KEY_UP, KEY_DOWN or KEY_F1..KEY_F4. With the mouse: a click in the field
+// puts the cursor under the pointer, a right click is ESC; in a form (the
+// field mover has just handed over) the wheel is CRSR-UP/DN and a click on
+// another row of the form returns KEY_CLICKED_ROW + that row (ui/pointer.h).
 int input(const char *text, int x, int y, int width, int back, int fore, int charClass, int masked,
           char *result);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/pc.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -311,6 +312,7 @@ void Glogo() {
   setcolor(15);
   outtextxy(width - textwidth(gLine8.bytes), height - 12, gLine8.bytes);
 
+  AwaitKeyOrClick(); // a click or a tap on the screen continues too
   // An extended key comes as 0 and its scan code: take both.
   if (getch() == 0)
     getch();

@@ -7,6 +7,8 @@
 #include <new>
 
 #include "platform/pc.h"
+#include "ui/input.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -84,6 +86,38 @@ int InfoBox(const char *const *lines, int widthChars, int lineCount) {
     if (lines[i])
       outtextxy(left, top + i * lineHeight, lines[i]);
 
+  // A click on a line presses that line's key, a click on a box without
+  // keys (a notice) ENTER; a right click is ESC.
+  const int charWidth = std::max(textwidth("A"), 1);
+  bool keys = false;
+  for (int i = 0; i < lineCount && !keys; ++i)
+    keys = KeyOfBoxLine(lines[i], 0) != 0;
+  const BoxPointerHandler handler = GetBoxPointerHandler();
+  for (;;) {
+    const PointerEvent event = WaitForKeyOrPointer(handler != nullptr);
+    if (event.kind == PointerEvent::KeyWaiting)
+      break;
+    if (event.kind == PointerEvent::RightClick) {
+      PressKey(KEY_ESC);
+      break;
+    }
+    const int line = event.y >= top ? (event.y - top) / std::max(lineHeight, 1) : -1;
+    const bool inside =
+        event.x >= left - 5 && event.x <= left + W + 5 && line >= 0 && line < lineCount;
+    if (event.kind == PointerEvent::Wheel || !inside) {
+      if (handler && handler(event))
+        break;
+      continue;
+    }
+    if (!keys) {
+      PressKey(KEY_ENTER);
+      break;
+    }
+    if (const int lineKey = KeyOfBoxLine(lines[line], (event.x - left) / charWidth)) {
+      PressKey(lineKey);
+      break;
+    }
+  }
   int key = getch();
 
   setcolor(saved.color);

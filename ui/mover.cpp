@@ -5,11 +5,24 @@
 
 #include "platform/pc.h"
 #include "ui/input.h"
+#include "ui/pointer.h"
 
 namespace {
 
 bool is_blank(const MenuItem &item) {
   return std::strcmp(item.Text, " ") == 0;
+}
+
+// Whether line `line` (0 the first) of the item's text shows a character.
+bool shows_on(const MenuItem &item, int line) {
+  int at = 0;
+  for (const char *c = item.Text; *c && at <= line; ++c) {
+    if (*c == '\n')
+      ++at;
+    else if (at == line && *c != ' ' && *c != '\b' && *c != '\r')
+      return true;
+  }
+  return false;
 }
 
 void print_item(const MenuItem &item, int x, int row, int fore, int back) {
@@ -58,16 +71,54 @@ int mover(const char *title, int x, int y, int, int hiText, int hiBack, int loTe
       print_item(items[i], x, y + i, loText, loBack);
   }
 
+  // The bar to item i, which is not blank.
+  auto move_to = [&](int i) {
+    print_item(items[current], x, y + current, loText, loBack);
+    current = i;
+    print_item(items[current], x, y + current, hiText, hiBack);
+  };
+  // The item shown on a row: item i is printed from row y + i on, and each
+  // line feed in its text moves it a row down.
+  auto clicked_item = [&](int row) {
+    for (int i = first; i < count; ++i)
+      if (!is_blank(items[i]) && shows_on(items[i], row - (y + i)))
+        return i;
+    return -1;
+  };
   for (;;) {
+    int repeats = 1;
     if (items[current].Marker == MENU_ENTRY) {
-      key = getkey();
+      const PointerEvent event = WaitForKeyOrPointer(true);
+      if (event.kind == PointerEvent::LeftClick) {
+        // A click on an item chooses it as the arrows and ENTER would.
+        const int i = clicked_item(event.row());
+        if (i < 0)
+          continue;
+        move_to(i);
+        if (items[current].Marker == MENU_ENTRY)
+          return done(current);
+        SetClickedCell(event.row(), event.column());
+        key = 0;
+      } else if (event.kind == PointerEvent::RightClick) {
+        key = KEY_ESC;
+      } else if (event.kind == PointerEvent::Wheel) {
+        key = event.notches > 0 ? KEY_UP : KEY_DOWN;
+        repeats = event.notches > 0 ? event.notches : -event.notches;
+      } else {
+        key = getkey();
+      }
       if (key == KEY_ENTER)
         return done(current);
       if (key == KEY_ESC)
         return done(KEY_ESC);
     }
-    if (key == KEY_UP || key == KEY_DOWN) {
-      print_item(items[current], x, y + current, loText, loBack);
+    if (IsRowClick(key)) {
+      // A form row clicked while its neighbour was being edited.
+      const int i = clicked_item(key - KEY_CLICKED_ROW);
+      if (i >= 0)
+        move_to(i);
+    }
+    for (int r = 0; r < repeats && (key == KEY_UP || key == KEY_DOWN); ++r) {
       int next = -1;
       if (key == KEY_UP) {
         for (int i = current - 1; i >= first && next < 0; --i)
@@ -84,13 +135,14 @@ int mover(const char *title, int x, int y, int, int hiText, int hiBack, int loTe
           if (!is_blank(items[i]))
             next = i;
       }
-      if (next >= 0)
-        current = next;
-      print_item(items[current], x, y + current, hiText, hiBack);
-    } else if (key == KEY_PGUP || key == KEY_PGDN) {
-      return done(key);
+      move_to(next >= 0 ? next : current);
+      if (items[current].Marker != MENU_ENTRY)
+        break;
     }
+    if (key == KEY_PGUP || key == KEY_PGDN)
+      return done(key);
     if (items[current].Marker != MENU_ENTRY) {
+      OfferFormRows(y + first, y + count - 1);
       _setcursortype(_NORMALCURSOR);
       return done(current);
     }

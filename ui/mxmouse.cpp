@@ -48,9 +48,22 @@ void HideMouse() {
   }
 }
 
+bool MouseCursorShown() {
+  return pointerShown;
+}
+
 MouseStatus *GetMouseStatus(MouseStatus *status) {
   int bits = 0, x = 0, y = 0;
-  mouse_driver_status(&bits, &x, &y);
+  // A button pressed since the previous reading reads as down even when it
+  // is up again: a quick click between two readings is not lost.
+  for (int button = 0; button < 3; ++button) {
+    int held = 0, px = 0, py = 0;
+    if (mouse_driver_presses(button, &held, &px, &py) > 0)
+      bits |= 1 << button;
+  }
+  int held = 0;
+  mouse_driver_status(&held, &x, &y);
+  bits |= held;
   status->Button = held_button(bits);
   status->MouseX = static_cast<int16_t>(x);
   status->MouseY = static_cast<int16_t>(y);
@@ -59,6 +72,10 @@ MouseStatus *GetMouseStatus(MouseStatus *status) {
   status->MotionX = static_cast<int16_t>(mickeysX);
   status->MotionY = static_cast<int16_t>(mickeysY);
   return status;
+}
+
+int GetMouseWheel() {
+  return mouse_driver_wheel();
 }
 
 void SetMousePosition(int x, int y) {

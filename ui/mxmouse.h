@@ -23,8 +23,13 @@ MouseStatus *DetectMouse(MouseStatus *status);
 // Show and hide need not be balanced: each acts only when it changes something.
 void ShowMouse();
 void HideMouse();
+// Whether ShowMouse was the last of the two to act.
+bool MouseCursorShown();
 // Reads buttons and position, and the motion since the previous reading.
+// Button names a button held now or pressed since the previous reading.
 MouseStatus *GetMouseStatus(MouseStatus *status);
+// Wheel notches since the previous call: positive forward, negative back.
+int GetMouseWheel();
 // Moves the pointer; the move is not counted as motion.
 void SetMousePosition(int x, int y);
 // Kept for the callers; does nothing.

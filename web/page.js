@@ -351,6 +351,7 @@
   const yields = [];
   channel.port1.onmessage = () => yields.shift()();
   const shownAt = { x: 0, y: 0, w: 0, h: 0 }; // where the frame was drawn last
+  quirnel.view = shownAt; // in canvas pixels, for the tests' pointer positions
   const page = {
     canvas,
     wake: null,

@@ -16,6 +16,7 @@
 #include "core/model/records.h"
 #include "core/pictures/dispatcher.h"
 #include "core/pictures/interaction.h"
+#include "core/pictures/pointer_zoom.h"
 #include "core/pictures/status_box.h"
 #include "core/screens/file_menus.h"
 #include "core/screens/history_list.h"
@@ -175,7 +176,8 @@ public:
       const int kind = Par.ComplexDiagram;
       const char *lines[9];
       main_box_lines(kind, lines);
-      const int key = KeyBox(lines, 37, 9);
+      const bool overJulia = (kind == kComplexStepwise || kind == kComplexInverse) && JuliaVisible;
+      const int key = PictureKeyBox(lines, 37, 9, w_, !overJulia);
       Outcome o;
       switch (key) {
       case KEY_ENTER:
@@ -201,6 +203,10 @@ public:
         break;
       case KEY_ESC:
         o = leave();
+        break;
+      case 'Z':
+      case 'z':
+        o.done = ZoomBack(&o.result);
         break;
       default:
         break;

@@ -7,8 +7,10 @@
 
 #include "core/model/globals.h"
 #include "core/model/records.h"
+#include "core/pictures/pointer_zoom.h"
 #include "core/screens/file_menus.h"
 #include "draw/coords.h"
+#include "draw/zoombox.h"
 #include "platform/pc.h"
 #include "ui/bgiext.h"
 #include "ui/input.h"
@@ -18,6 +20,18 @@ void WaitForEscape() {
   while (getkey() != KEY_ESC) {
   }
 }
+
+namespace {
+// WaitForEscape on a finished picture, where the wheel and a drag zoom: a
+// zoom ends the opening at once, and the key box reads the ENTER it left.
+void wait_for_escape_or_zoom(const CoordRecord &window) {
+  for (;;) {
+    WaitForKeyOrMouseZoom(window);
+    if (MouseZoomQueued() || getkey() == KEY_ESC)
+      return;
+  }
+}
+} // namespace
 
 void LeaveToTextMode() {
   TextModeCrt();
@@ -33,17 +47,18 @@ bool ShowOpeningScreens(CoordRecord &window, int cornerBottom, unsigned beepHz) 
     return false;
   }
   getimage(0, 0, 140, cornerBottom, corner.data());
+  DropMouseZoom();
   sound(beepHz);
   delay(150);
   nosound();
 
   print_message(0, 0, "[ ESC ] = Coords.", Sets.MaxColor, 0);
-  WaitForEscape();
+  wait_for_escape_or_zoom(window);
   if (Sets.ShowAxes)
     Stelsel(&window);
   putimage(0, 0, corner.data(), COPY_PUT);
   print_message(0, 0, "[ ESC ] = Menu.", Sets.MaxColor, 0);
-  WaitForEscape();
+  wait_for_escape_or_zoom(window);
   putimage(0, 0, corner.data(), COPY_PUT);
   if (Sets.ShowAxes)
     Stelsel(&window);

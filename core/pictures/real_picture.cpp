@@ -14,6 +14,7 @@
 #include "core/pictures/dispatcher.h"
 #include "core/pictures/interaction.h"
 #include "core/pictures/lyapunov_overlay.h"
+#include "core/pictures/pointer_zoom.h"
 #include "core/pictures/status_box.h"
 #include "draw/coords.h"
 #include "draw/stepdiagram.h"
@@ -169,7 +170,7 @@ public:
     const int lineCount = main_box_lines(diagram_, lines);
     for (;;) {
       Outcome o;
-      switch (KeyBox(lines, 30, lineCount)) {
+      switch (PictureKeyBox(lines, 30, lineCount, w_)) {
       case 'S':
       case 's':
         SaveMenuFromPicture();
@@ -194,6 +195,10 @@ public:
       case 'l':
         if (lineCount == 6)
           measures_ = DrawLyapunovOverlay(w_);
+        break;
+      case 'Z':
+      case 'z':
+        o = zoom_back();
         break;
       default:
         break;
@@ -246,6 +251,15 @@ private:
     r.YMax = chosen.YHigh;
     Par.Changed = 1;
     const int16_t result = Tekenen(0, Par.RealDiagram);
+    LeaveToTextMode();
+    return {true, result};
+  }
+
+  // Z: the window before the last zoom, drawn as a zoom draws.
+  static Outcome zoom_back() {
+    int16_t result = 0;
+    if (!ZoomBack(&result))
+      return {};
     LeaveToTextMode();
     return {true, result};
   }

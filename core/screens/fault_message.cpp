@@ -6,6 +6,7 @@
 #include "eval/fpfault.h"
 #include "platform/pc.h"
 #include "ui/input.h"
+#include "ui/pointer.h"
 
 namespace {
 // The lines as the console shows them.
@@ -32,6 +33,7 @@ void Catch_Error() {
   dos_puts(kFaultLines[1]);
   dos_puts(kFaultLines[2]);
   dos_puts("\nDruk op een toets...");
+  AwaitKeyOrClick();
   getkey();
   TextModeCrt();
   // The next computation starts from clean flags.

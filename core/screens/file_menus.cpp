@@ -17,6 +17,7 @@
 #include "ui/bgiext.h"
 #include "ui/input.h"
 #include "ui/mover.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -40,12 +41,14 @@ void print_at(int x, int y, const char *text) {
 }
 
 void wait_for_key() {
+  AwaitKeyOrClick();
   if (getch() == 0)
     getch();
 }
 
 // One key, upper case; the scan code of an extended key is read as well.
 int read_answer() {
+  AwaitAnswer();
   const int key = getch();
   if (key == 0) {
     getch();

@@ -22,6 +22,7 @@
 #include "ui/input.h"
 #include "ui/logo.h"
 #include "ui/mover.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ void StopDialogue() {
   clrscr();
   gotoxy(25, 12);
   cputs("Stoppen met programma? (j/N):");
+  AwaitAnswer();
   const int key = getkey();
   if (key > 255 || std::toupper(key) != 'J')
     return;

@@ -9,6 +9,7 @@
 #include "core/model/boundary.h"
 #include "core/model/records.h"
 #include "platform/pc.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -259,6 +260,7 @@ int16_t ToonGegevens(ParamBlock *block, int16_t rec, int16_t noQuestion) {
   textcolor(YELLOW);
   print_at(16, 24, "Zijn de ingevoerde gegevens goed (J/n)?");
   textcolor(WHITE);
+  AwaitAnswer();
   int key = getch();
   if (key == 0) // an extended key: its scan code must not reach the next menu
     getch();

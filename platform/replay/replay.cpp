@@ -210,6 +210,14 @@ private:
     case replay::Action::Up:
       mouse_button(action.button, action.kind == replay::Action::Down);
       break;
+    case replay::Action::Click:
+      // Press and release at one check: the quickest click a hand makes.
+      mouse_button(action.button, true);
+      mouse_button(action.button, false);
+      break;
+    case replay::Action::Wheel:
+      mouse_wheel(action.notches);
+      break;
     case replay::Action::Snap:
     case replay::Action::Now:
       break;

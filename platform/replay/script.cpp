@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/backend_support.h"
+#include "platform/keymap.h"
 #include "platform/pc.h"
 
 #include <cctype>
@@ -10,39 +11,6 @@
 namespace pc::replay {
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  uint8_t ch;
-  uint8_t scan;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"ENTER", 13, 28},      {"ESC", 27, 1},         {"BS", 8, 14},
-    {"TAB", 9, 15},         {"SPACE", 32, 57},      {"DEL", 0, SCAN_DEL},
-    {"INS", 0, SCAN_INS},   {"HOME", 0, SCAN_HOME}, {"END", 0, SCAN_END},
-    {"PGUP", 0, SCAN_PGUP}, {"PGDN", 0, SCAN_PGDN}, {"UP", 0, SCAN_UP},
-    {"DOWN", 0, SCAN_DOWN}, {"LEFT", 0, SCAN_LEFT}, {"RIGHT", 0, SCAN_RIGHT},
-    {"F1", 0, SCAN_F1},     {"F2", 0, SCAN_F2},     {"F3", 0, SCAN_F3},
-    {"F4", 0, SCAN_F4},     {"F5", 0, SCAN_F5},     {"F6", 0, SCAN_F6},
-    {"F7", 0, SCAN_F7},     {"F8", 0, SCAN_F8},     {"F9", 0, SCAN_F9},
-    {"F10", 0, SCAN_F10},   {"F11", 0, SCAN_F11},   {"F12", 0, SCAN_F12},
-};
-
-// The names of kNamedKeys for an error message, the function keys as a range.
-std::string known_key_names() {
-  std::string names;
-  int functionKeys = 0;
-  for (const NamedKey &key : kNamedKeys) {
-    const std::string_view name = key.name;
-    if (name.size() > 1 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
-      ++functionKeys;
-      continue;
-    }
-    names += std::string(name) + ", ";
-  }
-  return names + "F1..F" + std::to_string(functionKeys);
-}
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
@@ -167,24 +135,14 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
 } // namespace
 
 std::optional<Action> key_named(std::string_view name) {
+  std::optional<DosKey> key = dos_key_named(name);
+  if (!key)
+    return std::nullopt;
   Action action;
   action.kind = Action::Key;
-  if (name.size() == 1) {
-    unsigned char c = static_cast<unsigned char>(name[0]);
-    if (c < 33 || c > 126)
-      return std::nullopt;
-    action.ch = c;
-    action.scan = scan_code_for_char(c);
-    return action;
-  }
-  for (const NamedKey &key : kNamedKeys) {
-    if (same_ignoring_case(name, key.name)) {
-      action.ch = key.ch;
-      action.scan = key.scan;
-      return action;
-    }
-  }
-  return std::nullopt;
+  action.ch = key->ch;
+  action.scan = key->scan;
+  return action;
 }
 
 Script parse_script(std::string_view text) {
@@ -231,7 +189,7 @@ Script parse_script(std::string_view text) {
         return fail(script.error->line, script.error->message);
       std::optional<Action> key = name->quoted ? std::nullopt : key_named(name->text);
       if (!key)
-        return fail(line, "unknown key name '" + shown(name->text) + "' (" + known_key_names() +
+        return fail(line, "unknown key name '" + shown(name->text) + "' (" + dos_key_names() +
                               ", or one printable character)");
       action.kind = Action::Key;
       action.ch = key->ch;
@@ -267,7 +225,7 @@ Script parse_script(std::string_view text) {
       action.kind = Action::Mouse;
       action.x = *coords[0];
       action.y = *coords[1];
-    } else if (verb == "down" || verb == "up") {
+    } else if (verb == "down" || verb == "up" || verb == "click") {
       auto which = argument("a button, left or right");
       if (!which)
         return fail(script.error->line, script.error->message);
@@ -277,7 +235,22 @@ Script parse_script(std::string_view text) {
         action.button = 1;
       else
         return fail(line, "unknown mouse button '" + shown(which->text) + "' (left or right)");
-      action.kind = verb == "down" ? Action::Down : Action::Up;
+      action.kind = verb == "down" ? Action::Down : verb == "up" ? Action::Up : Action::Click;
+    } else if (verb == "wheel") {
+      auto direction = argument("a direction and a count, e.g. wheel up 1");
+      if (!direction)
+        return fail(script.error->line, script.error->message);
+      if (direction->text != "up" && direction->text != "down")
+        return fail(line, "'wheel' needs up or down, not '" + shown(direction->text) + "'");
+      auto count = argument("a number of notches after the direction");
+      if (!count)
+        return fail(script.error->line, script.error->message);
+      std::optional<int> notches = parse_int(count->text);
+      if (!notches || *notches < 1 || *notches > 100)
+        return fail(line, "'wheel' needs a number of notches from 1 to 100, not '" +
+                              shown(count->text) + "'");
+      action.kind = Action::Wheel;
+      action.notches = direction->text == "up" ? *notches : -*notches;
     } else if (verb == "snap") {
       auto path = argument("a file name ending in .png or .txt");
       if (!path)
@@ -290,8 +263,8 @@ Script parse_script(std::string_view text) {
     } else if (verb == "now") {
       action.kind = Action::Now;
     } else {
-      return fail(line,
-                  "unknown action '" + shown(verb) + "' (key, type, mouse, down, up, snap, now)");
+      return fail(line, "unknown action '" + shown(verb) +
+                            "' (key, type, mouse, down, up, click, wheel, snap, now)");
     }
     script.actions.push_back(std::move(action));
   }

@@ -1,5 +1,5 @@
-// The replay script: a list of actions (key presses, typed text, mouse moves
-// and buttons, snapshots, and "now" markers), parsed from its text.
+// The replay script: a list of actions (key presses, typed text, mouse moves,
+// buttons, clicks and wheel notches, snapshots, and "now" markers), parsed from its text.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +11,15 @@
 namespace pc::replay {
 
 struct Action {
-  enum Kind { Key, Type, Mouse, Down, Up, Snap, Now };
+  enum Kind { Key, Type, Mouse, Down, Up, Click, Wheel, Snap, Now };
   Kind kind = Key;
   int line = 0;     // line of the script it was written on
   uint8_t ch = 0;   // Key: character code (0 for an extended key)
   uint8_t scan = 0; // Key: scan code
   std::string text; // Type: the characters to type; Snap: the path
   int x = 0, y = 0; // Mouse: pixel position
-  int button = 0;   // Down/Up: 0 left, 1 right
+  int button = 0;   // Down/Up/Click: 0 left, 1 right
+  int notches = 0;  // Wheel: positive up (forward), negative down
 };
 
 struct ParseError {

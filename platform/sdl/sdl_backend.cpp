@@ -260,6 +260,15 @@ private:
         mouse_button(button, event.type == SDL_MOUSEBUTTONDOWN);
       return true;
     }
+    case SDL_MOUSEWHEEL: {
+      int notches = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        notches = -notches;
+      if (notches == 0)
+        return false;
+      mouse_wheel(notches);
+      return true;
+    }
     default:
       return false;
     }

@@ -32,8 +32,10 @@ constexpr double kBlinkMs = 267; // half a period of the cursor's blink
 constexpr int kIdleTimeoutMs = 1000;
 
 struct Input {
-  enum Kind { Key, Move, Button } kind;
-  int a = 0, b = 0; // Key: character and scan code; Move: output pixel x, y; Button: button, down
+  enum Kind { Key, Move, Button, Wheel } kind;
+  // Key: character and scan code; Move: output pixel x, y; Button: button,
+  // down; Wheel: notches (positive forward).
+  int a = 0, b = 0;
 };
 
 class WebBackend : public Backend {
@@ -88,6 +90,13 @@ public:
     dirty_ = true;
   }
 
+  void set_scaling(Scaling scaling) {
+    scaling_ = scaling;
+    // Presented again at the next wait or check, as after a resize.
+    dirty_ = true;
+    out_w_ = out_h_ = 0;
+  }
+
   // The screen as the program drew it, without the pointer.
   const std::vector<uint8_t> &screen_rgba(int *width, int *height) {
     Frame frame;
@@ -112,13 +121,16 @@ private:
     case Input::Move: {
       int out_w, out_h, x, y;
       quirnel_web_canvas_size(&out_w, &out_h);
-      output_to_screen(view_rect(out_w, out_h), input.a, input.b, frame_.width, pointer_height(),
-                       &x, &y);
+      output_to_screen(view_rect(out_w, out_h, scaling_), input.a, input.b, frame_.width,
+                       pointer_height(), &x, &y);
       mouse_moved_to(x, y);
       break;
     }
     case Input::Button:
       mouse_button(input.a, input.b != 0);
+      break;
+    case Input::Wheel:
+      mouse_wheel(input.a);
       break;
     }
     ++inputs_;
@@ -180,7 +192,7 @@ private:
     shown_pixels_ = frame_.pixels;
     std::copy(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_);
     to_rgba(frame_, rgba_);
-    const ViewRect v = view_rect(out_w, out_h);
+    const ViewRect v = view_rect(out_w, out_h, scaling_);
     quirnel_web_present(rgba_.data(), frame_.width, frame_.height, v.x, v.y, v.w, v.h);
     presented_ = true;
   }
@@ -226,6 +238,8 @@ private:
   std::deque<Input> pending_;
   uint64_t inputs_ = 0, reported_inputs_ = 0;
   bool waiting_ = false;
+  // The page fills the space at any factor unless the user keeps whole ones.
+  Scaling scaling_ = Scaling::Fill;
   Frame frame_;
   std::vector<uint8_t> rgba_, screen_, shown_pixels_;
   uint32_t shown_rgb_[16] = {};
@@ -277,6 +291,25 @@ EMSCRIPTEN_KEEPALIVE int quirnel_web_key(const char *name, int text, int shift, 
   return 1;
 }
 
+// A key of the page's key bar, named as replay scripts name it (ENTER, F1,
+// PGUP, j, ...). Returns 1 when the program takes the key.
+EMSCRIPTEN_KEEPALIVE int quirnel_web_named_key(const char *name) {
+  if (!pc::active)
+    return 0;
+  std::optional<pc::DosKey> key = pc::dos_key_named(name);
+  if (!key)
+    return 0;
+  pc::active->queue(pc::Input{pc::Input::Key, key->ch, key->scan});
+  return 1;
+}
+
+// 1: the screen scaled by whole numbers only; 0: as large as the canvas allows.
+EMSCRIPTEN_KEEPALIVE void quirnel_web_whole_factors(int whole) {
+  if (!pc::active)
+    return;
+  pc::active->set_scaling(whole ? pc::Scaling::WholeFactors : pc::Scaling::Fill);
+}
+
 // The pointer at (x, y) in the canvas's device pixels.
 EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_move(int x, int y) {
   if (pc::active)
@@ -287,6 +320,12 @@ EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_move(int x, int y) {
 EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_button(int button, int down) {
   if (pc::active && button >= 0 && button <= 2)
     pc::active->queue(pc::Input{pc::Input::Button, button, down});
+}
+
+// Wheel notches: positive forward (away from the user), negative back.
+EMSCRIPTEN_KEEPALIVE void quirnel_web_mouse_wheel(int notches) {
+  if (pc::active && notches != 0)
+    pc::active->queue(pc::Input{pc::Input::Wheel, notches, 0});
 }
 
 // The program's screen without the pointer: RGBA bytes, size in dims[0..1].

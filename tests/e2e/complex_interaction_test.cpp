@@ -209,10 +209,11 @@ TEST(ComplexInteraction, EarlierParameterSetsFromAPicture) {
   EXPECT_TRUE(Contains(dir.lines("page1.txt"), "Banendiagram voor variabele z (Julia)"));
   EXPECT_TRUE(Contains(dir.lines("page1.txt"), "Pagina:  1/20"));
   ExpectBox(dir.png("back.png"),
-            {"ENTER  - Uitvergroten               ", "<T>    - Type diagram wijzigen      ",
-             "<V>    - Vorige parameters          ", " ", "Spatie - Mandelbrot verzameling    ",
-             "BkSp   - Stapsgewijze iteratie     ", " ", "<S>    - Wegschrijven bestanden     ",
-             "ESC    - Naar gegevens-menu         "},
+            WithZoomLines(
+                {"ENTER  - Uitvergroten               ", "<T>    - Type diagram wijzigen      ",
+                 "<V>    - Vorige parameters          ", " ", "Spatie - Mandelbrot verzameling    ",
+                 "BkSp   - Stapsgewijze iteratie     ", " ", "<S>    - Wegschrijven bestanden     ",
+                 "ESC    - Naar gegevens-menu         "}),
             37, "the Julia picture's box after ESC in the history");
   const Image back = dir.png("back.png");
   EXPECT_EQ(back.at(250, 160), PaletteRgb(4)) << "the Julia picture is back";

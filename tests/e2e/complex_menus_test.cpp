@@ -46,7 +46,7 @@ TEST(ComplexMenus, MandelbrotJuliaAndStepwiseOverJulia) {
       kToMenu + "snap main1julia.png\nkey ESC\nsnap text.txt\n";
   EXPECT_EQ(dir.run(QUIRNEL_REPLAY, script).status, 3);
 
-  ExpectBox(dir.png("main5.png"), kMandelbrotMain, 37, "main box, Mandelbrot set");
+  ExpectBox(dir.png("main5.png"), WithZoomLines(kMandelbrotMain), 37, "main box, Mandelbrot set");
   ExpectBox(dir.png("mandelT.png"),
             {"Mandelbrot:", "<O> -  Opgevuld                        ",
              "<V> -  Verdwijnsnelheids-algoritme     ", "<R> -  Randaftasting-algoritme         ",
@@ -70,8 +70,8 @@ TEST(ComplexMenus, MandelbrotJuliaAndStepwiseOverJulia) {
             39, "method after choosing c (q is not a method: the box comes again)");
 
   ExpectBox(dir.png("main4.png"),
-            WithLines(kMandelbrotMain, {{4, "Spatie - Mandelbrot verzameling    "},
-                                        {5, "BkSp   - Stapsgewijze iteratie     "}}),
+            WithZoomLines(WithLines(kMandelbrotMain, {{4, "Spatie - Mandelbrot verzameling    "},
+                                                      {5, "BkSp   - Stapsgewijze iteratie     "}})),
             37, "main box, Julia set");
   const std::vector<const char *> juliaChoice = {"Julia:",
                                                  "<O> -  Opgevuld                        ",
@@ -104,7 +104,8 @@ TEST(ComplexMenus, StepwiseOnItsOwnOffersZoomAndJulia) {
                                         "key t\nkey 1\nkey ESC\nkey ESC\nsnap back.png\nkey ESC\n")
                 .status,
             3);
-  const auto main0 = WithLines(kMandelbrotMain, {{5, "Spatie - Julia verzameling         "}});
+  const auto main0 =
+      WithZoomLines(WithLines(kMandelbrotMain, {{5, "Spatie - Julia verzameling         "}}));
   ExpectBox(dir.png("main0.png"), main0, 37, "main box, stepwise iteration");
   ExpectBox(dir.png("julia.png"),
             {"Julia:", "<O> -  Opgevuld                        ",

@@ -74,6 +74,14 @@ inline void ExpectSameRegion(const Image &shot, const pc::Frame &expected, int x
   EXPECT_EQ(differing, 0) << what;
 }
 
+// The main box of a picture that can be zoomed: the lines of the back key
+// and of the mouse after its own.
+inline std::vector<const char *> WithZoomLines(std::vector<const char *> lines, bool real = false) {
+  lines.push_back(real ? "<Z>      - Terug: vorige zoom" : "<Z>    - Terug: vorige zoom");
+  lines.push_back("slepen of wiel: zoomen");
+  return lines;
+}
+
 // The key box of `lines` as InfoBox shows it, held against the snapshot.
 inline void ExpectBox(const Image &shot, const std::vector<const char *> &lines, int width,
                       const std::string &what) {

@@ -190,9 +190,12 @@ Plan MakePlan(Random &r, int actions) {
       s << "type \"" << RandomText(r) << "\"\n";
     } else if (kind <= 90) {
       s << "mouse " << Uniform(r, 0, 639) << " " << Uniform(r, 0, 479) << "\n";
+    } else if (kind <= 92) {
+      s << "wheel " << (Chance(r, 0.5) ? "up " : "down ") << Uniform(r, 1, 3) << "\n";
     } else {
       const char *button = Chance(r, 0.6) ? "left" : "right";
-      s << (Chance(r, 0.6) ? "down " : "up ") << button << "\n";
+      const int how = Uniform(r, 1, 3);
+      s << (how == 1 ? "click " : how == 2 ? "down " : "up ") << button << "\n";
     }
   }
   // Where the walk ended, for whoever looks at a reproducer.

@@ -31,6 +31,19 @@ TEST(ReplayScript, ReadsEveryActionInOrderAcrossBlanksLinesAndComments) {
   EXPECT_EQ(script.actions[9].line, 4);
 }
 
+TEST(ReplayScript, ClicksAndWheelNotches) {
+  Script script = parse_script("click left click right wheel up 3\nwheel down 1\n");
+  ASSERT_FALSE(script.error);
+  ASSERT_EQ(script.actions.size(), 4u);
+  EXPECT_EQ(script.actions[0].kind, Kind::Click);
+  EXPECT_EQ(script.actions[0].button, 0);
+  EXPECT_EQ(script.actions[1].button, 1);
+  EXPECT_EQ(script.actions[2].kind, Kind::Wheel);
+  EXPECT_EQ(script.actions[2].notches, 3) << "up is forward";
+  EXPECT_EQ(script.actions[3].notches, -1);
+  EXPECT_EQ(script.actions[3].line, 2);
+}
+
 TEST(ReplayScript, KeyNamesGiveDosCodes) {
   struct Case {
     const char *name;
@@ -85,6 +98,12 @@ TEST(ReplayScript, ErrorsNameTheLine) {
       {"\nmouse 10 y", 2, "whole numbers"},
       {"mouse 640 0", 1, "outside the screen"},
       {"down middle", 1, "left or right"},
+      {"click", 1, "a button"},
+      {"click middle", 1, "left or right"},
+      {"wheel left 1", 1, "up or down"},
+      {"wheel up", 1, "number of notches"},
+      {"wheel down 0", 1, "from 1 to 100"},
+      {"wheel up x", 1, "from 1 to 100"},
       {"snap screen.bmp", 1, ".png or .txt"},
       {"key ESC\nnow", 2, "now"},
       {"now now key ESC", 1, "now"},

@@ -72,6 +72,26 @@ TEST(WindowView, WholeScaleWhereItFitsElseLetterboxedAtFourToThree) {
   }
 }
 
+TEST(WindowView, FillScalesByAnyFactorAtFourToThree) {
+  struct Case {
+    int out_w, out_h;
+    ViewRect view;
+  };
+  const Case cases[] = {
+      {1920, 1080, {240, 0, 1440, 1080}},
+      {1366, 700, {216, 0, 933, 700}},
+      {390, 600, {0, 154, 390, 292}},
+      {640, 480, {0, 0, 640, 480}},
+  };
+  for (const Case &c : cases) {
+    ViewRect v = view_rect(c.out_w, c.out_h, Scaling::Fill);
+    EXPECT_EQ(v.x, c.view.x) << c.out_w << "x" << c.out_h;
+    EXPECT_EQ(v.y, c.view.y) << c.out_w << "x" << c.out_h;
+    EXPECT_EQ(v.w, c.view.w) << c.out_w << "x" << c.out_h;
+    EXPECT_EQ(v.h, c.view.h) << c.out_w << "x" << c.out_h;
+  }
+}
+
 TEST(WindowView, PointerPositionsRoundTripAndClampToTheScreen) {
   ViewRect v = view_rect(1920, 1080);
   for (int height : {200, 350, 480}) {

@@ -70,6 +70,59 @@ TEST_F(MouseTest, ButtonPriority) {
   }
 }
 
+// A press and release between two readings read once as the button down,
+// then as up; so does every quick click, whichever the button.
+TEST_F(MouseTest, QuickClickBetweenReadingsIsSeenOnce) {
+  GetMouseStatus(&status);
+  for (int button : {MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE}) {
+    SCOPED_TRACE(button);
+    pc::mouse_button(button, true);
+    pc::mouse_button(button, false);
+    EXPECT_EQ(GetMouseStatus(&status)->Button, button);
+    EXPECT_EQ(GetMouseStatus(&status)->Button, MOUSE_NONE);
+  }
+  pc::mouse_button(MOUSE_LEFT, true);
+  EXPECT_EQ(GetMouseStatus(&status)->Button, MOUSE_LEFT);
+  EXPECT_EQ(GetMouseStatus(&status)->Button, MOUSE_LEFT) << "held down";
+  pc::mouse_button(MOUSE_LEFT, false);
+  EXPECT_EQ(GetMouseStatus(&status)->Button, MOUSE_NONE) << "the press was read while held";
+}
+
+TEST_F(MouseTest, PressAndReleaseCountersKeepWhereTheyHappened) {
+  int buttons = 0, x = 0, y = 0;
+  pc::mouse_moved_to(100, 50);
+  pc::mouse_button(1, true);
+  pc::mouse_moved_to(200, 60);
+  pc::mouse_button(1, false);
+  pc::mouse_button(1, true);
+  EXPECT_EQ(mouse_driver_presses(1, &buttons, &x, &y), 2);
+  EXPECT_EQ(buttons, 2) << "held now";
+  EXPECT_EQ(x, 200) << "the last press";
+  EXPECT_EQ(mouse_driver_releases(1, &buttons, &x, &y), 1);
+  EXPECT_EQ(y, 60);
+  EXPECT_EQ(mouse_driver_presses(1, &buttons, &x, &y), 0) << "the reading cleared it";
+  pc::mouse_button(1, true);
+  EXPECT_EQ(mouse_driver_presses(1, &buttons, &x, &y), 0) << "already down: no new press";
+  EXPECT_EQ(mouse_driver_presses(7, &buttons, &x, &y), 0);
+  DetectMouse(&status);
+  pc::mouse_button(0, true);
+  pc::mouse_button(0, false);
+  DetectMouse(&status);
+  EXPECT_EQ(GetMouseStatus(&status)->Button, MOUSE_NONE) << "a reset forgets the counts";
+}
+
+TEST_F(MouseTest, WheelNotchesAddUpUntilRead) {
+  EXPECT_EQ(GetMouseWheel(), 0);
+  pc::mouse_wheel(2);
+  pc::mouse_wheel(1);
+  pc::mouse_wheel(-1);
+  EXPECT_EQ(GetMouseWheel(), 2);
+  EXPECT_EQ(GetMouseWheel(), 0);
+  pc::mouse_wheel(-3);
+  DetectMouse(&status);
+  EXPECT_EQ(GetMouseWheel(), 0) << "a reset forgets them";
+}
+
 TEST_F(MouseTest, MotionIsClearedByReading) {
   GetMouseStatus(&status);
   const int x = status.MouseX + 40, y = status.MouseY + 25;

@@ -18,7 +18,7 @@ const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // ------------------------------------------------------------- scripts --
 
 // The actions of a replay script (the subset the browser tests use: key,
-// type, mouse, down, up, snap .png).
+// type, mouse, down, up, click, wheel, snap .png).
 export function parseScript(text) {
   const actions = [];
   const words = [];
@@ -33,7 +33,11 @@ export function parseScript(text) {
     else if (verb === 'mouse') {
       const [x, y] = rest.split(/\s+/).map(Number);
       actions.push({ kind: 'mouse', x, y });
-    } else if (verb === 'down' || verb === 'up') actions.push({ kind: verb, button: rest });
+    } else if (verb === 'down' || verb === 'up' || verb === 'click') actions.push({ kind: verb, button: rest });
+    else if (verb === 'wheel') {
+      const [direction, count] = rest.split(/\s+/);
+      actions.push({ kind: 'wheel', notches: (direction === 'up' ? 1 : -1) * Number(count) });
+    }
     else if (verb === 'snap') actions.push({ kind: 'snap', name: rest });
     else throw new Error(`unknown script action ${verb}`);
   }
@@ -192,29 +196,27 @@ export async function screenOf(page) {
   return { width: shot.width, height: shot.height, rgba: Uint8Array.from(shot.rgba) };
 }
 
-// Where the centre of screen pixel (x, y) is on the page: the canvas shows
-// the screen at 4:3, scaled by a whole number where it fits, centred.
-async function pagePoint(page, x, y) {
+// Where the centre of screen pixel (x, y) is on the page: where the page
+// drew the last frame (quirnel.view, in canvas pixels).
+export async function pagePoint(page, x, y) {
   return page.evaluate((x, y) => {
     const canvas = document.getElementById('screen');
     const s = window.quirnel.screen();
     const mouseHeight = s.height === 400 ? 200 : s.height; // text mode: the driver's 8x8 cells
-    const outW = canvas.width, outH = canvas.height;
-    const scale = Math.min(Math.floor(outW / 640), Math.floor(outH / 480));
-    let w, h;
-    if (scale >= 1) [w, h] = [640 * scale, 480 * scale];
-    else if (outW * 480 <= outH * 640) [w, h] = [outW, Math.max(1, Math.floor((outW * 480) / 640))];
-    else [w, h] = [Math.max(1, Math.floor((outH * 640) / 480)), outH];
-    const vx = Math.floor((outW - w) / 2), vy = Math.floor((outH - h) / 2);
+    const v = window.quirnel.view;
     const rect = canvas.getBoundingClientRect();
-    return [rect.left + ((vx + ((x + 0.5) * w) / 640) * rect.width) / outW,
-            rect.top + ((vy + ((y + 0.5) * h) / mouseHeight) * rect.height) / outH];
+    // Browsers give mouse events whole CSS pixels: a whole one inside the
+    // screen pixel where there is one, else its centre.
+    const inside = (from, to) => (Math.ceil(from + 1e-3) < to - 1e-3 ? Math.ceil(from + 1e-3) : (from + to) / 2);
+    const px = (k) => rect.left + ((v.x + (k * v.w) / 640) * rect.width) / canvas.width;
+    const py = (k) => rect.top + ((v.y + (k * v.h) / mouseHeight) * rect.height) / canvas.height;
+    return [inside(px(x), px(x + 1)), inside(py(y), py(y + 1))];
   }, x, y);
 }
 
 // Delivers one input through DOM events and waits until the program has
 // taken it and waits for the user again.
-async function deliver(page, send) {
+export async function deliver(page, send) {
   const before = await page.evaluate(() => window.quirnel.inputs);
   await send();
   await page.waitForFunction((n) => window.quirnel.inputs > n && window.quirnel.waiting,
@@ -240,6 +242,16 @@ export async function runInPage(page, script) {
       case 'down':
       case 'up':
         await deliver(page, () => page.mouse[action.kind]({ button: action.button }));
+        break;
+      case 'click':
+        await deliver(page, async () => {
+          await page.mouse.down({ button: action.button });
+          await page.mouse.up({ button: action.button });
+        });
+        break;
+      case 'wheel':
+        // One notch is 100 pixels of scrolling; up (forward) scrolls up.
+        await deliver(page, () => page.mouse.wheel({ deltaY: -100 * action.notches }));
         break;
       case 'snap':
         snaps[action.name] = await screenOf(page);
