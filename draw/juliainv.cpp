@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "draw/escwatch.h"
 #include "eval/complex.h"
 #include "eval/fpfault.h"
 #include "platform/pc.h"
@@ -25,7 +24,6 @@ int16_t JuliaInv(double cRe, double cIm, double z0Re, double z0Im, CoordRecord w
                  int32_t iterations, int32_t skipped, int16_t color) {
   const Complex c = complex(cRe, cIm);
   Complex z = complex(z0Re, z0Im);
-  EscapeWatch watch;
   for (int32_t k = 1; k <= iterations; ++k) {
     fp_clear();
     z = c_sqrt(csub(z, c));
@@ -34,14 +32,8 @@ int16_t JuliaInv(double cRe, double cIm, double z0Re, double z0Im, CoordRecord w
     const int column = ToPixel((real(z) - w.XLow) * w.PixRight / w.XSpan + w.PixLeft);
     const int row = ToPixel((w.YHigh - imag(z)) * (w.PixBottom - w.PixTop) / w.YSpan + w.PixTop);
     fp_check();
-    if (k < skipped) {
-      // Nothing is drawn yet: ESC is looked for about every 50 ms; the other
-      // keys typed meanwhile are read at the points drawn later.
-      if (watch.pressed())
-        return 1;
-      continue;
-    }
-    putpixel(column, row, color);
+    if (k >= skipped)
+      putpixel(column, row, color);
     if (kbhit()) {
       const int ch = getch();
       if (ch == 0)
@@ -50,15 +42,5 @@ int16_t JuliaInv(double cRe, double cIm, double z0Re, double z0Im, CoordRecord w
         return 1;
     }
   }
-  // All points skipped: the keys typed meanwhile are read as the points
-  // would have read them.
-  if (skipped > iterations)
-    while (kbhit()) {
-      const int ch = getch();
-      if (ch == 0)
-        getch();
-      else if (ch == 27)
-        return 1;
-    }
   return 0;
 }

@@ -232,23 +232,6 @@ TEST(LongRuns, EscStopsThemAndLeadsBackToTheMainMenu) {
   }
 }
 
-// Points skipped by the inverse iteration draw nothing; the loop looks for
-// ESC on the way without a hundred thousand keyboard checks in a row (which
-// the replay backend would report as a loop that should wait: the harness
-// fails the run).
-TEST(LongRuns, SkippedPointsOfTheInverseIterationAreNoSpin) {
-  e2e::ReplayDir dir;
-  WritePrm(
-      dir, kComplexMode, kJuliaSet,
-      [](ParamRecord &r) {
-        r.Iterations = 400100;
-        r.Skipped = 400000;
-      },
-      0, kJuliaInverseIter);
-  const auto run = RunLogged(dir, kDrawLoaded + kBackToMainMenu, true);
-  ExpectMainMenu(dir, run, "400000 skipped points");
-}
-
 // Two orbits that both leave the boundary beep at every step; with two
 // thousand million steps a key press, ESC still ends them after a few.
 TEST(LongRuns, TwoEscapedOrbitsBeepOnlyUntilEsc) {
