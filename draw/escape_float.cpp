@@ -15,8 +15,9 @@ void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long do
       static_cast<long double>(j) * (static_cast<long double>(w.YHigh) - w.YLow) / w.PixBottom;
 }
 
-// WebAssembly has its own iteration (draw/escape_float_wasm.cpp); the choice
-// of the kernel below is the same everywhere.
+// WebAssembly has its own iteration and certified kernel
+// (draw/escape_float_wasm.cpp); the choice of the kernel below is the same
+// everywhere.
 #if !defined(__wasm__)
 
 namespace {
@@ -156,6 +157,11 @@ bool FloatCertifiedSound(const FloatSetup &s) {
 }
 
 bool FloatCertifiedPays(const FloatSetup &s) {
+#if defined(__wasm__)
+  // The extended loop is a software one there: the kernel pays wherever
+  // it is sound.
+  return FloatCertifiedSound(s);
+#endif
   return s.iterations >= kCertifiedMinIterations && FloatCertifiedSound(s) &&
          RelativeStep(s) >= kCertifiedFinestStep;
 }
@@ -183,6 +189,12 @@ struct FloatRowChooser::State {
 
 FloatRowChooser::FloatRowChooser(const FloatSetup &setup)
     : setup_(setup), candidate_(false), sure_(false), state_(new State) {
+#if defined(__wasm__)
+  // The extended loop is a software one there: the kernel pays wherever it
+  // is sound, with nothing to measure.
+  sure_ = FloatCertifiedSound(setup);
+  return;
+#endif
   if (!FloatCertifiedAvailable() || !FloatCertifiedSound(setup) ||
       setup.iterations < kChooserMinIterations)
     return;
@@ -283,7 +295,7 @@ void FloatRowChooser::Row(int j, int first, int count, int32_t *out) {
     st.changed = true;
 }
 
-#if !defined(QUIRNEL_FLOAT_AVX2)
+#if !defined(QUIRNEL_FLOAT_AVX2) && !defined(__wasm__)
 // Builds without the certified kernel use the extended loop everywhere.
 bool FloatCertifiedAvailable() {
   return false;

@@ -1,41 +1,223 @@
-// The floating-point iteration of the Julia and Mandelbrot pictures in
-// WebAssembly. There long double is a 128-bit type computed in software,
-// some thirty times slower than double; the orbits are iterated in double
-// and only the pixel's plane point is computed in long double, as on the
-// desktop. The pictures differ from the desktop's extended precision in a few
-// boundary pixels of deep zooms. WebAssembly has no exception flags: an orbit
-// that overflowed or became invalid without escaping is reported to the
-// fault check (only an infinite boundary lets it).
-#if defined(__wasm__)
+// The floating-point Julia and Mandelbrot pictures in the browser, with the
+// desktop's indices. long double is a 128-bit type in WebAssembly, so the
+// extended-precision loop runs in the software x87 type (eval/extended.h),
+// pixel point and interior shortcut included. Most pixels never need it: a
+// certified double kernel follows each orbit in double with a radius that
+// bounds its distance from the x87 orbit under rounding to nearest (the
+// bound: draw/escape_float_bound.md), two orbits to a vector, and hands on
+// the pixels that radius cannot decide to a second pass with a
+// double-double centre, and the few that one cannot decide either to the
+// software loop. WebAssembly has no exception flags: an orbit that
+// overflowed or became invalid without escaping (only an infinite boundary
+// lets it), or an interior test that took the root of a negative number, is
+// reported to the fault check.
+#include "draw/escape_float_wasm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "draw/escape_kernels.h"
+#include "eval/double_steps.h"
+#include "eval/extended.h"
 #include "eval/fpfault.h"
 
 namespace {
 
-// The period-2 disc and the main cardioid of the Mandelbrot set.
-bool InMainBulbs(double x, double y) {
-  if ((x + 1) * (x + 1) + y * y < 1.0 / 16)
-    return true;
-  if (x < -0.75)
-    return false;
-  const double q = x * x + y * y;
-  const double p = std::sqrt(q - x / 2 + 1.0 / 16);
-  return 16 * q * p < 5 * p - 4 * x + 1;
+// FloatPixelPoint's operations, in the same order.
+Extended PixelX(const CoordRecord &w, int i) {
+  const Extended low(w.XLow);
+  return low + Extended(int32_t{i}) * (Extended(w.XHigh) - low) / Extended(int32_t{w.PixRight});
+}
+Extended PixelY(const CoordRecord &w, int j) {
+  const Extended high(w.YHigh);
+  return high - Extended(int32_t{j}) * (high - Extended(w.YLow)) / Extended(int32_t{w.PixBottom});
 }
 
-// The escape index; with detectCycles an orbit that comes back exactly to
-// the value it had at the last power-of-two step (Brent) never escapes.
-int32_t Orbit(double zx, double zy, double cx, double cy, int32_t n, double g, bool detectCycles) {
-  double savedX = zx, savedY = zy;
+// The period-2 disc and the main cardioid as the x87 computes them.
+bool InsideExtended(Extended x, Extended y) {
+  const Extended one(1), sixteenth(1.0 / 16);
+  const Extended x1 = x + one;
+  if (x1 * x1 + y * y < sixteenth)
+    return true;
+  if (!(x >= Extended(-0.75)))
+    return false;
+  const Extended q = x * x + y * y;
+  const Extended p = Sqrt(q - x / Extended(2) + sixteenth);
+  if (p.IsNaN())
+    fp_note_fault(); // the x87 raises its invalid flag
+  return Extended(16) * q * p < Extended(5) * p - Extended(4) * x + one;
+}
+
+// The same decision, first in double where that is clearly far from either
+// edge: the errors of double and of the root are below 1e-8 there, for
+// points within 4 of 0 and a root's argument above 1e-6.
+bool InsideBulbOrCardioid(Extended ex, Extended ey) {
+  const double x = ex.ToDouble(), y = ey.ToDouble();
+  constexpr double kMargin = 1e-7;
+  if (!(std::fabs(x) <= 4 && std::fabs(y) <= 4))
+    return InsideExtended(ex, ey);
+  const double disc = (x + 1) * (x + 1) + y * y - 1.0 / 16;
+  if (disc < -kMargin)
+    return true;
+  if (disc > kMargin) {
+    if (x < -0.75 - kMargin)
+      return false;
+    if (x > -0.75 + kMargin) {
+      const double q = x * x + y * y;
+      const double a = q - x / 2 + 1.0 / 16;
+      if (a > 1e-6) {
+        const double p = std::sqrt(a);
+        const double d = 16 * q * p - (5 * p - 4 * x + 1);
+        if (d < -kMargin)
+          return true;
+        if (d > kMargin)
+          return false;
+      }
+    }
+  }
+  return InsideExtended(ex, ey);
+}
+
+bool Shortcut(const FloatSetup &s, Extended x, Extended y) {
+  return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
+         InsideBulbOrCardioid(x, y);
+}
+
+// The extended format unpacked for the loop below: value = (-1)^negative *
+// m * 2^(e - 63) with bit 63 of m set, or zero (m = 0). Within |e| <= 8000
+// a step of the loop can neither overflow nor underflow, so its operations
+// skip the format's special cases.
+struct Unpacked {
+  uint64_t m;
+  int32_t e;
+  bool negative;
+};
+constexpr int32_t kSafeExponent = 8000;
+constexpr uint64_t kTop = uint64_t{1} << 63;
+
+bool Safe(const Unpacked &v) {
+  return v.m == 0 || (v.e >= -kSafeExponent && v.e <= kSafeExponent);
+}
+bool Unpack(Extended x, Unpacked &v) {
+  v.negative = x.Negative();
+  v.m = x.Significand();
+  v.e = x.BiasedExponent() - 16383;
+  return x.IsFinite() && (v.m == 0 || (v.m & kTop) != 0) && Safe(v);
+}
+Extended Pack(const Unpacked &v) {
+  const uint16_t sign = v.negative ? 0x8000 : 0;
+  return v.m == 0 ? Extended(sign, 0) : Extended(static_cast<uint16_t>(sign | (v.e + 16383)), v.m);
+}
+
+// hi:lo (top bit of hi set) rounded to nearest even at 64 bits.
+inline Unpacked Rounded(uint64_t hi, uint64_t lo, int32_t e, bool negative) {
+  if (lo > kTop || (lo == kTop && (hi & 1) != 0)) {
+    if (++hi == 0) {
+      hi = kTop;
+      ++e;
+    }
+  }
+  return {hi, e, negative};
+}
+
+inline Unpacked Mul(const Unpacked &a, const Unpacked &b) {
+  const bool negative = a.negative != b.negative;
+  if (a.m == 0 || b.m == 0)
+    return {0, 0, negative};
+  const extended_detail::U128 p = extended_detail::MulWide(a.m, b.m);
+  uint64_t hi = static_cast<uint64_t>(p >> 64), lo = static_cast<uint64_t>(p);
+  int32_t e = a.e + b.e + 1;
+  if ((hi & kTop) == 0) {
+    hi = hi << 1 | lo >> 63;
+    lo <<= 1;
+    --e;
+  }
+  return Rounded(hi, lo, e, negative);
+}
+
+inline Unpacked Add(Unpacked a, Unpacked b) {
+  using extended_detail::U128;
+  if (a.m == 0)
+    return b.m == 0 ? Unpacked{0, 0, a.negative && b.negative} : b;
+  if (b.m == 0)
+    return a;
+  if (a.e < b.e || (a.e == b.e && a.m < b.m))
+    std::swap(a, b);
+  const U128 big = static_cast<U128>(a.m) << 63;
+  const U128 small = extended_detail::ShiftRightSticky(static_cast<U128>(b.m) << 63, a.e - b.e);
+  U128 sum = a.negative == b.negative ? big + small : big - small;
+  if (sum == 0)
+    return {0, 0, false};
+  const int lz = extended_detail::LeadingZeros128(sum);
+  sum <<= lz;
+  return Rounded(static_cast<uint64_t>(sum >> 64), static_cast<uint64_t>(sum), a.e + 1 - lz,
+                 a.negative);
+}
+
+inline Unpacked Negated(Unpacked v) {
+  v.negative = !v.negative;
+  return v;
+}
+inline Unpacked Doubled(Unpacked v) {
+  if (v.m != 0)
+    ++v.e;
+  return v;
+}
+
+// a > b, neither a NaN.
+inline bool Greater(const Unpacked &a, const Unpacked &b) {
+  if (a.m == 0 || b.m == 0)
+    return a.m == 0 ? (b.m != 0 && b.negative) : !a.negative;
+  if (a.negative != b.negative)
+    return b.negative;
+  const bool larger = a.e != b.e ? a.e > b.e : a.m > b.m;
+  const bool equal = a.e == b.e && a.m == b.m;
+  return a.negative ? !larger && !equal : larger;
+}
+inline bool Equal(const Unpacked &a, const Unpacked &b) {
+  return (a.m == 0 && b.m == 0) || (a.m == b.m && a.e == b.e && a.negative == b.negative);
+}
+
+// The x87 loop; with detectCycles an orbit that comes back exactly to the
+// value it had at the last power-of-two step (Brent) never escapes. It runs
+// unpacked while the values stay in the safe range (nearly always), in the
+// full format from the first step where one does not.
+int32_t OrbitSoftware(Extended zx, Extended zy, Extended cx, Extended cy, int32_t n, Extended g,
+                      bool detectCycles) {
+  Extended savedX = zx, savedY = zy;
   int32_t checkpoint = 1;
-  for (int32_t k = 0; k < n; ++k) {
-    const double xx = zx * zx, yy = zy * zy;
+  int32_t k = 0;
+  Unpacked ux, uy, ucx, ucy, ug;
+  if (Unpack(zx, ux) && Unpack(zy, uy) && Unpack(cx, ucx) && Unpack(cy, ucy) && Unpack(g, ug)) {
+    Unpacked sx = ux, sy = uy;
+    for (; k < n && Safe(ux) && Safe(uy); ++k) {
+      const Unpacked xx = Mul(ux, ux), yy = Mul(uy, uy);
+      if (Greater(Add(xx, yy), ug))
+        return k;
+      uy = Add(Mul(Doubled(ux), uy), ucy);
+      ux = Add(Add(xx, Negated(yy)), ucx);
+      if (!detectCycles)
+        continue;
+      if (Equal(ux, sx) && Equal(uy, sy))
+        return n;
+      if (k + 1 == checkpoint) {
+        sx = ux;
+        sy = uy;
+        checkpoint = checkpoint > INT32_MAX / 2 ? INT32_MAX : checkpoint * 2;
+      }
+    }
+    zx = Pack(ux);
+    zy = Pack(uy);
+    savedX = Pack(sx);
+    savedY = Pack(sy);
+  }
+  // The steps from the first one whose values lie outside the safe range.
+  const Extended two(2);
+  for (; k < n; ++k) {
+    const Extended xx = zx * zx, yy = zy * zy;
     if (xx + yy > g)
       return k;
-    zy = 2 * zx * zy + cy;
+    zy = two * zx * zy + cy;
     zx = xx - yy + cx;
     if (!detectCycles)
       continue;
@@ -47,23 +229,388 @@ int32_t Orbit(double zx, double zy, double cx, double cy, int32_t n, double g, b
       checkpoint = checkpoint > INT32_MAX / 2 ? INT32_MAX : checkpoint * 2;
     }
   }
-  fp_note(zx);
-  fp_note(zy);
+  if (!zx.IsFinite() || !zy.IsFinite())
+    fp_note_fault();
   return n;
 }
 
+// ------------------------------------------------ the certified kernel --
+
+// A pixel's start values split into a double and the exact remainder.
+struct PixelStart {
+  double zx, zy, zlx, zly;
+  double cx, cy, clx, cly;
+};
+
+void Split(Extended v, double &hi, double &lo) {
+  hi = v.ToDouble();
+  lo = (v - Extended(hi)).ToDouble();
+}
+
+// The factors of the bound. A nonnegative expression of at most five
+// roundings to nearest, times up, is at least its exact value times
+// 1 + 2^-50; times down, a value rounded once is at most its exact value.
+struct NearestTerms {
+  double up;             // 1 + 2^-49
+  double sUp;            // 1 + 2^-50: s = |w|^2 from above
+  double sLow;           // 1 - 2^-49: |w|^2 from below
+  double twoUp;          // 2 (1 + 2^-50): 2|w| from above
+  double down;           // 1 - 2^-50
+  double sigma;          // the rounding of a step relative to |w|^2 (and |c|)
+  double tiny;           // underflow
+  double aStart, bStart; // |z|^2 <= a s + b e^2 for t = 2^-20
+  double tuneUp;         // a and b of a retuned t from above
+  bool startTerms;       // the remainders of z0 and c count
+};
+
+constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-49,
+                                1 - 0x1p-50, 0x1.01p-50,  0x1p-1000,   1 + 0x1p-19,
+                                0x1p20 + 2,  1 + 0x1p-49, true};
+constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, 1 + 0x1p-20, 0x1p20 + 1, 1, false};
+
+// Checkpoint discs: the first at step 16, then each 1.25 times further; a
+// disc's radius is at least 1e-9; discs are looked at every 8 steps.
+constexpr double kFirstCheckpoint = 16;
+constexpr double kMinCheckpointRadius = 1e-9;
+constexpr int32_t kCheckpointEvery = 8;
+
+// The kernel: two orbits at a time in vectors of two lanes (SIMD128 in
+// WebAssembly), each lane given the next pixel when its own ends; the
+// checkpoints of both lanes are looked at every kCheckpointEvery steps.
+using V2 = double __attribute__((vector_size(16)));
+using M2 = int64_t __attribute__((vector_size(16)));
+
+inline V2 Splat(double v) {
+  return V2{v, v};
+}
+inline V2 Sqrt2(V2 v) {
+  return V2{std::sqrt(v[0]), std::sqrt(v[1])};
+}
+inline V2 Select(M2 mask, V2 a, V2 b) {
+  return reinterpret_cast<V2>((reinterpret_cast<M2>(a) & mask) | (reinterpret_cast<M2>(b) & ~mask));
+}
+
+class PairKernel {
+public:
+  PairKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
+             double g, const NearestTerms &t, int32_t *out)
+      : starts_(starts), columns_(columns), n_(n), g_(g), t_(t), out_(out) {}
+
+  void Run() {
+    for (Lane &lane : lanes_)
+      Load(lane);
+    int tick = 0;
+    while (active_ > 0) {
+      int32_t steps = kCheckpointEvery - tick;
+      for (const Lane &lane : lanes_)
+        if (lane.pixel >= 0)
+          steps = std::min(steps, n_ - lane.k);
+      V2 p{lanes_[0].p, lanes_[1].p}, q{lanes_[0].q, lanes_[1].q};
+      V2 e{lanes_[0].e, lanes_[1].e}, r{lanes_[0].r, lanes_[1].r};
+      V2 a{lanes_[0].a, lanes_[1].a}, b{lanes_[0].b, lanes_[1].b};
+      const V2 cx{lanes_[0].cx, lanes_[1].cx}, cy{lanes_[0].cy, lanes_[1].cy};
+      const V2 k0{lanes_[0].k0, lanes_[1].k0};
+      const V2 g = Splat(g_), up = Splat(t_.up), sUp = Splat(t_.sUp), tiny = Splat(t_.tiny);
+      const V2 twoUp = Splat(t_.twoUp), sigma = Splat(t_.sigma), infinite = Splat(INFINITY);
+      M2 stay{-1, -1};
+      int32_t done = 0;
+      for (; done < steps; ++done) {
+        const V2 pp = p * p, qq = q * q;
+        const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
+        // The x87's |z|^2 is at most (a s + b e^2)(1 + 2^-50): it stays.
+        stay = (a * s + b * (e * e)) * up <= g;
+        if (!(stay[0] && stay[1]))
+          break;
+        const V2 nw2 = Sqrt2(s) * twoUp; // >= 2|w|
+        const V2 base = s * sigma + k0;
+        // While every disc after the checkpoint stays certainly inside, r
+        // follows it; once one may not, r becomes infinite for good (before
+        // the first checkpoint r is of no use).
+        const V2 rr = r * (r + nw2);
+        r = Select((s + rr) * up <= g, (rr + base) * up, infinite);
+        e = (e * (e + nw2) + base) * up;
+        const V2 pn = (pp - qq) + cx;
+        q = (p + p) * q + cy;
+        p = pn;
+      }
+      tick = (tick + done) % kCheckpointEvery;
+      for (int l = 0; l < 2; ++l) {
+        Lane &lane = lanes_[l];
+        lane.p = p[l];
+        lane.q = q[l];
+        lane.e = e[l];
+        lane.r = r[l];
+        lane.k += done;
+        if (lane.pixel < 0)
+          continue;
+        if (!stay[l])
+          Finish(lane, Escape(lane));
+        else if (lane.k >= n_)
+          Finish(lane, n_);
+        else if (tick == 0 && Checkpoint(lane))
+          Finish(lane, n_);
+      }
+    }
+  }
+
+private:
+  struct Lane {
+    double p, q, cx, cy, e, k0, a, b, cpx, cpy, rho, r, next;
+    int32_t k;
+    int pixel; // -1: parked (0 stays 0 and certainly inside)
+  };
+
+  void Load(Lane &lane) {
+    lane = Lane{0, 0, 0, 0, 0, 0, t_.aStart, t_.bStart, 0, 0, -1, 0, kFirstCheckpoint, 0, -1};
+    if (next_ >= starts_.size())
+      return;
+    const PixelStart &ps = starts_[next_];
+    lane.pixel = static_cast<int>(next_++);
+    lane.p = ps.zx;
+    lane.q = ps.zy;
+    lane.cx = ps.cx;
+    lane.cy = ps.cy;
+    if (t_.startTerms) {
+      lane.e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
+      lane.k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
+                 (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + t_.tiny) *
+                t_.up;
+    }
+    ++active_;
+  }
+
+  void Finish(Lane &lane, int32_t index) {
+    out_[columns_[lane.pixel]] = index;
+    --active_;
+    Load(lane);
+  }
+
+  // The lane may escape at its step k: certainly escaped when
+  // |w|^2 (1 - 2^-50) - e (2|w| + e) > g, else undecided.
+  int32_t Escape(const Lane &lane) const {
+    const double sum = lane.p * lane.p + lane.q * lane.q;
+    const double s = sum * t_.sUp + t_.tiny;
+    const double pe = lane.e * (std::sqrt(s) * t_.twoUp + lane.e) * t_.up;
+    return sum * t_.sLow - pe > g_ ? lane.k : kFloatUndecided;
+  }
+
+  // True when the lane's orbit certainly stays in its checkpoint disc for
+  // ever; else a new disc where it is time, and a retuned a and b.
+  bool Checkpoint(Lane &lane) const {
+    const double p = lane.p, q = lane.q, e = lane.e;
+    if (lane.rho > lane.r) {
+      // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
+      const double room = (lane.rho - lane.r) * t_.down;
+      const double room2 = room * room * t_.down;
+      const double dx = std::fabs(p - lane.cpx) * t_.sUp, dy = std::fabs(q - lane.cpy) * t_.sUp;
+      const double dd = (dx * dx + dy * dy + t_.tiny) * t_.up;
+      if (room2 >= 0x1p-900 && dd <= room2)
+        return true;
+    }
+    if (lane.k >= lane.next) {
+      lane.cpx = p;
+      lane.cpy = q;
+      lane.rho = std::max(4 * e, kMinCheckpointRadius);
+      lane.r = lane.rho;
+      lane.next *= 1.25;
+    }
+    // (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0, closest for
+    // t = e/|w|; four times that leaves room for e to grow.
+    double tt = 4 * e / std::sqrt(p * p + q * q);
+    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
+    lane.a = (1 + tt) * t_.tuneUp;
+    lane.b = (1 + 1 / tt) * t_.tuneUp;
+    return false;
+  }
+
+  const std::vector<PixelStart> &starts_;
+  const std::vector<int> &columns_;
+  int32_t n_;
+  double g_;
+  const NearestTerms &t_;
+  int32_t *out_;
+  Lane lanes_[2];
+  std::size_t next_ = 0;
+  int active_ = 0;
+};
+
+// ------------------------------------------ the double-double kernel --
+// The pixels the double kernel leaves undecided, once more with the orbit's
+// centre w in double-double (a value hi + lo, some 104 bits). The start
+// values and c are exact then, and w's own error (below 2^-100 (|w|^2 + |c|)
+// a step) is far below the x87's, so the radius follows the x87's roundings
+// (2^-64 a step) instead of double's: it decides most of those pixels, for
+// about a tenth of the cost of the software loop. The recurrences and their
+// factors are those of the double kernel, with
+//   sigma = 2^-61 >= 7.22 2^-64 + 2^-100 (the x87's and w's errors, of s),
+//   kappa = 2^-63 (|cx| + |cy|) + 2^-1000 (the same, of c, and underflow),
+// s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
+// below times 1 - 2^-48.
+
+struct Dd {
+  double hi, lo;
+};
+
+using double_steps::TwoProd;
+using double_steps::TwoSum;
+
+// Within 2^-103 (|a| + |b|) of a + b, normalised.
+inline Dd DdAdd(Dd a, Dd b) {
+  double s, e;
+  TwoSum(a.hi, b.hi, s, e);
+  e += a.lo + b.lo;
+  Dd r;
+  TwoSum(s, e, r.hi, r.lo);
+  return r;
+}
+
+// Within 2^-103 |a| |b| of a * b, normalised.
+inline Dd DdMul(Dd a, Dd b) {
+  double p, e;
+  TwoProd(a.hi, b.hi, p, e);
+  e += a.hi * b.lo + a.lo * b.hi;
+  Dd r;
+  r.hi = p + e;
+  r.lo = e - (r.hi - p);
+  return r;
+}
+
+// The x87 loop's index of the pixel, or kFloatUndecided.
+int32_t PairOrbit(const PixelStart &ps, int32_t n, double g) {
+  const NearestTerms &t = kNearest;
+  constexpr double kSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+  Dd p{ps.zx, ps.zlx}, q{ps.zy, ps.zly};
+  const Dd cx{ps.cx, ps.clx}, cy{ps.cy, ps.cly};
+  double e = t.tiny;
+  const double k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + t.tiny) * t.up;
+  double a = t.aStart, b = t.bStart;
+  Dd cpx{0, 0}, cpy{0, 0};
+  double rho = -1, r = 0;
+  double next = kFirstCheckpoint;
+  for (int32_t k = 0; k < n; ++k) {
+    const double sum = p.hi * p.hi + q.hi * q.hi;
+    const double s = sum * kHighsUp + t.tiny; // >= |w|^2
+    if (!((a * s + b * (e * e)) * t.up <= g)) {
+      const double pe = e * (std::sqrt(s) * t.twoUp + e) * t.up;
+      return sum * kHighsLow - pe > g ? k : kFloatUndecided;
+    }
+    const double nw2 = std::sqrt(s) * t.twoUp; // >= 2|w|
+    const double base = s * kSigma + k0;
+    if (rho >= 0) {
+      const double rr = r * (r + nw2);
+      r = (s + rr) * t.up <= g ? (rr + base) * t.up : INFINITY;
+    }
+    e = (e * (e + nw2) + base) * t.up;
+    const Dd xx = DdMul(p, p), yy = DdMul(q, q);
+    const Dd pn = DdAdd(DdAdd(xx, Dd{-yy.hi, -yy.lo}), cx);
+    q = DdAdd(DdMul(Dd{2 * p.hi, 2 * p.lo}, q), cy);
+    p = pn;
+    if ((k + 1) % kCheckpointEvery != 0)
+      continue;
+    if (rho > r) {
+      const double room = (rho - r) * t.down;
+      const double room2 = room * room * t.down;
+      const double dx = (std::fabs(p.hi - cpx.hi) + std::fabs(p.lo - cpx.lo)) * t.sUp;
+      const double dy = (std::fabs(q.hi - cpy.hi) + std::fabs(q.lo - cpy.lo)) * t.sUp;
+      const double dd = (dx * dx + dy * dy + t.tiny) * t.up;
+      if (room2 >= 0x1p-900 && dd <= room2)
+        return n;
+    }
+    if (k + 1 >= next) {
+      cpx = p;
+      cpy = q;
+      rho = std::max(4 * e, kMinCheckpointRadius);
+      r = rho;
+      next *= 1.25;
+    }
+    double tt = 4 * e / std::sqrt(p.hi * p.hi + q.hi * q.hi);
+    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
+    a = (1 + tt) * t.tuneUp;
+    b = (1 + 1 / tt) * t.tuneUp;
+  }
+  return n;
+}
+
+// The plane points of a picture's columns, computed once per window and
+// thread: every row has the same.
+struct ColumnPoints {
+  CoordRecord window{};
+  bool valid = false;
+  std::vector<Extended> x; // columns -1 .. PixRight
+  Extended At(const CoordRecord &w, int i) {
+    if (!valid || !SameWindow(window, w)) {
+      window = w;
+      valid = true;
+      x.clear();
+      for (int c = -1; c <= std::max<int>(w.PixRight, -1); ++c)
+        x.push_back(PixelX(w, c));
+    }
+    const int at = i + 1;
+    return at >= 0 && at < static_cast<int>(x.size()) ? x[at] : PixelX(w, i);
+  }
+};
+
 } // namespace
 
-int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
-  long double x, y;
-  FloatPixelPoint(s.window, i, j, x, y);
-  const double px = static_cast<double>(x), py = static_cast<double>(y);
+int32_t FloatEscapeSoftware(const FloatSetup &s, int i, int j, bool detectCycles) {
+  const Extended x = PixelX(s.window, i), y = PixelY(s.window, j);
+  const Extended g(s.boundary2);
   if (s.setType == 1) {
-    if (s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 && InMainBulbs(px, py))
+    if (Shortcut(s, x, y))
       return s.iterations;
-    return Orbit(s.start1, s.start2, px, py, s.iterations, s.boundary2, detectCycles);
+    return OrbitSoftware(Extended(s.start1), Extended(s.start2), x, y, s.iterations, g,
+                         detectCycles);
   }
-  return Orbit(px, py, s.start1, s.start2, s.iterations, s.boundary2, detectCycles);
+  return OrbitSoftware(x, y, Extended(s.start1), Extended(s.start2), s.iterations, g, detectCycles);
+}
+
+bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                     FloatBound bound) {
+  if (!FloatCertifiedSound(s))
+    return false;
+  thread_local ColumnPoints columns;
+  thread_local std::vector<PixelStart> starts;
+  thread_local std::vector<int> pending;
+  const NearestTerms &terms = bound == FloatBound::Certified ? kNearest : kWithoutRounding;
+  const Extended y = PixelY(s.window, j);
+  const bool julia = s.setType != 1;
+  starts.clear();
+  pending.clear();
+  for (int c = 0; c < count; ++c) {
+    const Extended x = columns.At(s.window, first + c);
+    if ((!julia && Shortcut(s, x, y)) || s.iterations <= 0) {
+      out[c] = s.iterations;
+      continue;
+    }
+    PixelStart ps;
+    Split(julia ? x : Extended(s.start1), ps.zx, ps.zlx);
+    Split(julia ? y : Extended(s.start2), ps.zy, ps.zly);
+    Split(julia ? Extended(s.start1) : x, ps.cx, ps.clx);
+    Split(julia ? Extended(s.start2) : y, ps.cy, ps.cly);
+    starts.push_back(ps);
+    pending.push_back(c);
+  }
+  PairKernel(starts, pending, s.iterations, s.boundary2, terms, out).Run();
+  if (bound == FloatBound::Certified)
+    for (std::size_t k = 0; k < starts.size(); ++k)
+      if (out[pending[k]] == kFloatUndecided)
+        out[pending[k]] = PairOrbit(starts[k], s.iterations, s.boundary2);
+  return true;
+}
+
+#if defined(__wasm__)
+
+int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
+  return FloatEscapeSoftware(s, i, j, detectCycles);
+}
+
+bool FloatCertifiedAvailable() {
+  return true;
+}
+
+bool FloatCertifiedRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                       FloatBound bound) {
+  return FloatNearestRow(s, j, first, count, out, bound);
 }
 
 #endif

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "eval/double_steps.h"
+#include "eval/extended.h"
 #include "eval/fixed.h"
 
 // Function numbers of the catalogue.
@@ -43,10 +45,63 @@ template <int16_t Function> inline long double BuiltinValue(long double x, long 
   }
 }
 
+// BuiltinValue in the software extended type (eval/extended.h): the same
+// operations in the same order, so the same bits as the x87. The cosine has
+// no software counterpart: it is computed in double.
+template <int16_t Function> inline Extended ExtendedValue(Extended x, Extended c) {
+  if constexpr (Function == kIterSquare) {
+    return x * x + c;
+  } else if constexpr (Function == kIterFrac) {
+    const Extended t = c * x;
+    return t - Floor(t);
+  } else if constexpr (Function == kIterLogistic) {
+    return (c * x) * (Extended(1) - x);
+  } else if constexpr (Function == kIterCubic) {
+    return (((-c) * x) * x) * x + ((c + Extended(1)) * x) * x;
+  } else if constexpr (Function == kIterTent) {
+    return (Extended(1) - (Extended(2) * x - Extended(1)).Abs()) * c;
+  } else {
+    return x;
+  }
+}
+
+// ExtendedValue from doubles, rounded to a double; out of line, so that the
+// loops around the proven double step stay small.
+template <int16_t Function> [[gnu::noinline]] double ExtendedValueStep(double x, double c) {
+  return ExtendedValue<Function>(Extended(x), Extended(c)).ToDouble();
+}
+
+// BuiltinStep in software: the x87's bits wherever long double is not the
+// x87 format; x*x + c and c*x*(1 - x) mostly by proven double steps.
+template <int16_t Function> inline double ExtendedStep(double x, double c) {
+  if constexpr (Function == kIterCos) {
+    return c * std::cos(x);
+  } else {
+    if constexpr (Function == kIterSquare) {
+      double y;
+      if (SquareStepInDoubles(x, c, y)) [[likely]]
+        return y;
+    } else if constexpr (Function == kIterLogistic) {
+      double y;
+      if (LogisticStepInDoubles(x, c, y)) [[likely]]
+        return y;
+    }
+    return ExtendedValueStep<Function>(x, c);
+  }
+}
+
+#if defined(__wasm__)
+// f(x) for parameter c as the desktop's x87 computes it (long double is a
+// 128-bit type here).
+template <int16_t Function> inline double BuiltinStep(double x, double c) {
+  return ExtendedStep<Function>(x, c);
+}
+#else
 // f(x) for parameter c, in extended precision, rounded to a double.
 template <int16_t Function> inline double BuiltinStep(long double x, long double c) {
   return static_cast<double>(BuiltinValue<Function>(x, c));
 }
+#endif
 
 // f(x) for parameter c in 16.16 fixed point (functions 0, 1, 3, 4, 5).
 template <int16_t Function> constexpr Fixed FixedStep(Fixed x, Fixed c) {

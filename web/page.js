@@ -1,7 +1,10 @@
 // The page around the program: the canvas, keyboard and mouse, the speaker,
 // the files panel, and window.quirnel for automated checks. Loads the
 // threaded build when the page is cross-origin isolated (SharedArrayBuffer
-// is available then) and the single-threaded one otherwise.
+// is available then) and the machine has more than two logical processors
+// (on two, the workers cost more than they give), the single-threaded one
+// otherwise; ?threads=1 or ?threads=0 decides instead (threads still need
+// isolation).
 'use strict';
 (function () {
   const WORK_DIR = '/quirnel';
@@ -9,7 +12,9 @@
   const args = (window.quirnelLessons?.lessonArgs(params) ??
     (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))
     .concat(window.quirnelApp ? window.quirnelApp.startArgs() : []); // a link: its picture at once
-  const threaded = self.crossOriginIsolated === true && params.get('threads') !== '0';
+  const threadsAsked = params.get('threads');
+  const threaded = self.crossOriginIsolated === true &&
+    (threadsAsked === null ? (navigator.hardwareConcurrency || 1) > 2 : threadsAsked !== '0');
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });

@@ -1,15 +1,11 @@
 // The program in the browser page against the same script in quirnel-replay:
-// the screens at every snapshot, pixel for pixel (floating-point pictures
-// within a few boundary pixels), and the files it wrote, byte for byte.
+// the screens at every snapshot, pixel for pixel, and the files it wrote,
+// byte for byte.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   differingPixels, launchBrowser, openPage, pageFiles, parseScript, runInPage, runReplay, startServer,
 } from './support.mjs';
-
-// Floating-point pictures are computed in double precision in the browser
-// and in extended precision on the desktop: a few boundary pixels may differ.
-const kFloatTolerance = 16;
 
 const start = 'key SPACE\n';
 const toMenu = 'key ESC\nkey ESC\n';
@@ -19,6 +15,15 @@ const orbitOverC = start + 'key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\n
 const formulaOverC = (formula) => start + 'key DOWN\nkey DOWN\nkey ENTER\n' +
   'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n' + `type "${formula}"\nkey ENTER\n` +
   'key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n';
+// A field of the parameter form `downs` places below the first one set to
+// `text`, the cursor back at the first field.
+const field = (downs, text) => 'key DOWN\n'.repeat(downs) + 'key DEL\n'.repeat(12) +
+  `type "${text}"\nkey ENTER\n` + 'key UP\n'.repeat(downs);
+// An orbit diagram over c of the function `downs` places down the list at
+// N = 100000, in floating point.
+const orbitAtN = (downs) => start + 'key DOWN\nkey DOWN\nkey ENTER\n' + 'key DOWN\n'.repeat(downs) + 'key ENTER\n' +
+  'key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' + field(6, '100000') +
+  'key ESC\nkey ENTER\nkey j\n';
 const advanced = start + 'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n';
 const filesFromMenus = 'key UP\nkey ENTER\n';
 
@@ -29,15 +34,43 @@ const saveZoom = start + 'key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nke
 // "Bestanden", "Lezen", the first file of the browser, then "Grafiek tekenen".
 const loadFirstAndDraw = advanced + 'key UP\nkey ENTER\nkey UP\nkey ENTER\nsnap browser.png\nkey ENTER\nkey ENTER\nkey j\n';
 
+// ZOOM.PRM with the Mandelbrot set's window `width` wide around a centre
+// (the default window's shape; too narrow for the form's fields), N = 250
+// and colours by escape speed, so that every pixel's index shows.
+async function mandelbrotWindow(centreX, centreY, width) {
+  const bytes = Uint8Array.from((await runReplay(saveZoom)).files['ZOOM.PRM']);
+  const view = new DataView(bytes.buffer);
+  const record = 6 * 78, height = width * 2.875 / 4; // ten records of 78 bytes
+  assert.equal(view.getFloat64(record + 24, true), -1, 'the Mandelbrot record');
+  [centreX - width / 2, centreX + width / 2, centreY - height / 2, centreY + height / 2]
+    .forEach((v, k) => view.setFloat64(record + 24 + 8 * k, v, true));
+  view.setInt32(record + 64, 250, true);
+  view.setInt16(790, 1, true); // JuliaMethod
+  return { 'ZOOM.PRM': bytes };
+}
+// A point on the edge of the period-3 bulb: every zoom around it shows
+// inside and outside.
+const edgeX = -0.195014322009738, edgeY = 0.808209198022682;
+
 const cases = [
   { name: 'main menu', script: 'snap logo.png\n' + start + 'snap menu.png\n' },
   { name: 'parameter form edit',
     script: start + 'key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nsnap form.png\nkey DOWN\ntype "2.5"\nkey ENTER\nsnap edited.png\n' },
   { name: 'default Mandelbrot set, fixed point', script: mandelbrot + 'snap fixed.png\n' + toMenu + 'snap back.png\n' },
-  { name: 'default Mandelbrot set, floating point', args: ['-2'], tolerance: kFloatTolerance,
+  // Floating-point pictures: the desktop's x87 indices, computed without it.
+  { name: 'default Mandelbrot set, floating point', args: ['-2'],
     script: mandelbrot + 'snap float.png\n' + toMenu },
-  { name: 'default Julia set, floating point', args: ['-2'], tolerance: kFloatTolerance,
+  { name: 'default Julia set, floating point', args: ['-2'],
     script: start + 'key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\nsnap julia.png\n' },
+  { name: 'seahorse valley, width 0.01, floating point', args: ['-2'],
+    files: () => mandelbrotWindow(-0.75, 0.1, 0.01), script: loadFirstAndDraw + 'snap seahorse.png\n' },
+  ...[1e-3, 1e-6, 1e-9].map((width) => ({
+    name: `Mandelbrot set at width ${width}, floating point`, args: ['-2'],
+    files: () => mandelbrotWindow(edgeX, edgeY, width), script: loadFirstAndDraw + 'snap deep.png\n' })),
+  { name: 'orbit diagram of x*x + c over c at N = 100000, floating point', args: ['-2'],
+    script: orbitAtN(0) + 'snap square.png\n' },
+  { name: 'orbit diagram of c*x*(1 - x) over c at N = 100000, floating point', args: ['-2'],
+    script: orbitAtN(3) + 'snap logistic.png\n' },
   { name: 'orbit diagram over c', script: orbitOverC + 'snap orbit.png\n' + toMenu },
   { name: 'Julia set of a c picked with the mouse',
     script: mandelbrot + toMenu + 'key BS\nkey ENTER\nmouse 250 150\nmouse 260 200\ndown left\nup left\nkey o\nsnap julia.png\n' },
@@ -62,16 +95,23 @@ for (const isolated of [true, false]) {
       server?.close();
     });
 
-    test('the page picks its build by cross-origin isolation', async () => {
+    test('the page picks its build by cross-origin isolation and the processor count', async () => {
       const { page, context } = await openPage(browser, url);
-      assert.equal(await page.evaluate(() => window.quirnel.threaded), isolated);
+      const processors = await page.evaluate(() => navigator.hardwareConcurrency);
+      assert.equal(await page.evaluate(() => window.quirnel.threaded), isolated && processors > 2);
       assert.equal(await page.evaluate(() => window.quirnel.exitCode), null);
       await context.close();
+      for (const threads of ['0', '1']) {
+        const { page, context } = await openPage(browser, url, { threads });
+        assert.equal(await page.evaluate(() => window.quirnel.threaded), isolated && threads === '1');
+        await context.close();
+      }
     });
 
     for (const c of cases) {
       test(c.name, async (t) => {
-        const options = { args: c.args ?? [], files: c.files ? await c.files() : {}, upload: c.upload };
+        const options = { args: c.args ?? [], files: c.files ? await c.files() : {}, upload: c.upload,
+          threads: isolated ? '1' : '0' };
         const replay = await runReplay(c.script, options);
         assert.equal(replay.status, 3, 'quirnel-replay runs the whole script');
         for (const name of c.writes ?? []) assert.ok(replay.files[name], `quirnel-replay writes ${name}`);
@@ -84,7 +124,7 @@ for (const isolated of [true, false]) {
           for (const [name, expected] of Object.entries(replay.snaps)) {
             const differing = differingPixels(snaps[name], expected);
             if (differing > 0) t.diagnostic(`${name}: ${differing} pixels differ`);
-            assert.ok(differing <= (c.tolerance ?? 0), `${name}: ${differing} pixels differ`);
+            assert.equal(differing, 0, `${name}: ${differing} pixels differ`);
           }
           const files = await pageFiles(page);
           assert.deepEqual(Object.keys(files).sort(), Object.keys(replay.files).sort());

@@ -158,16 +158,18 @@ export async function launchBrowser() {
 
 // Opens the page in a context of its own (its own IndexedDB) with the
 // program's options and `files` put into its working directory (through
-// the files panel's upload when `upload`); resolves when the program first
-// waits for the user.
-export async function openPage(browser, url, { args = [], files = {}, upload = false } = {}) {
+// the files panel's upload when `upload`), and the page's choice of build
+// overridden by `threads` ('0' or '1') when given; resolves when the
+// program first waits for the user.
+export async function openPage(browser, url, { args = [], files = {}, upload = false, threads } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.setViewport({ width: 1000, height: 560 });
-  const query = args.length ? '?args=' + args.map(encodeURIComponent).join('+') : '';
-  await page.goto(url + query);
+  const query = [args.length ? 'args=' + args.map(encodeURIComponent).join('+') : '',
+    threads !== undefined ? 'threads=' + threads : ''].filter((p) => p).join('&');
+  await page.goto(url + (query ? '?' + query : ''));
   await page.waitForFunction(() => window.quirnel && window.quirnel.ready, { timeout: 30000 });
   if (upload) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quirnel-upload-'));
