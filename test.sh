@@ -9,7 +9,7 @@ scripts/deps.sh --test
 jobs="${JOBS:-$(nproc)}"
 # QUIRNEL_WERROR=ON (CI) makes every compiler warning an error.
 werror="-DQUIRNEL_WERROR=${QUIRNEL_WERROR:-OFF}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$werror"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIRNEL_BENCH=ON "$werror"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan "$werror" -DCMAKE_BUILD_TYPE=Debug -DQUIRNEL_SANITIZE=ON -DQUIRNEL_BENCH=OFF
@@ -21,7 +21,7 @@ cmake --build build-soft -j"$jobs" --target test_e2e quirnel-replay
 ctest --test-dir build-soft --output-on-failure -j"$jobs" -R 'FloatingPointFault|DamagedFiles'
 cmake -S . -B build-fuzz "$werror" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIRNEL_FUZZ=ON -DQUIRNEL_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUIRNEL_FUZZ_SECONDS=30
-cmake --build build-fuzz -j"$jobs" --target prmfile_fuzz formula_fuzz script_fuzz
+cmake --build build-fuzz -j"$jobs" --target prmfile_fuzz formula_fuzz script_fuzz png_fuzz
 ctest --test-dir build-fuzz --output-on-failure -L fuzz -j3
 JOBS="$jobs" scripts/build-web.sh
 if ! [ -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then

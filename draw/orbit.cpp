@@ -5,8 +5,9 @@
 // The columns do not depend on each other, so they are computed ahead on
 // the thread pool (draw/rowpool.h) and drawn strictly in column order here,
 // where every decision that depends on order is made: the fault check
-// before a column's points, the points and the mark, the formula error, the
-// keyboard after the column. A long column is also looked at every so many
+// before a column's points (a faulting column shows the points plotted
+// before the faulting step), the points and the mark, the formula error,
+// the keyboard after the column. A long column is also looked at every so many
 // steps (a checkpoint): a fault seen so far ends it, and ESC waiting there
 // stops the drawing at once without drawing the column. The checkpoints sit
 // at the same steps however the column is computed, so the picture and the
@@ -105,8 +106,12 @@ struct ReferenceSteps {
 };
 
 // Iterates column k into out (ColumnWidth entries). checkpoint() is called
-// at every checkpoint that finds no fault; false abandons the column.
-template <bool Exact, class Steps, class Checkpoint>
+// at every checkpoint that finds no fault; false abandons the column. With
+// ToFault the flags are looked at after every step and the column ends at
+// the step that faulted, with the points plotted before it: what the screen
+// shows when the fault interrupts the plotting (found again this way once a
+// column is known to fault, so that the usual path tests the flags seldom).
+template <bool Exact, bool ToFault = false, class Steps, class Checkpoint>
 void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
                    Checkpoint &checkpoint) {
   const CoordRecord &w = s.w;
@@ -127,6 +132,10 @@ void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
         hit[r] = 1;
     }
     const int16_t error = steps(x);
+    if (ToFault && fp_raised()) {
+      out[kEnd] = kColumnFault;
+      return;
+    }
     if (error != 0) {
       out[kError] = error;
       break;
@@ -151,7 +160,7 @@ void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
     out[kEnd] = kColumnFault;
 }
 
-template <class Checkpoint>
+template <bool ToFault = false, class Checkpoint>
 void ComputeColumn(const OrbitSetup &s, bool reference, int k, int32_t *out,
                    Checkpoint &&checkpoint) {
   const CoordRecord &w = s.w;
@@ -160,16 +169,17 @@ void ComputeColumn(const OrbitSetup &s, bool reference, int k, int32_t *out,
   const double c = s.mode == ORBIT_OVER_X ? s.c : v;
   const int16_t n = s.iterateCount < 1 ? 1 : s.iterateCount;
   if (reference) {
-    IterateColumn<true>(s, ReferenceSteps{&s, c}, x, out, checkpoint);
+    IterateColumn<true, ToFault>(s, ReferenceSteps{&s, c}, x, out, checkpoint);
   } else if (s.function == kIterFormula) {
-    IterateColumn<false>(s, FormulaSteps{s.program.get(), c, n}, x, out, checkpoint);
+    IterateColumn<false, ToFault>(s, FormulaSteps{s.program.get(), c, n}, x, out, checkpoint);
   } else if (s.useFixed == 1 && s.function != kIterCos) {
     WithBuiltin(s.function, [&](auto f) {
-      IterateColumn<false>(s, FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x, out, checkpoint);
+      IterateColumn<false, ToFault>(s, FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x, out,
+                                    checkpoint);
     });
   } else {
     WithBuiltin(s.function, [&](auto f) {
-      IterateColumn<false>(s, FloatSteps<f()>{c, n}, x, out, checkpoint);
+      IterateColumn<false, ToFault>(s, FloatSteps<f()>{c, n}, x, out, checkpoint);
     });
   }
 }
@@ -458,9 +468,7 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
       pooled.reset(); // not enough memory for all columns: one at a time
     }
   }
-  std::vector<int32_t> buffer;
-  if (!pooled)
-    buffer.resize(static_cast<std::size_t>(ColumnWidth(window)));
+  std::vector<int32_t> buffer(static_cast<std::size_t>(ColumnWidth(window)));
 
   for (int k = 0; k < columns; ++k) {
     const int32_t *col;
@@ -475,8 +483,16 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
         return 1;
       col = buffer.data();
     }
-    if (col[kEnd] == kColumnFault)
+    if (col[kEnd] == kColumnFault) {
+      // The points up to the faulting step stay on the screen under the
+      // fault message, as when the fault interrupts the plotting.
+      ComputeColumn<true>(s, how == OrbitEngine::Reference, k, buffer.data(),
+                          [] { return !EscapeWaiting(); });
+      if (buffer[kEnd] == kColumnAbandoned)
+        return 1;
+      DrawColumn(s, k, buffer.data(), r0, pointColor);
       raise_float_fault();
+    }
     DrawColumn(s, k, col, r0, pointColor);
     if (col[kError] != 0) {
       PrintError(static_cast<int16_t>(col[kError]));

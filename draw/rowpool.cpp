@@ -6,6 +6,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 // The rows of one picture: claimed by the workers one at a time in drawing
@@ -90,8 +92,16 @@ class RowPool {
 public:
   RowPool() {
     const int count = UsableCores();
-    for (int t = 0; t < count; ++t)
-      threads_.emplace_back([this] { Serve(); });
+    // A thread that cannot start (no memory for its stack, a limit on
+    // processes) leaves the work to those that did, or to the drawing
+    // thread alone.
+    try {
+      threads_.reserve(static_cast<std::size_t>(count));
+      for (int t = 0; t < count; ++t)
+        threads_.emplace_back([this] { Serve(); });
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
   }
   ~RowPool() {
     {

@@ -65,7 +65,8 @@ private:
 
   // f applied iterateCount times; false after a formula error (shown).
   bool apply(double x, double &result);
-  bool drawGraph();
+  // 0 when drawn, -1 after a formula error (shown), 1 when ESC stopped it.
+  int16_t drawGraph();
   void restart();
   void beep();
   // Waits until a key is waiting or, with the record's start values, the
@@ -117,13 +118,20 @@ bool StepDiagram::apply(double x, double &result) {
   return true;
 }
 
-bool StepDiagram::drawGraph() {
+int16_t StepDiagram::drawGraph() {
   setcolor(colors_.GraphColor);
+  // The graph of a high iterate can take seconds (NthIterate function
+  // values a column): ESC is looked for on the way.
+  EscapeWatch watch;
   int px = 0, py = 0;
   for (int i = 0; i <= w_.PixRight; ++i) {
     double y;
     if (!apply(X(i), y))
-      return false;
+      return -1;
+    const uint32_t work = work_;
+    work_ = 0;
+    if (watch.pressed(work))
+      return 1;
     const int x = i, r = row(y);
     if (i == 0)
       px = x, py = r;
@@ -133,7 +141,7 @@ bool StepDiagram::drawGraph() {
   }
   setcolor(colors_.DiagonalColor);
   line(0, row(X(0)), w_.PixRight, row(X(w_.PixRight)));
-  return true;
+  return 0;
 }
 
 void StepDiagram::restart() {
@@ -277,8 +285,8 @@ int16_t StepDiagram::run() {
     return -3;
   HideMouse();
   if (style_.Kind == KIND_WEB || style_.Kind == KIND_WEB_AND_STEPS)
-    if (!drawGraph())
-      return -1;
+    if (const int16_t stopped = drawGraph(); stopped != 0)
+      return stopped;
   if (screen_ && planeSize() > 0)
     GetScreen(planeSize(), screen_);
   setcolor(1);

@@ -12,6 +12,11 @@ using pc::detail::g;
 
 namespace {
 
+// The terminal's line is left open by text that did not end in a line end;
+// dos_exit closes it, so that the shell's prompt starts on a line of its own
+// (on DOS the command interpreter does so itself).
+bool terminalLineOpen = false;
+
 void write_out(const std::string &text) {
   for (char c : text) {
     const auto ch = static_cast<uint8_t>(c);
@@ -37,6 +42,8 @@ void write_out(const std::string &text) {
     }
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
+    if (!text.empty())
+      terminalLineOpen = text.back() != '\n';
   }
 }
 
@@ -88,6 +95,10 @@ void dos_exit(int code) {
       std::fputc('\n', stdout);
     }
     std::fflush(stdout);
+  } else if (terminalLineOpen) {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
   }
+  terminalLineOpen = false;
   throw pc::ProgramExit{code};
 }

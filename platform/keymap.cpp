@@ -86,6 +86,20 @@ std::optional<DosKey> dos_key_named(std::string_view name) {
   return std::nullopt;
 }
 
+std::string dos_key_names() {
+  std::string names;
+  int functionKeys = 0;
+  for (const ScriptKey &key : kScriptKeys) {
+    const std::string_view name = key.name;
+    if (name.size() > 1 && name[0] == 'F' && name[1] >= '0' && name[1] <= '9') {
+      ++functionKeys;
+      continue;
+    }
+    names += std::string(name) + ", ";
+  }
+  return names + "F1..F" + std::to_string(functionKeys);
+}
+
 std::optional<DosKey> dos_key_for(std::string_view name, KeyModifiers mods) {
   if (name == "Enter")
     return DosKey{13, 28};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -31,6 +32,8 @@ std::optional<DosKey> dos_key_for(std::string_view name, KeyModifiers modifiers)
 // it: ENTER, ESC, BS, TAB, SPACE, DEL, INS, HOME, END, PGUP, PGDN, UP, DOWN,
 // LEFT, RIGHT, F1..F12 (in any case), or one printable ASCII character.
 std::optional<DosKey> dos_key_named(std::string_view name);
+// Those names for a message: "ENTER, ESC, ..., RIGHT, F1..F12".
+std::string dos_key_names();
 
 // The DOS key press of a typed character (UTF-8, one character); nullopt
 // when code page 437 has no such character or it is a control character.

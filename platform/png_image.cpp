@@ -417,16 +417,10 @@ uint32_t png_crc32(const uint8_t *data, std::size_t size, uint32_t crc) {
   return ~crc;
 }
 
-bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
-                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
-                       std::string &error, bool exclusive, PngPacking packing) {
-  return write_indexed_png(path, width, height, pixels, std::vector<uint32_t>(rgb, rgb + 16), texts,
-                           error, exclusive, packing);
-}
+namespace {
 
-bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
-                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
-                       std::string &error, bool exclusive, PngPacking packing) {
+bool valid_image(int width, int height, const uint8_t *pixels, const std::vector<uint32_t> &rgb,
+                 const std::vector<PngText> &texts, std::string &error) {
   if (width <= 0 || height <= 0 || pixels == nullptr) {
     error = "no screen to write";
     return false;
@@ -441,6 +435,43 @@ bool write_indexed_png(const std::string &path, int width, int height, const uin
       return false;
     }
   }
+  return true;
+}
+
+} // namespace
+
+bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
+                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, bool exclusive, PngPacking packing) {
+  return write_indexed_png(path, width, height, pixels, std::vector<uint32_t>(rgb, rgb + 16), texts,
+                           error, exclusive, packing);
+}
+
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing) {
+  if (!valid_image(width, height, pixels, rgb, texts, error))
+    return false;
+  ChunkWriter out(file);
+  if (!write_all(out, width, height, pixels, rgb, texts, packing)) {
+    error = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing) {
+  return write_indexed_png(file, width, height, pixels, std::vector<uint32_t>(rgb, rgb + 16), texts,
+                           error, packing);
+}
+
+bool write_indexed_png(const std::string &path, int width, int height, const uint8_t *pixels,
+                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
+                       std::string &error, bool exclusive, PngPacking packing) {
+  if (!valid_image(width, height, pixels, rgb, texts, error))
+    return false;
   std::FILE *raw = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
   if (raw == nullptr) {
     error = errno == EEXIST ? "exists" : std::strerror(errno);
@@ -449,10 +480,7 @@ bool write_indexed_png(const std::string &path, int width, int height, const uin
   bool ok;
   {
     std::unique_ptr<std::FILE, FileCloser> file(raw);
-    ChunkWriter out(raw);
-    ok = write_all(out, width, height, pixels, rgb, texts, packing);
-    if (!ok)
-      error = std::strerror(errno != 0 ? errno : EIO);
+    ok = write_indexed_png(raw, width, height, pixels, rgb, texts, error, packing);
     if (ok && std::fflush(raw) != 0) {
       error = std::strerror(errno);
       ok = false;
@@ -470,37 +498,67 @@ bool read_png_texts(const std::string &path, std::vector<PngText> &texts, std::s
     error = std::strerror(errno);
     return false;
   }
+  // What remains of the file bounds every chunk: a length past it is damage,
+  // found before anything is allocated for it.
+  long remaining = -1;
+  if (std::fseek(file.get(), 0, SEEK_END) == 0)
+    remaining = std::ftell(file.get());
+  if (remaining < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    error = "the file cannot be read";
+    return false;
+  }
   uint8_t signature[8];
   if (std::fread(signature, 1, 8, file.get()) != 8 || std::memcmp(signature, kSignature, 8) != 0) {
     error = "not a PNG file";
     return false;
   }
+  remaining -= 8;
   bool first = true;
-  std::vector<uint8_t> body;
   for (;;) {
     uint8_t head[8];
     if (std::fread(head, 1, 8, file.get()) != 8) {
       error = "the file ends before its last chunk";
       return false;
     }
+    remaining -= 8;
     const uint32_t length = get32(head);
     if (length > kMaxChunk) {
       error = "a damaged chunk length";
       return false;
     }
-    body.resize(length);
-    uint8_t crcBytes[4];
-    if (std::fread(body.data(), 1, length, file.get()) != length ||
-        std::fread(crcBytes, 1, 4, file.get()) != 4) {
+    if (static_cast<long>(length) + 4 > remaining) {
       error = "the file ends inside a chunk";
       return false;
     }
-    const uint32_t crc = png_crc32(body.data(), body.size(), png_crc32(head + 4, 4));
+    remaining -= static_cast<long>(length) + 4;
+    const std::string type(reinterpret_cast<const char *>(head + 4), 4);
+    // Only text chunks are kept; the others are read in pieces for their CRC.
+    const bool keep = type == "tEXt";
+    uint32_t crc = png_crc32(head + 4, 4);
+    std::string body;
+    if (keep)
+      body.reserve(length);
+    uint8_t piece[4096];
+    for (uint32_t done = 0; done < length;) {
+      const std::size_t n = std::min<std::size_t>(sizeof piece, length - done);
+      if (std::fread(piece, 1, n, file.get()) != n) {
+        error = "the file ends inside a chunk";
+        return false;
+      }
+      crc = png_crc32(piece, n, crc);
+      if (keep)
+        body.append(reinterpret_cast<const char *>(piece), n);
+      done += static_cast<uint32_t>(n);
+    }
+    uint8_t crcBytes[4];
+    if (std::fread(crcBytes, 1, 4, file.get()) != 4) {
+      error = "the file ends inside a chunk";
+      return false;
+    }
     if (crc != get32(crcBytes)) {
       error = "a chunk with a wrong checksum";
       return false;
     }
-    const std::string type(reinterpret_cast<const char *>(head + 4), 4);
     if (first && (type != "IHDR" || length != 13)) {
       error = "no image header";
       return false;
@@ -509,12 +567,14 @@ bool read_png_texts(const std::string &path, std::vector<PngText> &texts, std::s
     if (type == "IEND")
       return true;
     if (type == "tEXt") {
-      const auto nul = std::find(body.begin(), body.end(), uint8_t{0});
-      if (nul == body.end()) {
+      const std::size_t nul = body.find('\0');
+      if (nul == std::string::npos || nul > 79) {
         error = "a text chunk without keyword";
         return false;
       }
-      texts.push_back({std::string(body.begin(), nul), std::string(nul + 1, body.end())});
+      std::string keyword = body.substr(0, nul);
+      body.erase(0, nul + 1);
+      texts.push_back({std::move(keyword), std::move(body)});
     }
   }
 }

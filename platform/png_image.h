@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ bool write_indexed_png(const std::string &path, int width, int height, const uin
                        std::string &error, bool exclusive = false,
                        PngPacking packing = PngPacking::Default);
 
+// The same images written to an open stream (a safe write's temporary
+// file); false, with a reason, when a write fails.
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const uint32_t (&rgb)[16], const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing = PngPacking::Default);
+bool write_indexed_png(std::FILE *file, int width, int height, const uint8_t *pixels,
+                       const std::vector<uint32_t> &rgb, const std::vector<PngText> &texts,
+                       std::string &error, PngPacking packing = PngPacking::Default);
+
 inline bool write_indexed_png(const std::string &path, int width, int height,
                               const std::vector<uint8_t> &pixels, const uint32_t (&rgb)[16],
                               std::string &error) {
@@ -53,7 +63,9 @@ inline bool write_indexed_png(const std::string &path, int width, int height,
 
 // Reads the tEXt chunks of a PNG file. Returns false when the file cannot
 // be read, is no PNG, or is damaged (a bad signature, chunk length or CRC,
-// no IHDR first, or no IEND).
+// a chunk longer than the rest of the file, no IHDR first, or no IEND).
+// Allocates no more than the text chunks hold, so at most the file's size
+// and a small constant.
 bool read_png_texts(const std::string &path, std::vector<PngText> &texts, std::string &error);
 
 // CRC-32 as PNG chunks use it.

@@ -3,6 +3,7 @@
 // quirnel-0001.png, quirnel-0002.png, ... in the working directory.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@ namespace pc {
 // program registers it at start-up (none: the image alone).
 using SnapshotProvider = std::function<std::vector<PngText>()>;
 void set_snapshot_provider(SnapshotProvider provider);
+
+// Creates the file name, never over anything of that name, and fills it
+// through write; false with a reason ("exists" when the name is taken). The
+// program registers its safe write (a temporary file renamed into place
+// when complete); without one no snapshot is saved.
+using SnapshotFileWriter = std::function<bool(
+    const std::string &name, const std::function<bool(std::FILE *)> &write, std::string &error)>;
+void set_snapshot_file_writer(SnapshotFileWriter writer);
 
 // Renders the screen (palette applied, without the mouse pointer), writes
 // it and tells the backend ("saved quirnel-0001.png"). Returns the file

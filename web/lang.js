@@ -49,6 +49,9 @@
       en: '{0} uploaded, its parameters are in {1}' },
     uploadedWithoutParameters: { nl: '{0} geüpload; er staan geen parameters van Quirnel in',
       en: '{0} uploaded; it holds no Quirnel parameters' },
+    otherTab: { nl: '{0} kwam ook uit een ander tabblad; dit bestand heet nu {1}',
+      en: '{0} came from another tab too; this file is now called {1}' },
+    unknownError: { nl: 'onbekende fout', en: 'unknown error' },
     exited: { nl: 'Quirnel is beëindigd (code {0}). Herlaad de pagina om opnieuw te beginnen.',
       en: 'Quirnel has ended (code {0}). Reload the page to start again.' },
   };

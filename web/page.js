@@ -73,6 +73,10 @@
     return String(name).startsWith('/') ? String(name) : WORK_DIR + '/' + name;
   }
 
+  function showNotice(text) {
+    noticeLine.textContent = text;
+  }
+
   // ------------------------------------------------------------ screen --
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
@@ -112,6 +116,111 @@
   }
 
   // --------------------------------------------------------- the files --
+  // Every tab of the site shares one store (IndexedDB). IDBFS's own save
+  // makes the store a copy of this tab's directory, which would delete or
+  // overwrite what other tabs saved meanwhile; the save here merges instead.
+  // `known` holds, per file, the time stamp of the version this tab last had
+  // in common with the store: a file missing here but known was deleted
+  // here; a stored version of another time came from another tab. When both
+  // tabs wrote a name, the store's file keeps it and this tab's moves to the
+  // first free name. Other tabs hear of each save and take the new files
+  // into their directories (and panels), so that names are chosen against
+  // the store.
+  const known = new Map();
+  const otherTabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('quirnel-files') : null;
+  if (otherTabs) otherTabs.onmessage = () => saveFiles();
+
+  function settled(fn, ...args) {
+    return new Promise((resolve, reject) => fn(...args, (error, value) => (error ? reject(error) : resolve(value))));
+  }
+  function transactionDone(transaction) {
+    return new Promise((resolve, reject) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error);
+    });
+  }
+  function rememberStore() {
+    const IDBFS = Module.FS.filesystems.IDBFS;
+    IDBFS.getLocalSet(Module.FS.lookupPath(WORK_DIR).node.mount, (error, local) => {
+      if (error) return;
+      known.clear();
+      for (const [p, e] of Object.entries(local.entries)) known.set(p, e.timestamp.getTime());
+    });
+  }
+  // A name free here and in the store: quirnel-0001.png counts on, others
+  // get ~2, ~3, ... before the extension.
+  function freeName(p, taken) {
+    const numbered = /^(.*\/quirnel-)(\d{4})(\.png)$/.exec(p);
+    for (let n = 2; ; ++n) {
+      const q = numbered ? numbered[1] + String(Number(numbered[2]) + n - 1).padStart(4, '0') + numbered[3]
+                         : p.replace(/(\.[^./]*)?$/, (ext) => '~' + n + ext);
+      if (!taken.has(q)) return q;
+    }
+  }
+  async function mergeWithStore() {
+    const FS = Module.FS, IDBFS = FS.filesystems.IDBFS;
+    const mount = FS.lookupPath(WORK_DIR).node.mount;
+    const local = (await settled(IDBFS.getLocalSet, mount)).entries;
+    const remoteSet = await settled(IDBFS.getRemoteSet, mount);
+    const remote = remoteSet.entries, db = remoteSet.db;
+    const time = (e) => (e ? e.timestamp.getTime() : undefined);
+    const taken = new Set([...Object.keys(local), ...Object.keys(remote)]);
+    const pull = [], push = [], drop = [], moved = [];
+    for (const p of Object.keys(remote)) {
+      const r = time(remote[p]), l = time(local[p]), k = known.get(p);
+      if (r === l) known.set(p, r);
+      if (l === undefined) {
+        if (k === r) drop.push(p); // deleted here
+        else pull.push(p); // new from another tab
+      } else if (r !== l && r !== k) {
+        if (l !== k) {
+          // Written here and in another tab: this tab's file moves aside.
+          const q = freeName(p, taken);
+          taken.add(q);
+          FS.rename(p, q);
+          moved.push([p, q]);
+          push.push(q);
+        }
+        pull.push(p);
+      }
+    }
+    for (const p of Object.keys(local)) {
+      const r = time(remote[p]), l = time(local[p]);
+      if (r === undefined || (r !== l && r === known.get(p))) push.push(p);
+    }
+    if (pull.length) {
+      const reading = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+      const store = reading.objectStore(IDBFS.DB_STORE_NAME);
+      const entries = new Map();
+      for (const p of pull) IDBFS.loadRemoteEntry(store, p, (error, entry) => { if (!error) entries.set(p, entry); });
+      await transactionDone(reading);
+      for (const [p, entry] of entries) {
+        await settled(IDBFS.storeLocalEntry, p, entry);
+        known.set(p, time(entry));
+      }
+    }
+    if (push.length || drop.length) {
+      const writing = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      const store = writing.objectStore(IDBFS.DB_STORE_NAME);
+      const stored = new Map();
+      for (const p of push)
+        IDBFS.loadLocalEntry(p, (error, entry) => {
+          if (error) return;
+          stored.set(p, time(entry));
+          IDBFS.storeRemoteEntry(store, p, entry, () => {});
+        });
+      for (const p of drop) IDBFS.removeRemoteEntry(store, p, () => {});
+      await transactionDone(writing);
+      for (const [p, t] of stored) known.set(p, t);
+      for (const p of drop) known.delete(p);
+    }
+    for (const [p, q] of moved)
+      showNotice(say('otherTab', p.slice(WORK_DIR.length + 1), q.slice(WORK_DIR.length + 1)));
+    if (pull.length || moved.length) showFiles();
+    if (otherTabs && (push.length || drop.length)) otherTabs.postMessage('saved');
+  }
+
   let syncing = false, syncAgain = false;
   function saveFiles() {
     if (!quirnel.ready) return;
@@ -121,9 +230,9 @@
       return;
     }
     syncing = true;
-    Module.FS.syncfs(false, (error) => {
+    mergeWithStore().then(() => null, (error) => error || say('unknownError')).then((error) => {
       syncing = false;
-      if (error) page.notice(say('saveFailed') + error);
+      if (error) showNotice(say('saveFailed') + error);
       if (syncAgain) {
         syncAgain = false;
         saveFiles();
@@ -182,10 +291,10 @@
         // A Quirnel picture carries its parameter file: put that beside it.
         const prm = name.slice(0, -4) + '.PRM';
         const made = Module.ccall('quirnel_web_prm_of_png', 'number', ['string', 'string'], [name, prm]);
-        page.notice(made ? say('uploadedWithParameters', name, prm) : say('uploadedWithoutParameters', name));
+        showNotice(made ? say('uploadedWithParameters', name, prm) : say('uploadedWithoutParameters', name));
         filesChanged();
       } else {
-        page.notice(say('uploaded', name));
+        showNotice(say('uploaded', name));
       }
     }
     event.target.value = '';
@@ -300,13 +409,14 @@
       if (waiting && !wasWaiting) filesChanged(); // the program may have written a file
     },
     notice(text) {
-      noticeLine.textContent = text;
+      showNotice(text);
+      filesChanged(); // a snapshot has been saved
     },
     exited(code) {
       quirnel.exitCode = code;
       quirnel.waiting = false;
       filesChanged();
-      page.notice(say('exited', code));
+      showNotice(say('exited', code));
     },
   };
 
@@ -329,6 +439,7 @@
         FS.syncfs(true, (error) => {
           if (error) print(say('readFailed') + error);
           FS.chdir(WORK_DIR);
+          rememberStore();
           Module.removeRunDependency('quirnel-files');
         });
       },

@@ -6,6 +6,7 @@
 #include "core/model/diagram_title.h"
 #include "core/model/prmfile.h"
 #include "core/model/records.h"
+#include "core/model/safefile.h"
 #include "platform/base64.h"
 #include "platform/snapshot.h"
 #include "text/catalogue.h"
@@ -82,6 +83,11 @@ std::vector<pc::PngText> PictureTexts() {
 
 void RegisterSnapshotParameters() {
   pc::set_snapshot_provider(PictureTexts);
+  pc::set_snapshot_file_writer([](const std::string &name,
+                                  const std::function<bool(std::FILE *)> &write,
+                                  std::string &error) {
+    return WriteFileSafely(name.c_str(), write, false, ExistingFile::Keep, error);
+  });
 }
 
 bool PrmImageOfPng(const char *path, std::vector<uint8_t> &image) {

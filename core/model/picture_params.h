@@ -16,7 +16,8 @@ inline constexpr const char *kDescriptionKeyword = "Description";
 std::vector<pc::PngText> PictureTexts();
 // One line: diagram, function, c or start value, window, iterations.
 std::string DescribeParameters();
-// Registers PictureTexts as what every snapshot holds.
+// Registers PictureTexts as what every snapshot holds, and the safe write
+// (new files only) as the way it is written.
 void RegisterSnapshotParameters();
 // The file image a PNG file carries: false when it has none, it is not
 // exactly 1057 bytes, or the file is damaged.

@@ -250,8 +250,13 @@ void RepairParamBlock(ParamBlock &b) {
   TerminateText(b.Formula);
   TerminateText(b.Formula2);
 
-  bool boundaryDamaged[kRecordCount];
+  // Records 8 and 9 belong to no diagram and go through files byte for
+  // byte, unless the block names one of them as the current record: that
+  // one is drawn from, so it is made usable like the others.
+  bool boundaryDamaged[kRecordCount] = {};
   for (int16_t rec = 0; rec < kRecordCount; ++rec) {
+    if (rec > kRecJuliaInverse && rec != b.CurRecord)
+      continue;
     boundaryDamaged[rec] = RepairDoubles(b, rec);
     ParamRecord &r = b.Rec[rec];
     if (r.Iterations < 0)

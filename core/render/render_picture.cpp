@@ -7,17 +7,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "core/model/picture_params.h"
 #include "core/model/prmfile.h"
 #include "core/model/records.h"
+#include "core/model/safefile.h"
 #include "core/pictures/dispatcher.h"
 #include "core/render/orbit_data.h"
+#include "core/screens/fault_message.h"
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
+#include "eval/fpfault.h"
 #include "files/lesson_folder.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -33,14 +37,21 @@ namespace {
 // or a diagram that cannot be drawn without the user, 2.
 enum { kExitOk = 0, kExitFile = 1, kExitUsage = 2 };
 
+const char kNoMemory[] = "not enough memory for a picture of this size";
+
+// The smallest window a diagram can be computed in: two columns and two
+// rows (the window's corners are its first and last pixel).
+constexpr int kMinSide = 2;
+
 const char kUsage[] =
     "usage: quirnel-render [--size WxH] [--stretch] [--scale auto|N] [--no-databar]\n"
     "                      [--palette screen|paper] [--lang nl|en] [--quiet|--progress]\n"
     "                      INPUT.PRM|INPUT.png OUTPUT.png\n"
     "       quirnel-render [--size WxH] --data OUTPUT.csv INPUT.PRM|INPUT.png\n"
-    "  --size WxH     the picture's size in pixels, 1 to 16384 each way (default 640x480);\n"
-    "                 the plane keeps the screen's aspect: where W:H is not 4:3, more of\n"
-    "                 the plane is shown across or up\n"
+    "  --size WxH     the picture's size in pixels, 2 to 16384 each way (default 640x480);\n"
+    "                 the data bar takes 20 rows of the height; the plane keeps the\n"
+    "                 screen's aspect: where W:H is not 4:3, more of the plane is shown\n"
+    "                 across or up\n"
     "  --stretch      the window's plane rectangle stretched onto W x H instead\n"
     "  --scale        texts, ticks, lines and marks this many times as large as on the\n"
     "                 screen; auto (default): the nearest whole number to H / 480\n"
@@ -79,7 +90,7 @@ struct Options {
 
 bool ParseSide(std::string_view text, int &side) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), side);
-  return ec == std::errc() && end == text.data() + text.size() && side >= 1 &&
+  return ec == std::errc() && end == text.data() + text.size() && side >= kMinSide &&
          side <= pc::kMaxScreenSide;
 }
 
@@ -87,7 +98,7 @@ void ParseSize(const std::string &text, Options &o) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string::npos || !ParseSide(std::string_view(text).substr(0, x), o.width) ||
       !ParseSide(std::string_view(text).substr(x + 1), o.height))
-    Usage("--size needs WIDTHxHEIGHT, each 1 to 16384 pixels, not '" + text + "'");
+    Usage("--size needs WIDTHxHEIGHT, each 2 to 16384 pixels, not '" + text + "'");
 }
 
 void ParseScale(const std::string &text, Options &o) {
@@ -231,33 +242,21 @@ std::vector<uint8_t> PaperPixels(const pc::Frame &frame) {
 
 } // namespace
 
-int quirnel_render_main(int argc, char **argv) {
-  const Options o = ParseOptions(argc, argv);
-  pc::HeadlessBackend *backend = pc::headless_backend();
-  Init();
-  ResetPar(0);
-  LoadInput(LessonOrFile(o.input)); // a bare name that is not here: the lesson
-  Par.Changed = 1;
-  if (Sets.UseInteger != 0)
-    Sets.UseInteger = WhatCpu();
-  if (!o.dataBar)
-    Sets.DataBar = 0;
-  // The window of the picture at this size, also for --data's columns.
-  pc::set_overlay_scale(o.scale > 0 ? o.scale : AutoScale(o.height));
-  SetKeepScreenAspect(!o.stretch);
-  if (!o.data.empty()) {
-    std::string message;
-    const int code = WriteOrbitData(o.data, o.width, o.height, message);
-    if (code != kExitOk)
-      Fail(code, message);
-    return kExitOk;
-  }
+namespace {
 
+// Draws the loaded file on the headless screen and writes the picture.
+int RenderLoaded(const Options &o, pc::HeadlessBackend *backend) {
   const bool complex = Par.ComplexMode == kComplexMode;
   const int kind = complex ? Par.ComplexDiagram : Par.RealDiagram;
   if (complex && kind < kJuliaSet)
     Fail(kExitUsage, "stepwise complex iteration draws with the mouse; open " + o.input +
                          " in quirnel to draw it");
+  const int barHeight = Sets.DataBar ? kDataBarHeight : 0;
+  if (o.height - barHeight < kMinSide)
+    Usage("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+          " leaves no room for the picture above the data bar (" + std::to_string(barHeight) +
+          " rows): the height must be " + std::to_string(barHeight + kMinSide) +
+          " or more, or use --no-databar");
 
   pc::set_headless_screen(o.width, o.height);
   pc::set_overlay_marking(o.paper);
@@ -276,20 +275,63 @@ int quirnel_render_main(int argc, char **argv) {
   if (backend)
     backend->finish_progress();
   if (!drawn || result == -2)
-    Fail(kExitFile, "not enough memory for a picture of this size");
+    Fail(kExitFile, kNoMemory);
   if (result == -1)
     Fail(kExitFile, "the formula of " + o.input + " cannot be computed");
 
   pc::Frame frame;
   pc::render(frame, true);
+  const std::vector<pc::PngText> texts = PictureTexts();
+  std::vector<uint8_t> paperPixels;
+  if (o.paper)
+    paperPixels = PaperPixels(frame);
+  const std::vector<uint32_t> rgb =
+      o.paper ? pc::paper_palette(frame.rgb) : std::vector<uint32_t>(frame.rgb, frame.rgb + 16);
+  const uint8_t *pixels = o.paper ? paperPixels.data() : frame.pixels.data();
   std::string error;
-  const bool written =
-      o.paper
-          ? pc::write_indexed_png(o.output, frame.width, frame.height, PaperPixels(frame).data(),
-                                  pc::paper_palette(frame.rgb), PictureTexts(), error)
-          : pc::write_indexed_png(o.output, frame.width, frame.height, frame.pixels.data(),
-                                  frame.rgb, PictureTexts(), error);
-  if (!written)
+  const auto write = [&](std::FILE *file) {
+    std::string why;
+    return pc::write_indexed_png(file, frame.width, frame.height, pixels, rgb, texts, why);
+  };
+  if (!WriteFileSafely(o.output.c_str(), write, false, ExistingFile::Replace, error))
     Fail(kExitFile, "cannot write " + o.output + ": " + error);
   return kExitOk;
+}
+
+} // namespace
+
+int quirnel_render_main(int argc, char **argv) {
+  const Options o = ParseOptions(argc, argv);
+  pc::HeadlessBackend *backend = pc::headless_backend();
+  try {
+    Init();
+    ResetPar(0);
+    LoadInput(LessonOrFile(o.input)); // a bare name that is not here: the lesson
+    Par.Changed = 1;
+    if (Sets.UseInteger != 0)
+      Sets.UseInteger = WhatCpu();
+    if (!o.dataBar)
+      Sets.DataBar = 0;
+    // The window of the picture at this size, also for --data's columns.
+    pc::set_overlay_scale(o.scale > 0 ? o.scale : AutoScale(o.height));
+    SetKeepScreenAspect(!o.stretch);
+    if (!o.data.empty()) {
+      std::string message;
+      const int code = WriteOrbitData(o.data, o.width, o.height, message);
+      if (code != kExitOk)
+        Fail(code, message);
+      return kExitOk;
+    }
+    return RenderLoaded(o, backend);
+  } catch (const FloatFault &) {
+    // As the program's main menu does, in one line on standard error.
+    if (backend)
+      backend->finish_progress();
+    Fail(kExitFile, FaultText());
+  } catch (const std::bad_alloc &) {
+    // The screen, its copies, the frame or the image data.
+    if (backend)
+      backend->finish_progress();
+    Fail(kExitFile, kNoMemory);
+  }
 }

@@ -9,6 +9,18 @@
 #include "ui/input.h"
 #include "ui/pointer.h"
 
+std::string FaultText() {
+  // The three lines as the console shows them (the first after its line feed).
+  const char *const lines[] = {Tx(Txt::Fault1) + 1, Tx(Txt::Fault2), Tx(Txt::Fault3)};
+  std::string text;
+  for (const char *line : lines) {
+    if (!text.empty() && text.back() != ' ')
+      text += ' ';
+    text += line;
+  }
+  return text;
+}
+
 void Catch_Error() {
   // A fault may have struck while a tone was sounding; never leave the
   // speaker on behind the message.

@@ -189,9 +189,8 @@ Script parse_script(std::string_view text) {
         return fail(script.error->line, script.error->message);
       std::optional<Action> key = name->quoted ? std::nullopt : key_named(name->text);
       if (!key)
-        return fail(line, "unknown key name '" + shown(name->text) +
-                              "' (ENTER, ESC, BS, TAB, SPACE, DEL, INS, HOME, END, PGUP, PGDN, "
-                              "UP, DOWN, LEFT, RIGHT, F1..F10, or one printable character)");
+        return fail(line, "unknown key name '" + shown(name->text) + "' (" + dos_key_names() +
+                              ", or one printable character)");
       action.kind = Action::Key;
       action.ch = key->ch;
       action.scan = key->scan;

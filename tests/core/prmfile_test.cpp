@@ -306,7 +306,12 @@ void ExpectLoadedValuesUsable() {
   EXPECT_TRUE(Par.CurRecord >= 0 && Par.CurRecord < kRecordCount);
   EXPECT_NE(std::memchr(Par.Formula, 0, kFormulaSize), nullptr);
   EXPECT_NE(std::memchr(Par.Formula2, 0, kFormulaSize), nullptr);
-  for (const ParamRecord &r : Par.Rec) {
+  // The records the program draws from: 0 to 7 and the current one
+  // (records 8 and 9 are carried through unchanged).
+  for (int rec = 0; rec < kRecordCount; ++rec) {
+    if (rec > kRecJuliaInverse && rec != Par.CurRecord)
+      continue;
+    const ParamRecord &r = Par.Rec[rec];
     for (double v : {r.C, r.Start1, r.Start2, r.XMin, r.XMax, r.YMin, r.YMax, r.Boundary})
       EXPECT_TRUE(std::isfinite(v));
     EXPECT_GE(r.Iterations, 0);
@@ -410,7 +415,7 @@ TEST_F(PrmFile, DamagedValuesAreCorrectedOnLoad) {
          EXPECT_EQ(Par.Rec[1].YMax, 5);
          EXPECT_EQ(Par.Rec[1].C, -1.41); // finite values are kept
          EXPECT_EQ(Par.Rec[6].XMin, -2);
-         EXPECT_EQ(Par.Rec[9].C, 0);
+         EXPECT_TRUE(std::isnan(Par.Rec[9].C)); // record 9 is carried through as it is
        }},
       {"a lost boundary is proposed anew", [=](auto &b) { PutDouble(b, 0 * kRec + Boundary, nan); },
        [] { EXPECT_EQ(Par.Rec[0].Boundary, 2); }},
@@ -458,6 +463,45 @@ TEST_F(PrmFile, DamagedValuesAreCorrectedOnLoad) {
     c.check();
     ExpectLoadedValuesUsable();
   }
+}
+
+// Records 8 and 9 belong to no diagram: whatever they hold (counts of 0,
+// negative counts, non-finite values, any bytes) comes back byte for byte
+// from a load and a save. Named as the current record, one is repaired.
+TEST_F(PrmFile, RecordsEightAndNineGoThroughALoadUnchanged) {
+  const std::string path = dir.file("SPARE.PRM");
+  ASSERT_EQ(WriteData(path.c_str(), 7), 1);
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  PutLe(bytes, 8 * kRec + StepsPerIter, 0, 4);
+  PutLe(bytes, 8 * kRec + NthIterate, 0, 2);
+  PutLe(bytes, 8 * kRec + Iterations, static_cast<uint32_t>(-3), 4);
+  PutDouble(bytes, 8 * kRec + C, nan);
+  PutDouble(bytes, 8 * kRec + Boundary, -std::numeric_limits<double>::infinity());
+  std::mt19937 random(9);
+  for (std::size_t at = 9 * kRec; at < 10 * kRec; ++at)
+    bytes[at] = static_cast<uint8_t>(random());
+  PutLe(bytes, 9 * kRec + StepsPerIter, 0, 4);
+  PutLe(bytes, 9 * kRec + NthIterate, 0, 2);
+  WriteBytes(path, bytes);
+  Init();
+  ResetPar(0);
+  ASSERT_EQ(ReadData(path.c_str(), 7), 1);
+  ASSERT_EQ(WriteData(path.c_str(), 7), 1);
+  const std::vector<uint8_t> again = ReadBytes(path);
+  ASSERT_EQ(again.size(), bytes.size());
+  for (std::size_t at = 8 * kRec; at < 10 * kRec; ++at)
+    EXPECT_EQ(again[at], bytes[at]) << "byte " << at;
+
+  PutLe(bytes, kHeader + 16, 8, 2); // CurRecord 8
+  WriteBytes(path, bytes);
+  ASSERT_EQ(ReadData(path.c_str(), 7), 1);
+  EXPECT_EQ(Par.Rec[8].StepsPerIter, 1);
+  EXPECT_EQ(Par.Rec[8].NthIterate, 1);
+  EXPECT_EQ(Par.Rec[8].Iterations, 0);
+  EXPECT_EQ(Par.Rec[8].C, 0);
+  EXPECT_EQ(Par.Rec[9].NthIterate, 0);
+  ExpectLoadedValuesUsable();
 }
 
 TEST_F(PrmFile, SaveIntoAnUnwritableDirectoryKeepsTheOldFile) {

@@ -3,12 +3,14 @@
 // pixel: every function, both arithmetics, the formula, Skipped, escapes, a
 // formula error or a floating-point fault in the middle of the picture, ESC.
 // The keyboard is looked at the same number of times by every engine.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "draw/orbit.h"
+#include "draw/orbit_rows.h"
 #include "eval/fpfault.h"
 #include "real_support.h"
 
@@ -192,7 +194,7 @@ TEST_F(OrbitEngines, FormulaErrorInTheMiddle) {
 }
 
 // C/X at the column of x = 0 divides by zero: the fault ends the drawing
-// before that column's points are drawn, with the columns before it shown.
+// in that column, with the columns before it shown.
 TEST_F(OrbitEngines, FloatingPointFaultInTheMiddle) {
   const OrbitCase oc{"fault", 6, "C/X", 0, ORBIT_OVER_X, 0, 0, 0, 0, 0.5, 0, 50, 0, 1e300};
   expectSameEverywhere(oc, IntegerColumns());
@@ -204,6 +206,59 @@ TEST_F(OrbitEngines, FloatingPointFaultInTheMiddle) {
   w.XLow = -1e200 * 320;
   w.XHigh = 1e200 * 320;
   expectSameEverywhere(cubic, w);
+}
+
+// A column plots each point before its step: when step n faults, points 0
+// to n (those not skipped) stay on the screen under the fault message, and
+// no escape mark is drawn. The same with every engine.
+TEST_F(OrbitEngines, AFaultingColumnKeepsThePointsBeforeTheFault) {
+  struct FaultCase {
+    OrbitCase oc;
+    double xLow; // column 0; the columns 1/640 apart
+    int column;
+    std::vector<double> points; // the values plotted in the column
+  };
+  // 1/ENTIER(X)-0.5 from 1.128: 1.128, then 0.5, whose ENTIER is 0.
+  const OrbitCase entier{"entier", 6,    "1/ENTIER(X)+C", 0, ORBIT_OVER_X, 0, 0, 0, 0, -0.5, 0, 50,
+                         0,        1e300};
+  OrbitCase skipped = entier;
+  skipped.name = "entier, the first point skipped";
+  skipped.skipped = 1;
+  const OrbitCase divide{"C/X", 6, "C/X", 0, ORBIT_OVER_X, 0, 0, 0, 0, 0.5, 0, 50, 0, 1e300};
+  const FaultCase cases[] = {
+      {entier, 1.128, 0, {1.128, 0.5}},
+      {skipped, 1.128, 0, {0.5}},
+      {divide, -0.5, 320, {0.0}}, // x = 0 divides at once
+  };
+  for (const FaultCase &fc : cases) {
+    CoordRecord w = IntegerColumns();
+    w.XLow = fc.xLow;
+    w.XHigh = fc.xLow + 1;
+    w.XSpan = 1;
+    const RowMap rows(w);
+    std::vector<int> expected;
+    for (double v : fc.points)
+      expected.push_back(rows.Exact(v));
+    for (OrbitEngine engine :
+         {OrbitEngine::Reference, OrbitEngine::Parallel, OrbitEngine::MainThread}) {
+      SCOPED_TRACE(std::string(fc.oc.name) + ", engine " + std::to_string(int(engine)));
+      const Drawing d = draw(engine, fc.oc, w);
+      EXPECT_TRUE(d.fault);
+      std::vector<int> drawn;
+      for (int y = 0; y <= w.PixBottom; ++y)
+        if (d.pixels[static_cast<std::size_t>(y) * 640 + fc.column] != 0)
+          drawn.push_back(y);
+      std::vector<int> want = expected;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(drawn, want);
+      // Nothing right of the faulting column.
+      int right = 0;
+      for (int y = 0; y <= w.PixBottom; ++y)
+        for (int x = fc.column + 1; x < 640; ++x)
+          right += d.pixels[static_cast<std::size_t>(y) * 640 + x] != 0;
+      EXPECT_EQ(right, 0);
+    }
+  }
 }
 
 TEST_F(OrbitEngines, EscapeWaitingStopsAfterTheFirstColumn) {

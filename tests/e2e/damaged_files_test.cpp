@@ -141,6 +141,6 @@ TEST(DamagedFiles, PicturesWithoutParametersAreRefused) {
     const replay_e2e::RunResult run =
         dir.run(QUIRNEL_REPLAY, "key ESC\n", {}, {"-f" + std::string(c.name)});
     EXPECT_EQ(run.status, 30) << c.name;
-    EXPECT_EQ(run.out, "Fout opgetreden bij openen van " + std::string(c.name)) << c.name;
+    EXPECT_EQ(run.out, "Fout opgetreden bij openen van " + std::string(c.name) + "\n") << c.name;
   }
 }

@@ -95,7 +95,7 @@ TEST(Lessons, FoundByNameFromAnyDirectory) {
   Scratch none;
   const RunResult missing = none.run(QUIRNEL_REPLAY, kDrawScript, {}, {"-fNOLESSON.PRM"});
   EXPECT_EQ(missing.status, 30);
-  EXPECT_EQ(missing.out, "Fout opgetreden bij openen van NOLESSON.PRM");
+  EXPECT_EQ(missing.out, "Fout opgetreden bij openen van NOLESSON.PRM\n"); // the line ended
 }
 
 TEST(Lessons, QuirnelRenderFindsThemByNameToo) {

@@ -159,7 +159,10 @@ TEST(ReplayBackend, BadScriptsAndCommandLinesGiveStatus2BeforeAnythingRuns) {
   Scratch dir;
   RunResult run = dir.run(kDemo, "snap early.txt\nkey ENTER\n\nkey ENTR\n");
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(contains(run.err, "script.txt, line 4: unknown key name 'ENTR'")) << run.err;
+  EXPECT_TRUE(contains(run.err, "script.txt, line 4: unknown key name 'ENTR' (ENTER, ESC, BS, "
+                                "TAB, SPACE, DEL, INS, HOME, END, PGUP, PGDN, UP, DOWN, LEFT, "
+                                "RIGHT, F1..F12, or one printable character)"))
+      << run.err;
   EXPECT_FALSE(dir.exists("early.txt"));
 
   dir.write("script.txt", "key ESC\n");

@@ -27,10 +27,12 @@ const std::string kBackToMainMenu = "key ESC\nkey ESC\nkey ESC\nkey ESC\nsnap me
 // A parameter file of x*x + c with the values that `set` gives the
 // current record of the chosen diagram.
 void WritePrm(const e2e::ReplayDir &dir, int16_t complexMode, int16_t diagram,
-              const std::function<void(ParamRecord &)> &set, int16_t startFigure = 0) {
+              const std::function<void(ParamRecord &)> &set, int16_t startFigure = 0,
+              int16_t juliaMethod = kJuliaFilled) {
   Init();
   ResetPar(0);
   Par.ComplexMode = complexMode;
+  Par.JuliaMethod = juliaMethod;
   if (complexMode == kRealMode)
     Par.RealDiagram = diagram;
   else
@@ -184,6 +186,7 @@ struct LongRun {
   int16_t complexMode, diagram, startFigure;
   std::function<void(ParamRecord &)> set;
   std::string keysBeforeEsc; // after the drawing has started
+  int16_t juliaMethod = kJuliaFilled;
 };
 
 const LongRun kLongRuns[] = {
@@ -211,12 +214,18 @@ const LongRun kLongRuns[] = {
     {"rectangle, skipped steps", kComplexMode, kComplexStepwise, 2,
      [](ParamRecord &r) { r.Skipped = kHuge; },
      "mouse 300 200\ndown left\nmouse 340 240\nup left\ndown right\n"},
+    {"Julia set by inverse iteration, skipped points", kComplexMode, kJuliaSet, 0,
+     [](ParamRecord &r) {
+       r.Iterations = kHuge;
+       r.Skipped = kHuge;
+     },
+     "", kJuliaInverseIter},
 };
 
 TEST(LongRuns, EscStopsThemAndLeadsBackToTheMainMenu) {
   for (const LongRun &k : kLongRuns) {
     e2e::ReplayDir dir;
-    WritePrm(dir, k.complexMode, k.diagram, k.set, k.startFigure);
+    WritePrm(dir, k.complexMode, k.diagram, k.set, k.startFigure, k.juliaMethod);
     const auto run =
         RunLogged(dir, kDrawLoaded + k.keysBeforeEsc + "now key ESC\n" + kBackToMainMenu, true);
     ExpectMainMenu(dir, run, k.name);

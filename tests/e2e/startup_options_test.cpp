@@ -84,13 +84,19 @@ void PrintTo(const EndingOption &option, std::ostream *out) {
 
 class EndingOptions : public ::testing::TestWithParam<EndingOption> {};
 
+// A message as the terminal gets it: the program ends its last line, so
+// that the shell's prompt does not follow on the same line.
+std::string OnTheTerminal(const std::string &message) {
+  return message.empty() || message.back() == '\n' ? message : message + "\n";
+}
+
 // Options that end the program during start-up, before any window.
 TEST_P(EndingOptions, PrintTheirMessageAndEndWithTheirCode) {
   const EndingOption &option = GetParam();
   ReplayDir dir;
   const e2e::RunResult result = dir.run("key ESC\n", option.options);
   EXPECT_EQ(result.status, option.status);
-  EXPECT_EQ(result.output, option.output);
+  EXPECT_EQ(result.output, OnTheTerminal(option.output));
 }
 
 const std::string kLongName = std::string(76, 'L') + ".PRM"; // 80 characters
@@ -159,7 +165,7 @@ TEST(CommandLine, FileNameOf79CharactersLoadsOneOf80IsRefused) {
 
   const e2e::RunResult refused = dir.run(kLogoThenQuit, {"-f" + kLongName});
   EXPECT_EQ(refused.status, 30);
-  EXPECT_EQ(refused.output, "Fout opgetreden bij openen van " + kLongName);
+  EXPECT_EQ(refused.output, OnTheTerminal("Fout opgetreden bij openen van " + kLongName));
 }
 
 // -f loads block, palette and settings: the main menu shows the file's

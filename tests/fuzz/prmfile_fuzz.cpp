@@ -3,8 +3,10 @@
 // counts cut small so that one input takes little time. The bytes past the
 // file's records, which the loader never reads, are the user's actions at
 // the first waits; after them every wait and every 500th keyboard check
-// gets ESC. A drawing that has not returned after 200 ESCs ignores ESC.
+// gets ESC. A drawing that has not returned after 200 ESCs ignores ESC, and
+// so does one that goes more than a second without looking at the keyboard.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,7 @@ public:
   bool mouse = true;
 
   void wait() override {
+    looked();
     if (next < actionCount) {
       act(actions[next++]);
       return;
@@ -51,6 +54,7 @@ public:
     pc::push_key(27, pc::scan_code_for_char(27));
   }
   void poll() override {
+    looked();
     if (++polls % 500 == 0)
       pc::push_key(27, pc::scan_code_for_char(27));
   }
@@ -59,6 +63,19 @@ public:
   uint32_t now_ms() override { return polls; }
   bool has_mouse() override { return mouse; }
   bool has_window() override { return false; }
+
+  // A look at the keyboard: the time since the one before may not pass a
+  // second (ESC would go unanswered that long).
+  void looked() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook > std::chrono::seconds(1)) {
+      std::fprintf(stderr, "prmfile_fuzz: %.1f s without a look at the keyboard\n",
+                   std::chrono::duration<double>(now - lastLook).count());
+      std::abort();
+    }
+    lastLook = now;
+  }
+  std::chrono::steady_clock::time_point lastLook = std::chrono::steady_clock::now();
 
 private:
   // One action of the user: a key the pictures answer to, a pointer move
@@ -133,11 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   CutCounts();
   Par.Changed = 1;
   fp_clear();
+  backend.lastLook = std::chrono::steady_clock::now();
   try {
     Tekenen(0, Par.ComplexMode == kComplexMode ? Par.ComplexDiagram : Par.RealDiagram);
   } catch (const FloatFault &) {
     // The main menu catches these; the drawing ended as it should.
   }
+  backend.looked();
   fp_clear();
   Screen = nullptr;
   pc::set_backend(nullptr);

@@ -4,6 +4,7 @@
 #include "platform/png_image.h"
 
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,60 @@ TEST(PngImage, DamagedOrForeignFilesAreRefused) {
   std::remove(path.c_str());
   std::vector<PngText> texts;
   EXPECT_FALSE(read_png_texts(path, texts, error)); // missing file
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// 0 when the file is refused, 2 when it is read, 3 when reading it runs out
+// of memory under a 192 MB address-space limit (no limit under the sanitizer,
+// whose shadow memory needs more).
+int ReadUnderAddressLimit(const std::string &path) {
+  if (!kAddressSanitizer) {
+    const rlim_t limit = rlim_t{192} << 20;
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+  }
+  std::vector<PngText> texts;
+  std::string error;
+  try {
+    return read_png_texts(path, texts, error) ? 2 : 0;
+  } catch (const std::bad_alloc &) {
+    return 3;
+  }
+}
+
+// A short file whose second chunk claims a huge length is damaged, found
+// before anything of that size is allocated: under an address-space limit
+// far below the length the reader refuses it without running out of memory.
+TEST(PngImageDeathTest, AChunkLongerThanTheFileIsRefusedWithoutAllocatingIt) {
+  std::vector<uint8_t> pixels(4, 1);
+  uint32_t rgb[16] = {};
+  const std::string path = TempPath("quirnel_png_length_test.png");
+  std::string error;
+  ASSERT_TRUE(write_indexed_png(path, 2, 2, pixels.data(), rgb, {}, error));
+  const std::string good = ReadAll(path);
+  const std::string header = good.substr(0, 8 + 25); // signature and IHDR
+  for (const uint32_t length : {1u << 29, 1u << 30, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(length);
+    std::string bytes = header;
+    for (const int shift : {24, 16, 8, 0})
+      bytes += static_cast<char>(length >> shift);
+    bytes += "tEXtQuirnel parameters";
+    bytes.resize(63, 'x');
+    WriteAll(path, bytes);
+    EXPECT_EXIT(std::exit(ReadUnderAddressLimit(path)), ::testing::ExitedWithCode(0), "");
+  }
+  std::remove(path.c_str());
 }
 
 TEST(PngImage, ExclusiveWritingLeavesAnExistingFileAlone) {

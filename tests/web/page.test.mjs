@@ -81,3 +81,78 @@ test('an uploaded picture puts the parameter file it carries beside it', async (
     await context.close();
   }
 });
+
+test('two tabs in one profile each press F12: both pictures are there after a reload', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const open = async () => {
+      const page = await context.newPage();
+      await page.setViewport({ width: 1000, height: 560 });
+      await page.goto(url);
+      await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+      return page;
+    };
+    // Both tabs start before either has saved anything.
+    const a = await open(), b = await open();
+    const snapshot = async (page) => {
+      const before = await page.evaluate(() => window.quirnel.listFiles());
+      await page.bringToFront();
+      await page.keyboard.press('F12');
+      await page.waitForFunction((n) => window.quirnel.listFiles().filter((f) => f.startsWith('quirnel-')).length > n,
+        {}, before.filter((f) => f.startsWith('quirnel-')).length);
+      await page.waitForFunction(() => !window.quirnel.saving);
+    };
+    await snapshot(a);
+    const pictureOfA = await a.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png')));
+    // B's picture differs: its logo has gone on to the main menu.
+    await b.bringToFront();
+    await b.keyboard.press('Space');
+    await b.waitForFunction(() => window.quirnel.waiting);
+    await snapshot(b);
+    // A, in the background, hears of B's file (polled: a background tab
+    // draws no animation frames).
+    await a.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'),
+      { polling: 100, timeout: 10000 });
+    await a.bringToFront();
+    await b.waitForFunction(() => !window.quirnel.saving);
+    await a.reload();
+    await a.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+    assert.deepEqual(await a.evaluate(() => window.quirnel.listFiles()), ['quirnel-0001.png', 'quirnel-0002.png']);
+    assert.deepEqual(await a.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png'))), pictureOfA);
+    const pictureOfB = await a.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0002.png')));
+    assert.notDeepEqual(pictureOfB, pictureOfA);
+    await a.waitForFunction(() => document.querySelectorAll('#file-list a').length === 2);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a tab that never heard of another tab\'s file moves its own aside', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+    // Another tab's save that this one has not heard of: written straight
+    // into the store, as IDBFS keeps it.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/quirnel');
+      open.onsuccess = () => {
+        const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(Date.now() - 5000), mode: 0o100644,
+          contents: new Uint8Array([1, 2, 3]) }, '/quirnel/quirnel-0001.png');
+        tx.oncomplete = resolve;
+        tx.onerror = reject;
+      };
+      open.onerror = reject;
+    }));
+    await page.keyboard.press('F12'); // chooses quirnel-0001.png: this tab's directory has none
+    await page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'), { timeout: 10000 });
+    await page.waitForFunction(() => !window.quirnel.saving);
+    assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png'))), [1, 2, 3]);
+    assert.equal((await page.evaluate(() => window.quirnel.readFile('quirnel-0002.png').length)) > 100, true);
+    assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /quirnel-0002\.png/);
+  } finally {
+    await context.close();
+  }
+});
