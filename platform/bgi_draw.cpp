@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-using pc::detail::g;
+using pc::detail::machine_state;
 using pc::detail::plot;
 using pc::detail::plot_xor;
 
@@ -35,7 +35,7 @@ constexpr int kFar = 8192;
 // Clips the segment to a rectangle around the screen (Liang-Barsky); false
 // when nothing of it is near the screen.
 bool clip_far_segment(int &x1, int &y1, int &x2, int &y2) {
-  const double lo = -4, hiX = g.width + 4, hiY = g.height + 4;
+  const double lo = -4, hiX = machine_state.width + 4, hiY = machine_state.height + 4;
   double t0 = 0, t1 = 1;
   const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -63,7 +63,7 @@ bool clip_far_segment(int &x1, int &y1, int &x2, int &y2) {
 }
 
 bool is_far(int v) {
-  const int far = kFar + std::max(g.width, g.height);
+  const int far = kFar + std::max(machine_state.width, machine_state.height);
   return v < -far || v > far;
 }
 
@@ -90,11 +90,11 @@ void draw_line(int x1, int y1, int x2, int y2) {
     if (!clip_far_segment(x1, y1, x2, y2))
       return;
   }
-  const int color = g.color & 15;
-  const bool xorMode = g.writeMode == XOR_PUT;
-  const unsigned pattern = g.linePattern & 0xFFFF;
-  const int scale = g.overlayScale;
-  const int width = (g.thickness == THICK_WIDTH ? 3 : 1) * scale;
+  const int color = machine_state.color & 15;
+  const bool xorMode = machine_state.writeMode == XOR_PUT;
+  const unsigned pattern = machine_state.linePattern & 0xFFFF;
+  const int scale = machine_state.overlayScale;
+  const int width = (machine_state.thickness == THICK_WIDTH ? 3 : 1) * scale;
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool steep = -dy > dx;
@@ -152,18 +152,22 @@ void draw_line(int x1, int y1, int x2, int y2) {
 
 // Row y from x1 to x2 (x1 <= x2) in the fill pattern, copying.
 void fill_span(int x1, int x2, int y) {
-  if (!g.graphics || y < 0 || y >= g.height)
+  if (!machine_state.graphics || y < 0 || y >= machine_state.height)
     return;
   x1 = std::max(x1, 0);
-  x2 = std::min(x2, g.width - 1);
+  x2 = std::min(x2, machine_state.width - 1);
   if (x1 > x2)
     return;
-  const int style = g.fillPattern >= 0 && g.fillPattern < 12 ? g.fillPattern : SOLID_FILL;
-  const uint8_t color = static_cast<uint8_t>(g.fillColor & 15);
-  uint8_t *row = g.fb.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
-  if (!g.overlay.empty())
-    std::fill(g.overlay.begin() + (row - g.fb.data()) + x1,
-              g.overlay.begin() + (row - g.fb.data()) + x2 + 1, uint8_t{g.overlayDrawing});
+  const int style = machine_state.fillPattern >= 0 && machine_state.fillPattern < 12
+                        ? machine_state.fillPattern
+                        : SOLID_FILL;
+  const uint8_t color = static_cast<uint8_t>(machine_state.fillColor & 15);
+  uint8_t *row =
+      machine_state.fb.data() + static_cast<size_t>(y) * static_cast<size_t>(machine_state.width);
+  if (!machine_state.overlay.empty())
+    std::fill(machine_state.overlay.begin() + (row - machine_state.fb.data()) + x1,
+              machine_state.overlay.begin() + (row - machine_state.fb.data()) + x2 + 1,
+              uint8_t{machine_state.overlayDrawing});
   if (style == SOLID_FILL) {
     std::fill(row + x1, row + x2 + 1, color);
   } else {
@@ -181,10 +185,12 @@ void putpixel(int x, int y, int color) {
 }
 
 unsigned getpixel(int x, int y) {
-  if (!g.graphics || static_cast<unsigned>(x) >= static_cast<unsigned>(g.width) ||
-      static_cast<unsigned>(y) >= static_cast<unsigned>(g.height))
+  if (!machine_state.graphics ||
+      static_cast<unsigned>(x) >= static_cast<unsigned>(machine_state.width) ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(machine_state.height))
     return 0;
-  return g.fb[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)];
+  return machine_state.fb[static_cast<size_t>(y) * static_cast<size_t>(machine_state.width) +
+                          static_cast<size_t>(x)];
 }
 
 void line(int x1, int y1, int x2, int y2) {
@@ -196,7 +202,7 @@ void rectangle(int left, int top, int right, int bottom) {
     std::swap(left, right);
   if (top > bottom)
     std::swap(top, bottom);
-  if (g.thickness == THICK_WIDTH || left == right || top == bottom) {
+  if (machine_state.thickness == THICK_WIDTH || left == right || top == bottom) {
     // Degenerate rectangles are one line; thick ones are four lines.
     if (left == right || top == bottom) {
       draw_line(left, top, right, bottom);
@@ -224,7 +230,7 @@ void bar(int left, int top, int right, int bottom) {
   if (top > bottom)
     std::swap(top, bottom);
   top = std::max(top, 0);
-  bottom = std::min(bottom, g.height - 1);
+  bottom = std::min(bottom, machine_state.height - 1);
   for (int y = top; y <= bottom; ++y)
     fill_span(left, right, y);
 }
@@ -232,7 +238,7 @@ void bar(int left, int top, int right, int bottom) {
 void fillellipse(int x, int y, int xradius, int yradius) {
   xradius = std::abs(xradius);
   yradius = std::abs(yradius);
-  if (xradius > g.width * 4 || yradius > g.width * 4)
+  if (xradius > machine_state.width * 4 || yradius > machine_state.width * 4)
     return;
   // Half width of each row of the ellipse.
   std::vector<int> half(static_cast<size_t>(2 * yradius + 1));
@@ -247,7 +253,7 @@ void fillellipse(int x, int y, int xradius, int yradius) {
   }
   // Outline in the drawing colour: the pixels of each row that the rows above
   // and below do not cover.
-  const int color = g.color & 15;
+  const int color = machine_state.color & 15;
   for (int dy = -yradius; dy <= yradius; ++dy) {
     const int h = half[static_cast<size_t>(dy + yradius)];
     const int above = dy > -yradius ? half[static_cast<size_t>(dy + yradius - 1)] : -1;
@@ -260,40 +266,41 @@ void fillellipse(int x, int y, int xradius, int yradius) {
 }
 
 void setcolor(int color) {
-  g.color = color;
+  machine_state.color = color;
 }
 int getcolor() {
-  return g.color;
+  return machine_state.color;
 }
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
   static const unsigned kPatterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
   if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE) {
-    g.graphError = grError;
+    machine_state.graphError = grError;
     return;
   }
-  g.lineStyle = linestyle;
-  g.userPattern = upattern & 0xFFFF;
-  g.linePattern = linestyle == USERBIT_LINE ? (upattern & 0xFFFF) : kPatterns[linestyle];
-  g.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+  machine_state.lineStyle = linestyle;
+  machine_state.userPattern = upattern & 0xFFFF;
+  machine_state.linePattern =
+      linestyle == USERBIT_LINE ? (upattern & 0xFFFF) : kPatterns[linestyle];
+  machine_state.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
 }
 
 void getlinesettings(linesettingstype *lineinfo) {
-  lineinfo->linestyle = g.lineStyle;
-  lineinfo->upattern = g.userPattern;
-  lineinfo->thickness = g.thickness;
+  lineinfo->linestyle = machine_state.lineStyle;
+  lineinfo->upattern = machine_state.userPattern;
+  lineinfo->thickness = machine_state.thickness;
 }
 
 void setwritemode(int mode) {
-  g.writeMode = mode == XOR_PUT ? XOR_PUT : COPY_PUT;
+  machine_state.writeMode = mode == XOR_PUT ? XOR_PUT : COPY_PUT;
 }
 
 void setfillstyle(int pattern, int color) {
-  g.fillPattern = pattern;
-  g.fillColor = color;
+  machine_state.fillPattern = pattern;
+  machine_state.fillColor = color;
 }
 
 void getfillsettings(fillsettingstype *fillinfo) {
-  fillinfo->pattern = g.fillPattern;
-  fillinfo->color = g.fillColor;
+  fillinfo->pattern = machine_state.fillPattern;
+  fillinfo->color = machine_state.fillColor;
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 namespace {
 unsigned bytes_per_plane_row(int width) {
@@ -64,24 +64,25 @@ void putimage(int left, int top, const void *bitmap, int op) {
   const int h = (in[2] | in[3] << 8) + 1;
   const unsigned rowBytes = bytes_per_plane_row(w);
   const uint8_t *data = in + 4;
-  if (!g.graphics)
+  if (!machine_state.graphics)
     return;
   for (int r = 0; r < h; ++r) {
     const int y = top + r;
-    if (y < 0 || y >= g.height)
+    if (y < 0 || y >= machine_state.height)
       continue;
     const uint8_t *row = data + static_cast<size_t>(r) * 4 * rowBytes;
-    uint8_t *dst = g.fb.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+    uint8_t *dst =
+        machine_state.fb.data() + static_cast<size_t>(y) * static_cast<size_t>(machine_state.width);
     for (int c = 0; c < w; ++c) {
       const int x = left + c;
-      if (x < 0 || x >= g.width)
+      if (x < 0 || x >= machine_state.width)
         continue;
       const uint8_t mask = static_cast<uint8_t>(0x80 >> (c & 7));
       uint8_t color = 0;
       for (int p = 0; p < 4; ++p)
         if (row[static_cast<unsigned>(p) * rowBytes + static_cast<unsigned>(c >> 3)] & mask)
           color = static_cast<uint8_t>(color | 1 << p);
-      pc::detail::mark(static_cast<size_t>(y) * static_cast<size_t>(g.width) +
+      pc::detail::mark(static_cast<size_t>(y) * static_cast<size_t>(machine_state.width) +
                        static_cast<size_t>(x));
       switch (op) {
       case XOR_PUT:

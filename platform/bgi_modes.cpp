@@ -7,20 +7,20 @@
 namespace pc::detail {
 
 void reset_drawing_state() {
-  g.color = 15;
-  g.writeMode = COPY_PUT;
-  g.lineStyle = SOLID_LINE;
-  g.linePattern = 0xFFFF;
-  g.userPattern = 0xFFFF;
-  g.thickness = NORM_WIDTH;
-  g.fillPattern = SOLID_FILL;
-  g.fillColor = 15;
-  g.font = DEFAULT_FONT;
-  g.direction = HORIZ_DIR;
-  g.charSize = 1;
-  g.horizJustify = LEFT_TEXT;
-  g.vertJustify = TOP_TEXT;
-  g.multX = g.divX = g.multY = g.divY = 1;
+  machine_state.color = 15;
+  machine_state.writeMode = COPY_PUT;
+  machine_state.lineStyle = SOLID_LINE;
+  machine_state.linePattern = 0xFFFF;
+  machine_state.userPattern = 0xFFFF;
+  machine_state.thickness = NORM_WIDTH;
+  machine_state.fillPattern = SOLID_FILL;
+  machine_state.fillColor = 15;
+  machine_state.font = DEFAULT_FONT;
+  machine_state.direction = HORIZ_DIR;
+  machine_state.charSize = 1;
+  machine_state.horizJustify = LEFT_TEXT;
+  machine_state.vertJustify = TOP_TEXT;
+  machine_state.multX = machine_state.divX = machine_state.multY = machine_state.divY = 1;
 }
 
 namespace {
@@ -50,18 +50,18 @@ void enter_mode(uint8_t biosMode) {
 
 } // namespace pc::detail
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 namespace pc {
 void set_graphics_adapter_present(bool present) {
-  g.adapterPresent = present;
+  machine_state.adapterPresent = present;
 }
 } // namespace pc
 
 void detectgraph(int *graphdriver, int *graphmode) {
-  if (!g.adapterPresent) {
+  if (!machine_state.adapterPresent) {
     *graphdriver = grNotDetected;
-    g.graphError = grNotDetected;
+    machine_state.graphError = grNotDetected;
     return;
   }
   *graphdriver = VGA;
@@ -71,8 +71,8 @@ void detectgraph(int *graphdriver, int *graphmode) {
 void initgraph(int *graphdriver, int *graphmode, const char * /*pathtodriver*/) {
   int driver = *graphdriver;
   int mode = *graphmode;
-  if (!g.adapterPresent) {
-    g.graphError = grNotDetected;
+  if (!machine_state.adapterPresent) {
+    machine_state.graphError = grNotDetected;
     *graphdriver = grNotDetected;
     return;
   }
@@ -81,30 +81,30 @@ void initgraph(int *graphdriver, int *graphmode, const char * /*pathtodriver*/) 
     mode = VGAHI;
   }
   if (driver != EGA && driver != VGA) {
-    g.graphError = grNotDetected;
+    machine_state.graphError = grNotDetected;
     *graphdriver = grNotDetected;
     return;
   }
   uint8_t bios = pc::detail::bios_mode_of(driver, mode);
   if (bios == 0) {
-    g.graphError = grInvalidMode;
+    machine_state.graphError = grInvalidMode;
     *graphdriver = grInvalidMode;
     return;
   }
-  if (!g.graphInit)
-    g.modeBeforeGraph = g.biosMode;
-  g.graphInit = true;
-  g.graphDriver = driver;
-  g.graphMode = mode;
+  if (!machine_state.graphInit)
+    machine_state.modeBeforeGraph = machine_state.biosMode;
+  machine_state.graphInit = true;
+  machine_state.graphDriver = driver;
+  machine_state.graphMode = mode;
   *graphdriver = driver;
   *graphmode = mode;
   pc::detail::enter_mode(bios);
-  g.graphError = grOk;
+  machine_state.graphError = grOk;
 }
 
 int graphresult() {
-  int result = g.graphError;
-  g.graphError = grOk;
+  int result = machine_state.graphError;
+  machine_state.graphError = grOk;
   return result;
 }
 
@@ -148,38 +148,38 @@ const char *grapherrormsg(int errorcode) {
 }
 
 void setgraphmode(int mode) {
-  if (!g.graphInit) {
-    g.graphError = grNoInitGraph;
+  if (!machine_state.graphInit) {
+    machine_state.graphError = grNoInitGraph;
     return;
   }
-  uint8_t bios = pc::detail::bios_mode_of(g.graphDriver, mode);
+  uint8_t bios = pc::detail::bios_mode_of(machine_state.graphDriver, mode);
   if (bios == 0) {
-    g.graphError = grInvalidMode;
+    machine_state.graphError = grInvalidMode;
     return;
   }
-  g.graphMode = mode;
+  machine_state.graphMode = mode;
   pc::detail::enter_mode(bios);
 }
 
 int getgraphmode() {
-  return g.graphMode;
+  return machine_state.graphMode;
 }
 
 void restorecrtmode() {
-  if (g.graphInit)
-    pc::detail::set_video_mode(g.modeBeforeGraph);
+  if (machine_state.graphInit)
+    pc::detail::set_video_mode(machine_state.modeBeforeGraph);
 }
 
 void closegraph() {
   restorecrtmode();
-  g.graphInit = false;
+  machine_state.graphInit = false;
 }
 
 void setvisualpage(int /*page*/) {}
 
 void cleardevice() {
-  if (g.graphics) {
-    std::fill(g.fb.begin(), g.fb.end(), uint8_t{0});
+  if (machine_state.graphics) {
+    std::fill(machine_state.fb.begin(), machine_state.fb.end(), uint8_t{0});
     pc::detail::clear_overlay();
     pc::detail::touch();
   }
@@ -195,10 +195,10 @@ void EGAVGA_driver() {}
 void small_font() {}
 
 int getmaxx() {
-  return (g.graphics ? g.width : pc::detail::kScreenWidth) - 1;
+  return (machine_state.graphics ? machine_state.width : pc::detail::kScreenWidth) - 1;
 }
 int getmaxy() {
-  return (g.graphics ? g.height : 200) - 1;
+  return (machine_state.graphics ? machine_state.height : 200) - 1;
 }
 int getmaxcolor() {
   return 15;
@@ -208,9 +208,9 @@ int getmaxcolor() {
 // screen keeps its colours and graphresult reports it.
 namespace {
 bool palette_driver_installed() {
-  if (!g.graphInit)
-    g.graphError = grNoInitGraph;
-  return g.graphInit;
+  if (!machine_state.graphInit)
+    machine_state.graphError = grNoInitGraph;
+  return machine_state.graphInit;
 }
 } // namespace
 
@@ -220,21 +220,21 @@ void setallpalette(const palettetype *palette) {
   int n = std::min<int>(palette->size, 16);
   for (int i = 0; i < n; ++i)
     if (palette->colors[i] != -1)
-      g.palette[i] = static_cast<uint8_t>(palette->colors[i] & 63);
+      machine_state.palette[i] = static_cast<uint8_t>(palette->colors[i] & 63);
   pc::detail::touch();
 }
 
 void setpalette(int colornum, int color) {
   if (!palette_driver_installed())
     return;
-  g.palette[colornum & 15] = static_cast<uint8_t>(color & 63);
+  machine_state.palette[colornum & 15] = static_cast<uint8_t>(color & 63);
   pc::detail::touch();
 }
 
 void getpalette(palettetype *palette) {
   palette->size = 16;
   for (int i = 0; i < 16; ++i)
-    palette->colors[i] = static_cast<signed char>(g.palette[i]);
+    palette->colors[i] = static_cast<signed char>(machine_state.palette[i]);
 }
 
 void getdefaultpalette(palettetype *palette) {

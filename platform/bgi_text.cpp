@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 namespace {
 
@@ -26,24 +26,28 @@ constexpr double kStrokeSizes[11] = {1.0,     0.6, 2.0 / 3, 0.75, 1.0, 4.0 / 3,
                                      5.0 / 3, 2.0, 2.5,     3.0,  4.0};
 
 bool stroked() {
-  return g.font != DEFAULT_FONT;
+  return machine_state.font != DEFAULT_FONT;
 }
 
 // Text grows with the overlay scale of the screen.
 int bitmap_scale() {
-  return std::clamp(g.charSize, 1, 10) * g.overlayScale;
+  return std::clamp(machine_state.charSize, 1, 10) * machine_state.overlayScale;
 }
 
 double stroke_factor_x() {
-  if (g.charSize == 0)
-    return (g.divX != 0 ? static_cast<double>(g.multX) / g.divX : 1.0) * g.overlayScale;
-  return kStrokeSizes[std::clamp(g.charSize, 1, 10)] * g.overlayScale;
+  if (machine_state.charSize == 0)
+    return (machine_state.divX != 0 ? static_cast<double>(machine_state.multX) / machine_state.divX
+                                    : 1.0) *
+           machine_state.overlayScale;
+  return kStrokeSizes[std::clamp(machine_state.charSize, 1, 10)] * machine_state.overlayScale;
 }
 
 double stroke_factor_y() {
-  if (g.charSize == 0)
-    return (g.divY != 0 ? static_cast<double>(g.multY) / g.divY : 1.0) * g.overlayScale;
-  return kStrokeSizes[std::clamp(g.charSize, 1, 10)] * g.overlayScale;
+  if (machine_state.charSize == 0)
+    return (machine_state.divY != 0 ? static_cast<double>(machine_state.multY) / machine_state.divY
+                                    : 1.0) *
+           machine_state.overlayScale;
+  return kStrokeSizes[std::clamp(machine_state.charSize, 1, 10)] * machine_state.overlayScale;
 }
 
 int to_int(double v) {
@@ -110,35 +114,35 @@ void draw_bitmap_glyph(int x, int y, uint8_t ch, int scale, int color, bool vert
 } // namespace pc::detail
 
 void settextstyle(int font, int direction, int charsize) {
-  g.font = font >= 0 && font <= 10 ? font : DEFAULT_FONT;
-  g.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
-  g.charSize = std::clamp(charsize, 0, 10);
+  machine_state.font = font >= 0 && font <= 10 ? font : DEFAULT_FONT;
+  machine_state.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
+  machine_state.charSize = std::clamp(charsize, 0, 10);
 }
 
 void setusercharsize(int multx, int divx, int multy, int divy) {
   if (divx == 0 || divy == 0)
     return;
-  g.multX = multx;
-  g.divX = divx;
-  g.multY = multy;
-  g.divY = divy;
+  machine_state.multX = multx;
+  machine_state.divX = divx;
+  machine_state.multY = multy;
+  machine_state.divY = divy;
 }
 
 void settextjustify(int horiz, int vert) {
   if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) {
-    g.graphError = grError;
+    machine_state.graphError = grError;
     return;
   }
-  g.horizJustify = horiz;
-  g.vertJustify = vert;
+  machine_state.horizJustify = horiz;
+  machine_state.vertJustify = vert;
 }
 
 void gettextsettings(textsettingstype *texttypeinfo) {
-  texttypeinfo->font = g.font;
-  texttypeinfo->direction = g.direction;
-  texttypeinfo->charsize = g.charSize;
-  texttypeinfo->horiz = g.horizJustify;
-  texttypeinfo->vert = g.vertJustify;
+  texttypeinfo->font = machine_state.font;
+  texttypeinfo->direction = machine_state.direction;
+  texttypeinfo->charsize = machine_state.charSize;
+  texttypeinfo->horiz = machine_state.horizJustify;
+  texttypeinfo->vert = machine_state.vertJustify;
 }
 
 int textwidth(const char *textstring) {
@@ -160,21 +164,27 @@ int textheight(const char * /*textstring*/) {
 
 void outtextxy(int x, int y, const char *textstring) {
   const int w = textwidth(textstring), h = textheight(textstring);
-  const bool vertical = g.direction == VERT_DIR;
+  const bool vertical = machine_state.direction == VERT_DIR;
   // Extent along the text and across it, justified around (x, y).
   int left, top;
   if (!vertical) {
-    left = g.horizJustify == CENTER_TEXT ? x - w / 2 : g.horizJustify == RIGHT_TEXT ? x - w : x;
-    top = g.vertJustify == CENTER_TEXT ? y - h / 2 : g.vertJustify == BOTTOM_TEXT ? y - h : y;
+    left = machine_state.horizJustify == CENTER_TEXT  ? x - w / 2
+           : machine_state.horizJustify == RIGHT_TEXT ? x - w
+                                                      : x;
+    top = machine_state.vertJustify == CENTER_TEXT   ? y - h / 2
+          : machine_state.vertJustify == BOTTOM_TEXT ? y - h
+                                                     : y;
   } else {
     // Turned text runs upwards from the bottom of a box h wide and w high.
-    left = g.horizJustify == CENTER_TEXT ? x - h / 2 : g.horizJustify == RIGHT_TEXT ? x - h : x;
-    const int boxTop = g.vertJustify == CENTER_TEXT   ? y - w / 2
-                       : g.vertJustify == BOTTOM_TEXT ? y - w
-                                                      : y;
+    left = machine_state.horizJustify == CENTER_TEXT  ? x - h / 2
+           : machine_state.horizJustify == RIGHT_TEXT ? x - h
+                                                      : x;
+    const int boxTop = machine_state.vertJustify == CENTER_TEXT   ? y - w / 2
+                       : machine_state.vertJustify == BOTTOM_TEXT ? y - w
+                                                                  : y;
     top = boxTop + w; // the baseline end where the text starts
   }
-  const int color = g.color & 15;
+  const int color = machine_state.color & 15;
   if (!stroked()) {
     const int scale = bitmap_scale();
     int pos = 0;
@@ -190,11 +200,11 @@ void outtextxy(int x, int y, const char *textstring) {
   }
   // Strokes are drawn as plain thin lines in copy mode, whatever the line
   // settings are.
-  const int savedMode = g.writeMode, savedThickness = g.thickness;
-  const unsigned savedPattern = g.linePattern;
-  g.writeMode = COPY_PUT;
-  g.thickness = NORM_WIDTH;
-  g.linePattern = 0xFFFF;
+  const int savedMode = machine_state.writeMode, savedThickness = machine_state.thickness;
+  const unsigned savedPattern = machine_state.linePattern;
+  machine_state.writeMode = COPY_PUT;
+  machine_state.thickness = NORM_WIDTH;
+  machine_state.linePattern = 0xFFFF;
   const double fx = stroke_factor_x(), fy = stroke_factor_y();
   int pos = 0;
   for (const char *p = textstring; *p; ++p) {
@@ -205,7 +215,7 @@ void outtextxy(int x, int y, const char *textstring) {
       draw_stroke_glyph(left + pos, top, ch, fx, fy, false);
     pos += stroke_advance(ch, fx);
   }
-  g.writeMode = savedMode;
-  g.thickness = savedThickness;
-  g.linePattern = savedPattern;
+  machine_state.writeMode = savedMode;
+  machine_state.thickness = savedThickness;
+  machine_state.linePattern = savedPattern;
 }

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <string>
 
-using pc::detail::g;
 using pc::detail::kTextColumns;
 using pc::detail::kTextRows;
+using pc::detail::machine_state;
 
 int directvideo = 1;
 
 namespace {
 
 uint8_t *cell(int x, int y) {
-  return g.text + 2 * (y * kTextColumns + x);
+  return machine_state.text + 2 * (y * kTextColumns + x);
 }
 
 void blank_row(int y, uint8_t attr) {
@@ -36,8 +36,8 @@ void scroll_up_from(int from, uint8_t attr) {
 }
 
 void next_row(uint8_t attr) {
-  if (++g.cursorY >= kTextRows) {
-    g.cursorY = kTextRows - 1;
+  if (++machine_state.cursorY >= kTextRows) {
+    machine_state.cursorY = kTextRows - 1;
     scroll_up_from(0, attr);
   }
 }
@@ -50,11 +50,11 @@ template <class NewRow> bool cursor_control(uint8_t ch, NewRow newRow) {
     newRow();
     return true;
   case '\r':
-    g.cursorX = 0;
+    machine_state.cursorX = 0;
     return true;
   case '\b':
-    if (g.cursorX > 0)
-      --g.cursorX;
+    if (machine_state.cursorX > 0)
+      --machine_state.cursorX;
     return true;
   case '\a':
     return true; // the bell: no sound from the console
@@ -65,12 +65,12 @@ template <class NewRow> bool cursor_control(uint8_t ch, NewRow newRow) {
 
 // One character of conio output at the cursor in the current colours.
 void console_put(uint8_t ch) {
-  if (!cursor_control(ch, [] { next_row(g.textAttr); })) {
-    cell(g.cursorX, g.cursorY)[0] = ch;
-    cell(g.cursorX, g.cursorY)[1] = g.textAttr;
-    if (++g.cursorX >= kTextColumns) {
-      g.cursorX = 0;
-      next_row(g.textAttr);
+  if (!cursor_control(ch, [] { next_row(machine_state.textAttr); })) {
+    cell(machine_state.cursorX, machine_state.cursorY)[0] = ch;
+    cell(machine_state.cursorX, machine_state.cursorY)[1] = machine_state.textAttr;
+    if (++machine_state.cursorX >= kTextColumns) {
+      machine_state.cursorX = 0;
+      next_row(machine_state.textAttr);
     }
   }
   pc::detail::touch();
@@ -78,25 +78,28 @@ void console_put(uint8_t ch) {
 
 // Graphics teletype: 8x8 cells over the whole screen.
 void graphics_teletype(uint8_t ch) {
-  const int rows = g.height / 8;
+  const int rows = machine_state.height / 8;
   auto advance_row = [&] {
-    if (++g.cursorY >= rows) {
-      g.cursorY = rows - 1;
-      const size_t w = static_cast<size_t>(g.width);
-      std::memmove(g.fb.data(), g.fb.data() + 8 * w, static_cast<size_t>(g.height - 8) * w);
-      std::memset(g.fb.data() + static_cast<size_t>(g.height - 8) * w, 0, 8 * w);
+    if (++machine_state.cursorY >= rows) {
+      machine_state.cursorY = rows - 1;
+      const size_t w = static_cast<size_t>(machine_state.width);
+      std::memmove(machine_state.fb.data(), machine_state.fb.data() + 8 * w,
+                   static_cast<size_t>(machine_state.height - 8) * w);
+      std::memset(machine_state.fb.data() + static_cast<size_t>(machine_state.height - 8) * w, 0,
+                  8 * w);
     }
   };
-  if (g.cursorY >= rows)
-    g.cursorY = rows - 1;
+  if (machine_state.cursorY >= rows)
+    machine_state.cursorY = rows - 1;
   if (!cursor_control(ch, advance_row)) {
-    const int x0 = g.cursorX * 8, y0 = g.cursorY * 8;
+    const int x0 = machine_state.cursorX * 8, y0 = machine_state.cursorY * 8;
     for (int r = 0; r < 8; ++r)
-      std::memset(g.fb.data() + static_cast<size_t>(y0 + r) * static_cast<size_t>(g.width) + x0, 0,
-                  8);
+      std::memset(machine_state.fb.data() +
+                      static_cast<size_t>(y0 + r) * static_cast<size_t>(machine_state.width) + x0,
+                  0, 8);
     pc::detail::draw_bitmap_glyph(x0, y0, ch, 1, 15, false);
-    if (++g.cursorX >= kTextColumns) {
-      g.cursorX = 0;
+    if (++machine_state.cursorX >= kTextColumns) {
+      machine_state.cursorX = 0;
       advance_row();
     }
   }
@@ -108,15 +111,15 @@ void graphics_teletype(uint8_t ch) {
 namespace pc::detail {
 
 void teletype(uint8_t ch) {
-  if (g.graphics) {
+  if (machine_state.graphics) {
     graphics_teletype(ch);
     return;
   }
   // The text teletype keeps the attribute of the cell it writes.
   if (!cursor_control(ch, [] { next_row(0x07); })) {
-    cell(g.cursorX, g.cursorY)[0] = ch;
-    if (++g.cursorX >= kTextColumns) {
-      g.cursorX = 0;
+    cell(machine_state.cursorX, machine_state.cursorY)[0] = ch;
+    if (++machine_state.cursorX >= kTextColumns) {
+      machine_state.cursorX = 0;
       next_row(0x07);
     }
   }
@@ -143,24 +146,24 @@ void append_utf8_of_cp437(std::string &out, uint8_t ch) {
 
 void clrscr() {
   for (int y = 0; y < kTextRows; ++y)
-    blank_row(y, g.textAttr);
-  g.cursorX = g.cursorY = 0;
+    blank_row(y, machine_state.textAttr);
+  machine_state.cursorX = machine_state.cursorY = 0;
   pc::detail::touch();
 }
 
 void gotoxy(int x, int y) {
   if (x < 1 || x > kTextColumns || y < 1 || y > kTextRows)
     return;
-  g.cursorX = x - 1;
-  g.cursorY = y - 1;
+  machine_state.cursorX = x - 1;
+  machine_state.cursorY = y - 1;
   pc::detail::touch();
 }
 
 int wherex() {
-  return g.cursorX + 1;
+  return machine_state.cursorX + 1;
 }
 int wherey() {
-  return g.cursorY + 1;
+  return machine_state.cursorY + 1;
 }
 
 int cputs(const char *str) {
@@ -188,26 +191,28 @@ int putch(int c) {
 }
 
 void delline() {
-  scroll_up_from(g.cursorY, g.textAttr);
+  scroll_up_from(machine_state.cursorY, machine_state.textAttr);
   pc::detail::touch();
 }
 
 void textcolor(int newcolor) {
-  g.textAttr = static_cast<uint8_t>((g.textAttr & 0x70) | (newcolor & 0x8F));
+  machine_state.textAttr =
+      static_cast<uint8_t>((machine_state.textAttr & 0x70) | (newcolor & 0x8F));
 }
 
 void textbackground(int newcolor) {
-  g.textAttr = static_cast<uint8_t>((g.textAttr & 0x8F) | ((newcolor & 7) << 4));
+  machine_state.textAttr =
+      static_cast<uint8_t>((machine_state.textAttr & 0x8F) | ((newcolor & 7) << 4));
 }
 
 void textattr(int newattr) {
-  g.textAttr = static_cast<uint8_t>(newattr);
+  machine_state.textAttr = static_cast<uint8_t>(newattr);
 }
 
 void _setcursortype(int cur_t) {
-  g.cursorType = cur_t == _NOCURSOR      ? _NOCURSOR
-                 : cur_t == _SOLIDCURSOR ? _SOLIDCURSOR
-                                         : _NORMALCURSOR;
+  machine_state.cursorType = cur_t == _NOCURSOR      ? _NOCURSOR
+                             : cur_t == _SOLIDCURSOR ? _SOLIDCURSOR
+                                                     : _NORMALCURSOR;
   pc::detail::touch();
 }
 
@@ -227,6 +232,6 @@ std::vector<std::string> text_lines() {
 }
 
 int text_attribute() {
-  return g.textAttr;
+  return machine_state.textAttr;
 }
 } // namespace pc

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 namespace {
 
@@ -31,7 +31,7 @@ void write_out(const std::string &text) {
     }
     pc::detail::teletype(ch);
   }
-  if (g.backend == nullptr || !g.backend->has_window()) {
+  if (machine_state.backend == nullptr || !machine_state.backend->has_window()) {
     std::string utf8;
     for (char c : text) {
       const auto ch = static_cast<uint8_t>(c);
@@ -86,7 +86,8 @@ int dos_puts(const char *str) {
 void dos_exit(int code) {
   // On DOS an error report stays on the screen after the program; a window
   // closes with the program, so the text screen goes to the terminal.
-  if (code != 0 && g.backend != nullptr && g.backend->has_window() && !g.graphics) {
+  if (code != 0 && machine_state.backend != nullptr && machine_state.backend->has_window() &&
+      !machine_state.graphics) {
     std::vector<std::string> lines = pc::text_lines();
     while (!lines.empty() && lines.back().empty())
       lines.pop_back();

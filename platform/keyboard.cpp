@@ -3,45 +3,46 @@
 #include "platform/machine.h"
 #include "platform/snapshot.h"
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 namespace {
 
 constexpr size_t kBufferKeys = 64;
 
 bool key_available() {
-  return g.pendingScan >= 0 || g.ungotChar >= 0 || !g.keys.empty();
+  return machine_state.pendingScan >= 0 || machine_state.ungotChar >= 0 ||
+         !machine_state.keys.empty();
 }
 
 // Waits until a key is available. Without a backend no key can arrive, so the
 // program is ended as a replay run ends when its script is used up.
 void wait_for_key() {
   while (!key_available()) {
-    if (g.backend == nullptr)
+    if (machine_state.backend == nullptr)
       throw pc::ProgramExit{3};
-    g.backend->wait();
+    machine_state.backend->wait();
     pc::detail::check_outside();
   }
 }
 
 int read_key() {
   wait_for_key();
-  if (g.ungotChar >= 0) {
-    int c = g.ungotChar;
-    g.ungotChar = -1;
+  if (machine_state.ungotChar >= 0) {
+    int c = machine_state.ungotChar;
+    machine_state.ungotChar = -1;
     return c;
   }
-  if (g.pendingScan >= 0) {
-    int c = g.pendingScan;
-    g.pendingScan = -1;
+  if (machine_state.pendingScan >= 0) {
+    int c = machine_state.pendingScan;
+    machine_state.pendingScan = -1;
     return c;
   }
-  pc::detail::Key key = g.keys.front();
-  g.keys.pop_front();
+  pc::detail::Key key = machine_state.keys.front();
+  machine_state.keys.pop_front();
   if (key.ch == 0 || key.ch == 0xE0) {
     if (key.ch == 0xE0 && key.scan == 0)
       return 0xE0;
-    g.pendingScan = key.scan;
+    machine_state.pendingScan = key.scan;
     return 0;
   }
   return key.ch;
@@ -51,9 +52,9 @@ int read_key() {
 
 namespace pc::detail {
 void reset_keyboard() {
-  g.keys.clear();
-  g.pendingScan = -1;
-  g.ungotChar = -1;
+  machine_state.keys.clear();
+  machine_state.pendingScan = -1;
+  machine_state.ungotChar = -1;
 }
 } // namespace pc::detail
 
@@ -63,8 +64,8 @@ void push_key(uint8_t ch, uint8_t scan) {
     take_snapshot();
     return;
   }
-  if (g.keys.size() < kBufferKeys)
-    g.keys.push_back({ch, scan});
+  if (machine_state.keys.size() < kBufferKeys)
+    machine_state.keys.push_back({ch, scan});
 }
 
 void clear_keyboard() {
@@ -86,10 +87,10 @@ int kbhit() {
 }
 
 int ungetch(int ch) {
-  if (g.ungotChar >= 0)
+  if (machine_state.ungotChar >= 0)
     return -1; // EOF: only one character can be pushed back
-  g.ungotChar = ch & 0xFF;
-  return g.ungotChar;
+  machine_state.ungotChar = ch & 0xFF;
+  return machine_state.ungotChar;
 }
 
 bool bios_key_waiting() {
@@ -98,9 +99,9 @@ bool bios_key_waiting() {
 }
 
 bool bios_key_write(uint8_t ch, uint8_t scan) {
-  if (g.keys.size() >= kBufferKeys)
+  if (machine_state.keys.size() >= kBufferKeys)
     return false;
-  g.keys.push_back({ch, scan});
+  machine_state.keys.push_back({ch, scan});
   return true;
 }
 
@@ -108,9 +109,9 @@ bool bios_key_queued(uint8_t ch) {
   pc::detail::poll_backend();
   if (ch == 0)
     return false;
-  if (g.ungotChar == ch)
+  if (machine_state.ungotChar == ch)
     return true;
-  for (const pc::detail::Key &key : g.keys)
+  for (const pc::detail::Key &key : machine_state.keys)
     if (key.ch == ch)
       return true;
   return false;

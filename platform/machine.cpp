@@ -3,7 +3,7 @@
 #include "platform/machine.h"
 
 namespace pc::detail {
-Machine g;
+Machine machine_state;
 
 namespace {
 void (*outsideCheck)() = nullptr;
@@ -15,13 +15,13 @@ void check_outside() {
 }
 
 void poll_backend() {
-  if (g.backend)
-    g.backend->poll();
+  if (machine_state.backend)
+    machine_state.backend->poll();
   check_outside();
 }
 } // namespace pc::detail
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 namespace {
 // The machine is switched on before the program starts.
@@ -33,10 +33,10 @@ struct PowerOn {
 namespace pc {
 
 void set_backend(Backend *backend) {
-  g.backend = backend;
+  machine_state.backend = backend;
 }
 Backend *backend() {
-  return g.backend;
+  return machine_state.backend;
 }
 
 void set_outside_check(void (*check)()) {
@@ -44,13 +44,13 @@ void set_outside_check(void (*check)()) {
 }
 
 uint64_t screen_generation() {
-  return g.generation;
+  return machine_state.generation;
 }
 
 void reset_machine() {
-  Backend *keep = g.backend;
-  g = detail::Machine{};
-  g.backend = keep;
+  Backend *keep = machine_state.backend;
+  machine_state = detail::Machine{};
+  machine_state.backend = keep;
   detail::set_video_mode(3);
   detail::reset_drawing_state();
   detail::reset_keyboard();
@@ -60,18 +60,18 @@ void reset_machine() {
 } // namespace pc
 
 void idle_wait() {
-  if (g.backend)
-    g.backend->wait();
+  if (machine_state.backend)
+    machine_state.backend->wait();
   pc::detail::check_outside();
 }
 
 void delay(unsigned milliseconds) {
-  if (g.backend)
-    g.backend->sleep_ms(milliseconds);
+  if (machine_state.backend)
+    machine_state.backend->sleep_ms(milliseconds);
   else
-    g.virtualMs += milliseconds;
+    machine_state.virtualMs += milliseconds;
 }
 
 uint32_t clock_ms() {
-  return g.backend ? g.backend->now_ms() : g.virtualMs;
+  return machine_state.backend ? machine_state.backend->now_ms() : machine_state.virtualMs;
 }

@@ -101,47 +101,49 @@ struct Machine {
   Backend *backend = nullptr;
 };
 
-extern Machine g;
+extern Machine machine_state;
 
 inline void touch() {
-  ++g.generation;
+  ++machine_state.generation;
 }
 
 // Notes a pixel of the framebuffer as drawn now, overlay or not.
 inline void mark(size_t at) {
-  if (at < g.overlay.size())
-    g.overlay[at] = g.overlayDrawing;
+  if (at < machine_state.overlay.size())
+    machine_state.overlay[at] = machine_state.overlayDrawing;
 }
 
 // One pixel of the framebuffer, with clipping; colour numbers use 4 bits.
 inline void plot(int x, int y, int color) {
-  if (static_cast<unsigned>(x) < static_cast<unsigned>(g.width) &&
-      static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(machine_state.width) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(machine_state.height) &&
+      machine_state.graphics) {
     const size_t at =
-        static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-    g.fb[at] = static_cast<uint8_t>(color & 15);
+        static_cast<size_t>(y) * static_cast<size_t>(machine_state.width) + static_cast<size_t>(x);
+    machine_state.fb[at] = static_cast<uint8_t>(color & 15);
     mark(at);
-    ++g.generation;
+    ++machine_state.generation;
   }
 }
 
 inline void plot_xor(int x, int y, int color) {
-  if (static_cast<unsigned>(x) < static_cast<unsigned>(g.width) &&
-      static_cast<unsigned>(y) < static_cast<unsigned>(g.height) && g.graphics) {
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(machine_state.width) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(machine_state.height) &&
+      machine_state.graphics) {
     const size_t at =
-        static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-    g.fb[at] ^= static_cast<uint8_t>(color & 15);
+        static_cast<size_t>(y) * static_cast<size_t>(machine_state.width) + static_cast<size_t>(x);
+    machine_state.fb[at] ^= static_cast<uint8_t>(color & 15);
     mark(at);
-    ++g.generation;
+    ++machine_state.generation;
   }
 }
 
 // The overlay marks of the whole screen cleared (a new or cleared screen).
 inline void clear_overlay() {
-  if (g.markOverlay)
-    g.overlay.assign(g.fb.size(), 0);
+  if (machine_state.markOverlay)
+    machine_state.overlay.assign(machine_state.fb.size(), 0);
   else
-    g.overlay.clear();
+    machine_state.overlay.clear();
 }
 
 // Helpers shared between the source files.

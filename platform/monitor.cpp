@@ -7,30 +7,31 @@
 #include <algorithm>
 #include <cstring>
 
-using pc::detail::g;
 using pc::detail::kTextColumns;
 using pc::detail::kTextRows;
+using pc::detail::machine_state;
 
 namespace pc {
 
 namespace {
 
 bool cursor_shown() {
-  return g.cursorType != _NOCURSOR && g.cursorX >= 0 && g.cursorX < kTextColumns &&
-         g.cursorY >= 0 && g.cursorY < kTextRows;
+  return machine_state.cursorType != _NOCURSOR && machine_state.cursorX >= 0 &&
+         machine_state.cursorX < kTextColumns && machine_state.cursorY >= 0 &&
+         machine_state.cursorY < kTextRows;
 }
 
 // One 8x16 character cell of a text frame.
 void render_cell(Frame &frame, int row, int col, bool blink_on) {
-  const uint8_t ch = g.text[2 * (row * kTextColumns + col)];
-  const uint8_t attr = g.text[2 * (row * kTextColumns + col) + 1];
+  const uint8_t ch = machine_state.text[2 * (row * kTextColumns + col)];
+  const uint8_t attr = machine_state.text[2 * (row * kTextColumns + col) + 1];
   const uint8_t bg = (attr >> 4) & 7;
   uint8_t fg = attr & 15;
   if ((attr & 0x80) && !blink_on)
     fg = bg; // blinking characters vanish in the off phase
-  const bool cursorHere =
-      blink_on && g.cursorType != _NOCURSOR && row == g.cursorY && col == g.cursorX;
-  const int firstCursorLine = g.cursorType == _SOLIDCURSOR ? 0 : 14;
+  const bool cursorHere = blink_on && machine_state.cursorType != _NOCURSOR &&
+                          row == machine_state.cursorY && col == machine_state.cursorX;
+  const int firstCursorLine = machine_state.cursorType == _SOLIDCURSOR ? 0 : 14;
   for (int line = 0; line < 16; ++line) {
     uint8_t bits = detail::kFont8x16[ch][line];
     if (cursorHere && line >= firstCursorLine)
@@ -46,12 +47,12 @@ void render_cell(Frame &frame, int row, int col, bool blink_on) {
 
 void render(Frame &frame, bool blink_on) {
   for (int i = 0; i < 16; ++i)
-    frame.rgb[i] = detail::rgb_of_hardware_color(g.palette[i]);
-  if (g.graphics) {
+    frame.rgb[i] = detail::rgb_of_hardware_color(machine_state.palette[i]);
+  if (machine_state.graphics) {
     frame.text = false;
-    frame.width = g.width;
-    frame.height = g.height;
-    frame.pixels.assign(g.fb.begin(), g.fb.end());
+    frame.width = machine_state.width;
+    frame.height = machine_state.height;
+    frame.pixels.assign(machine_state.fb.begin(), machine_state.fb.end());
     return;
   }
   frame.text = true;
@@ -64,21 +65,21 @@ void render(Frame &frame, bool blink_on) {
 }
 
 BlinkEffect blink_effect() {
-  if (g.graphics)
+  if (machine_state.graphics)
     return BlinkEffect::None;
   for (int i = 0; i < kTextColumns * kTextRows; ++i)
-    if (g.text[2 * i + 1] & 0x80)
+    if (machine_state.text[2 * i + 1] & 0x80)
       return BlinkEffect::Screen;
   return cursor_shown() ? BlinkEffect::CursorCell : BlinkEffect::None;
 }
 
 bool render_cursor_cell(Frame &frame, bool blink_on, int *x, int *y) {
-  if (g.graphics || !frame.text || !cursor_shown() ||
+  if (machine_state.graphics || !frame.text || !cursor_shown() ||
       frame.pixels.size() != static_cast<size_t>(detail::kScreenWidth) * kTextRows * 16)
     return false;
-  render_cell(frame, g.cursorY, g.cursorX, blink_on);
-  *x = g.cursorX * 8;
-  *y = g.cursorY * 16;
+  render_cell(frame, machine_state.cursorY, machine_state.cursorX, blink_on);
+  *x = machine_state.cursorX * 8;
+  *y = machine_state.cursorY * 16;
   return true;
 }
 
@@ -87,8 +88,8 @@ void draw_mouse_pointer(Frame &frame) {
     return;
   if (frame.text) {
     // The text pointer inverts the colours of the cell under it.
-    const int col = std::clamp(g.mouseX / 8, 0, kTextColumns - 1);
-    const int row = std::clamp(g.mouseY / 8, 0, kTextRows - 1);
+    const int col = std::clamp(machine_state.mouseX / 8, 0, kTextColumns - 1);
+    const int row = std::clamp(machine_state.mouseY / 8, 0, kTextRows - 1);
     for (int line = 0; line < 16; ++line) {
       uint8_t *out = frame.pixels.data() + static_cast<size_t>(row * 16 + line) * frame.width +
                      static_cast<size_t>(col) * 8;
@@ -99,7 +100,8 @@ void draw_mouse_pointer(Frame &frame) {
   }
   // Graphics pointer: AND with the screen mask, then XOR with the cursor mask,
   // on all four planes.
-  const int left = g.mouseX - g.cursorHotX, top = g.mouseY - g.cursorHotY;
+  const int left = machine_state.mouseX - machine_state.cursorHotX,
+            top = machine_state.mouseY - machine_state.cursorHotY;
   for (int r = 0; r < 16; ++r) {
     const int y = top + r;
     if (y < 0 || y >= frame.height)
@@ -109,9 +111,9 @@ void draw_mouse_pointer(Frame &frame) {
       if (x < 0 || x >= frame.width)
         continue;
       uint8_t &px = frame.pixels[static_cast<size_t>(y) * frame.width + x];
-      if (!(g.cursorMasks[r] >> (15 - c) & 1))
+      if (!(machine_state.cursorMasks[r] >> (15 - c) & 1))
         px = 0;
-      if (g.cursorMasks[16 + r] >> (15 - c) & 1)
+      if (machine_state.cursorMasks[16 + r] >> (15 - c) & 1)
         px ^= 15;
     }
   }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 namespace {
 
@@ -19,33 +19,36 @@ constexpr uint16_t kArrow[32] = {
 };
 
 bool attached() {
-  return g.backend ? g.backend->has_mouse() : g.mouseAttached;
+  return machine_state.backend ? machine_state.backend->has_mouse() : machine_state.mouseAttached;
 }
 
 void clamp_position() {
-  g.mouseX = std::clamp(g.mouseX, g.rangeXMin, g.rangeXMax);
-  g.mouseY = std::clamp(g.mouseY, g.rangeYMin, g.rangeYMax);
+  machine_state.mouseX =
+      std::clamp(machine_state.mouseX, machine_state.rangeXMin, machine_state.rangeXMax);
+  machine_state.mouseY =
+      std::clamp(machine_state.mouseY, machine_state.rangeYMin, machine_state.rangeYMax);
 }
 
 } // namespace
 
 namespace pc::detail {
 void reset_mouse_driver() {
-  g.mouseButtons = 0;
+  machine_state.mouseButtons = 0;
   for (int b = 0; b < 3; ++b)
-    g.pressCount[b] = g.releaseCount[b] = 0;
-  g.wheelNotches = 0;
-  g.mickeysX = g.mickeysY = 0;
-  g.mouseShowCounter = -1;
-  g.rangeXMin = 0;
-  g.rangeXMax = (g.graphics ? g.width : pc::detail::kScreenWidth) - 1;
-  g.rangeYMin = 0;
-  g.rangeYMax = (g.graphics ? g.height : 200) - 1;
-  g.mouseX = (g.rangeXMax + 1) / 2;
-  g.mouseY = (g.rangeYMax + 1) / 2;
-  g.mickeyRatioX = g.mickeyRatioY = 8;
-  std::copy(kArrow, kArrow + 32, g.cursorMasks);
-  g.cursorHotX = g.cursorHotY = 0;
+    machine_state.pressCount[b] = machine_state.releaseCount[b] = 0;
+  machine_state.wheelNotches = 0;
+  machine_state.mickeysX = machine_state.mickeysY = 0;
+  machine_state.mouseShowCounter = -1;
+  machine_state.rangeXMin = 0;
+  machine_state.rangeXMax =
+      (machine_state.graphics ? machine_state.width : pc::detail::kScreenWidth) - 1;
+  machine_state.rangeYMin = 0;
+  machine_state.rangeYMax = (machine_state.graphics ? machine_state.height : 200) - 1;
+  machine_state.mouseX = (machine_state.rangeXMax + 1) / 2;
+  machine_state.mouseY = (machine_state.rangeYMax + 1) / 2;
+  machine_state.mickeyRatioX = machine_state.mickeyRatioY = 8;
+  std::copy(kArrow, kArrow + 32, machine_state.cursorMasks);
+  machine_state.cursorHotX = machine_state.cursorHotY = 0;
   touch();
 }
 } // namespace pc::detail
@@ -58,81 +61,83 @@ bool mouse_driver_reset() {
 }
 
 void mouse_driver_show() {
-  if (g.mouseShowCounter < 0 && ++g.mouseShowCounter == 0)
+  if (machine_state.mouseShowCounter < 0 && ++machine_state.mouseShowCounter == 0)
     pc::detail::touch();
 }
 
 void mouse_driver_hide() {
-  if (g.mouseShowCounter-- == 0)
+  if (machine_state.mouseShowCounter-- == 0)
     pc::detail::touch();
 }
 
 void mouse_driver_status(int *buttons, int *x, int *y) {
   pc::detail::poll_backend();
-  *buttons = g.mouseButtons;
-  *x = g.mouseX;
-  *y = g.mouseY;
+  *buttons = machine_state.mouseButtons;
+  *x = machine_state.mouseX;
+  *y = machine_state.mouseY;
 }
 
 namespace {
 int take_count(int button, int *counts, const int *xs, const int *ys, int *buttons, int *x,
                int *y) {
   pc::detail::poll_backend();
-  *buttons = g.mouseButtons;
+  *buttons = machine_state.mouseButtons;
   if (button < 0 || button > 2) {
-    *x = g.mouseX;
-    *y = g.mouseY;
+    *x = machine_state.mouseX;
+    *y = machine_state.mouseY;
     return 0;
   }
   const int count = counts[button];
   counts[button] = 0;
-  *x = count ? xs[button] : g.mouseX;
-  *y = count ? ys[button] : g.mouseY;
+  *x = count ? xs[button] : machine_state.mouseX;
+  *y = count ? ys[button] : machine_state.mouseY;
   return count;
 }
 } // namespace
 
 int mouse_driver_presses(int button, int *buttons, int *x, int *y) {
-  return take_count(button, g.pressCount, g.pressX, g.pressY, buttons, x, y);
+  return take_count(button, machine_state.pressCount, machine_state.pressX, machine_state.pressY,
+                    buttons, x, y);
 }
 
 int mouse_driver_releases(int button, int *buttons, int *x, int *y) {
-  return take_count(button, g.releaseCount, g.releaseX, g.releaseY, buttons, x, y);
+  return take_count(button, machine_state.releaseCount, machine_state.releaseX,
+                    machine_state.releaseY, buttons, x, y);
 }
 
 int mouse_driver_wheel() {
   pc::detail::poll_backend();
-  const int notches = g.wheelNotches;
-  g.wheelNotches = 0;
+  const int notches = machine_state.wheelNotches;
+  machine_state.wheelNotches = 0;
   return notches;
 }
 
 void mouse_driver_motion(int *mickeysX, int *mickeysY) {
   pc::detail::poll_backend();
-  *mickeysX = g.mickeysX;
-  *mickeysY = g.mickeysY;
-  g.mickeysX = g.mickeysY = 0;
+  *mickeysX = machine_state.mickeysX;
+  *mickeysY = machine_state.mickeysY;
+  machine_state.mickeysX = machine_state.mickeysY = 0;
 }
 
 void mouse_driver_set_position(int x, int y) {
-  g.mouseX = x;
-  g.mouseY = y;
+  machine_state.mouseX = x;
+  machine_state.mouseY = y;
   clamp_position();
   pc::detail::touch();
 }
 
 void mouse_driver_set_range(int xMin, int xMax, int yMin, int yMax) {
-  g.rangeXMin = std::min(xMin, xMax);
-  g.rangeXMax = std::max(xMin, xMax);
-  g.rangeYMin = std::min(yMin, yMax);
-  g.rangeYMax = std::max(yMin, yMax);
+  machine_state.rangeXMin = std::min(xMin, xMax);
+  machine_state.rangeXMax = std::max(xMin, xMax);
+  machine_state.rangeYMin = std::min(yMin, yMax);
+  machine_state.rangeYMax = std::max(yMin, yMax);
   clamp_position();
 }
 
 void mouse_driver_set_graphics_cursor(const uint16_t *masks, int hotX, int hotY) {
-  std::copy(masks, masks + 32, g.cursorMasks);
-  g.cursorHotX = hotX;
-  g.cursorHotY = hotY;
+  std::copy(masks, masks + 32, machine_state.cursorMasks);
+  machine_state.cursorHotX = hotX;
+  machine_state.cursorHotY = hotY;
   pc::detail::touch();
 }
 
@@ -142,25 +147,25 @@ void mouse_driver_lightpen(bool) {}
 
 void mouse_driver_set_mickey_ratio(int horizontal, int vertical) {
   if (horizontal > 0)
-    g.mickeyRatioX = horizontal;
+    machine_state.mickeyRatioX = horizontal;
   if (vertical > 0)
-    g.mickeyRatioY = vertical;
+    machine_state.mickeyRatioY = vertical;
 }
 
 namespace pc {
 
 void set_mouse_attached(bool attachedWithoutBackend) {
-  g.mouseAttached = attachedWithoutBackend;
+  machine_state.mouseAttached = attachedWithoutBackend;
 }
 
 void mouse_moved_to(int x, int y) {
-  const int dx = x - g.mouseX, dy = y - g.mouseY;
-  g.mickeysX += dx * g.mickeyRatioX / 8;
-  g.mickeysY += dy * g.mickeyRatioY / 8;
-  g.mouseX = x;
-  g.mouseY = y;
+  const int dx = x - machine_state.mouseX, dy = y - machine_state.mouseY;
+  machine_state.mickeysX += dx * machine_state.mickeyRatioX / 8;
+  machine_state.mickeysY += dy * machine_state.mickeyRatioY / 8;
+  machine_state.mouseX = x;
+  machine_state.mouseY = y;
   clamp_position();
-  if (g.mouseShowCounter == 0)
+  if (machine_state.mouseShowCounter == 0)
     detail::touch();
 }
 
@@ -168,33 +173,33 @@ void mouse_button(int button, bool down) {
   if (button < 0 || button > 2)
     return;
   const int bit = 1 << button;
-  if (down == ((g.mouseButtons & bit) != 0))
+  if (down == ((machine_state.mouseButtons & bit) != 0))
     return; // no change: a repeated event counts nothing
   if (down) {
-    g.mouseButtons |= bit;
-    ++g.pressCount[button];
-    g.pressX[button] = g.mouseX;
-    g.pressY[button] = g.mouseY;
+    machine_state.mouseButtons |= bit;
+    ++machine_state.pressCount[button];
+    machine_state.pressX[button] = machine_state.mouseX;
+    machine_state.pressY[button] = machine_state.mouseY;
   } else {
-    g.mouseButtons &= ~bit;
-    ++g.releaseCount[button];
-    g.releaseX[button] = g.mouseX;
-    g.releaseY[button] = g.mouseY;
+    machine_state.mouseButtons &= ~bit;
+    ++machine_state.releaseCount[button];
+    machine_state.releaseX[button] = machine_state.mouseX;
+    machine_state.releaseY[button] = machine_state.mouseY;
   }
 }
 
 void mouse_wheel(int notches) {
   // Far beyond any hand on a wheel; keeps the sum from overflowing.
-  g.wheelNotches = std::clamp(g.wheelNotches + notches, -1000, 1000);
+  machine_state.wheelNotches = std::clamp(machine_state.wheelNotches + notches, -1000, 1000);
 }
 
 bool mouse_shown() {
-  return g.mouseShowCounter == 0;
+  return machine_state.mouseShowCounter == 0;
 }
 
 void mouse_position(int *x, int *y) {
-  *x = g.mouseX;
-  *y = g.mouseY;
+  *x = machine_state.mouseX;
+  *y = machine_state.mouseY;
 }
 
 } // namespace pc

@@ -46,15 +46,15 @@ std::string take_snapshot() {
       break;
     }
     if (file_writer()(name, write, error)) {
-      if (detail::g.backend)
-        detail::g.backend->notice(std::string("saved ") + name);
+      if (detail::machine_state.backend)
+        detail::machine_state.backend->notice(std::string("saved ") + name);
       return name;
     }
     if (error != "exists")
       break;
   }
-  if (detail::g.backend)
-    detail::g.backend->notice("snapshot not saved: " + error);
+  if (detail::machine_state.backend)
+    detail::machine_state.backend->notice("snapshot not saved: " + error);
   return {};
 }
 

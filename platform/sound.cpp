@@ -1,22 +1,22 @@
 // The PC speaker: a tone at a frequency until it is switched off.
 #include "platform/machine.h"
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 void sound(unsigned frequency) {
-  g.toneHz = frequency;
-  if (g.backend)
-    g.backend->tone(frequency);
+  machine_state.toneHz = frequency;
+  if (machine_state.backend)
+    machine_state.backend->tone(frequency);
 }
 
 void nosound() {
-  g.toneHz = 0;
-  if (g.backend)
-    g.backend->tone(0);
+  machine_state.toneHz = 0;
+  if (machine_state.backend)
+    machine_state.backend->tone(0);
 }
 
 namespace pc {
 unsigned speaker_frequency() {
-  return g.toneHz;
+  return machine_state.toneHz;
 }
 } // namespace pc

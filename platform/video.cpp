@@ -35,7 +35,7 @@ int height_of_mode(uint8_t mode) {
 } // namespace
 
 void reset_palette() {
-  std::memcpy(g.palette, kDefaultPalette, sizeof g.palette);
+  std::memcpy(machine_state.palette, kDefaultPalette, sizeof machine_state.palette);
   touch();
 }
 
@@ -50,43 +50,46 @@ void set_video_mode(uint8_t mode) {
   int h = height_of_mode(mode);
   if (h == 0 && mode != 0 && mode != 1 && mode != 2 && mode != 3 && mode != 7)
     return; // the BIOS ignores modes it does not know
-  g.biosMode = mode;
-  g.graphics = h != 0;
-  g.width = kScreenWidth;
-  g.height = h != 0 ? h : 400;
-  if (g.graphics && g.headlessWidth > 0) {
-    g.width = g.headlessWidth;
-    g.height = g.headlessHeight;
+  machine_state.biosMode = mode;
+  machine_state.graphics = h != 0;
+  machine_state.width = kScreenWidth;
+  machine_state.height = h != 0 ? h : 400;
+  if (machine_state.graphics && machine_state.headlessWidth > 0) {
+    machine_state.width = machine_state.headlessWidth;
+    machine_state.height = machine_state.headlessHeight;
   }
-  g.fb.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
+  machine_state.fb.assign(
+      static_cast<size_t>(machine_state.width) * static_cast<size_t>(machine_state.height), 0);
   clear_overlay();
   for (int i = 0; i < kTextColumns * kTextRows; ++i) {
-    g.text[2 * i] = ' ';
-    g.text[2 * i + 1] = 0x07;
+    machine_state.text[2 * i] = ' ';
+    machine_state.text[2 * i + 1] = 0x07;
   }
-  g.cursorX = g.cursorY = 0;
-  g.cursorType = _NORMALCURSOR;
+  machine_state.cursorX = machine_state.cursorY = 0;
+  machine_state.cursorType = _NORMALCURSOR;
   reset_palette();
   // The mouse driver follows the mode: pixels in graphics, 8x8 cells in text.
-  g.rangeXMin = 0;
-  g.rangeXMax = (g.graphics ? g.width : kScreenWidth) - 1;
-  g.rangeYMin = 0;
-  g.rangeYMax = g.graphics ? g.height - 1 : 199;
-  g.mouseX = std::clamp(g.mouseX, g.rangeXMin, g.rangeXMax);
-  g.mouseY = std::clamp(g.mouseY, g.rangeYMin, g.rangeYMax);
+  machine_state.rangeXMin = 0;
+  machine_state.rangeXMax = (machine_state.graphics ? machine_state.width : kScreenWidth) - 1;
+  machine_state.rangeYMin = 0;
+  machine_state.rangeYMax = machine_state.graphics ? machine_state.height - 1 : 199;
+  machine_state.mouseX =
+      std::clamp(machine_state.mouseX, machine_state.rangeXMin, machine_state.rangeXMax);
+  machine_state.mouseY =
+      std::clamp(machine_state.mouseY, machine_state.rangeYMin, machine_state.rangeYMax);
   touch();
 }
 
 } // namespace pc::detail
 
-using pc::detail::g;
+using pc::detail::machine_state;
 
 void bios_set_mode(uint8_t mode) {
   pc::detail::set_video_mode(mode);
 }
 
 uint8_t bios_get_mode() {
-  return g.biosMode;
+  return machine_state.biosMode;
 }
 
 void bios_read_dac(int reg, uint8_t *red, uint8_t *green, uint8_t *blue) {
@@ -99,14 +102,16 @@ void bios_read_dac(int reg, uint8_t *red, uint8_t *green, uint8_t *blue) {
 }
 
 void vga_read_planes(uint8_t *buffer, unsigned planeSize) {
-  const unsigned bytesOnScreen =
-      g.graphics ? static_cast<unsigned>(g.height) * static_cast<unsigned>(g.width / 8) : 0;
+  const unsigned bytesOnScreen = machine_state.graphics
+                                     ? static_cast<unsigned>(machine_state.height) *
+                                           static_cast<unsigned>(machine_state.width / 8)
+                                     : 0;
   for (int p = 0; p < 4; ++p) {
     uint8_t *plane = buffer + static_cast<size_t>(p) * planeSize;
     for (unsigned i = 0; i < planeSize; ++i) {
       uint8_t byte = 0;
       if (i < bytesOnScreen) {
-        const uint8_t *px = g.fb.data() + static_cast<size_t>(i) * 8;
+        const uint8_t *px = machine_state.fb.data() + static_cast<size_t>(i) * 8;
         for (int bit = 0; bit < 8; ++bit)
           byte = static_cast<uint8_t>(byte | ((px[bit] >> p) & 1) << (7 - bit));
       }
@@ -116,12 +121,12 @@ void vga_read_planes(uint8_t *buffer, unsigned planeSize) {
 }
 
 void vga_write_planes(const uint8_t *buffer, unsigned planeSize) {
-  if (!g.graphics)
+  if (!machine_state.graphics)
     return;
-  const unsigned bytes =
-      std::min(planeSize, static_cast<unsigned>(g.height) * static_cast<unsigned>(g.width / 8));
+  const unsigned bytes = std::min(planeSize, static_cast<unsigned>(machine_state.height) *
+                                                 static_cast<unsigned>(machine_state.width / 8));
   for (unsigned i = 0; i < bytes; ++i) {
-    uint8_t *px = g.fb.data() + static_cast<size_t>(i) * 8;
+    uint8_t *px = machine_state.fb.data() + static_cast<size_t>(i) * 8;
     for (int bit = 0; bit < 8; ++bit) {
       uint8_t color = 0;
       for (int p = 0; p < 4; ++p)
@@ -136,7 +141,7 @@ void vga_write_planes(const uint8_t *buffer, unsigned planeSize) {
 uint8_t *text_memory() {
   // The caller is about to write into the cells: count it as a change.
   pc::detail::touch();
-  return g.text;
+  return machine_state.text;
 }
 
 namespace pc {
@@ -144,19 +149,19 @@ bool set_headless_screen(int width, int height) {
   const bool off = width == 0 && height == 0;
   if (!off && (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide))
     return false;
-  g.headlessWidth = width;
-  g.headlessHeight = height;
+  machine_state.headlessWidth = width;
+  machine_state.headlessHeight = height;
   return true;
 }
 
 } // namespace pc
 
 int overlay_scale() {
-  return g.overlayScale;
+  return machine_state.overlayScale;
 }
 
 void set_overlay_drawing(bool on) {
-  g.overlayDrawing = on;
+  machine_state.overlayDrawing = on;
 }
 
 namespace pc {
@@ -164,20 +169,20 @@ namespace pc {
 bool set_overlay_scale(int scale) {
   if (scale < 1 || scale > kMaxOverlayScale)
     return false;
-  g.overlayScale = scale;
+  machine_state.overlayScale = scale;
   return true;
 }
 
 void set_overlay_marking(bool on) {
-  g.markOverlay = on;
+  machine_state.markOverlay = on;
   detail::clear_overlay();
 }
 
 const uint8_t *overlay_marks() {
-  return g.overlay.empty() ? nullptr : g.overlay.data();
+  return machine_state.overlay.empty() ? nullptr : machine_state.overlay.data();
 }
 
 uint8_t video_mode() {
-  return g.biosMode;
+  return machine_state.biosMode;
 }
 } // namespace pc
