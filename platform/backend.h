@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
   // delay(ms): real time in a window, virtual time in a replay.
   virtual void sleep_ms(unsigned ms) = 0;
   virtual uint32_t now_ms() = 0;
+  // The calendar clock in seconds (pc::calendar_seconds).
+  virtual long long calendar_seconds() { return static_cast<long long>(std::time(nullptr)); }
   // Whether a mouse is attached.
   virtual bool has_mouse() = 0;
   // True once a window exists (messages before it go to the terminal too).

@@ -2,6 +2,8 @@
 // clock, the idle wait and the screen generation counter.
 #include "platform/machine.h"
 
+#include <ctime>
+
 namespace pc::detail {
 Machine machine_state;
 
@@ -74,4 +76,9 @@ void delay(unsigned milliseconds) {
 
 uint32_t clock_ms() {
   return machine_state.backend ? machine_state.backend->now_ms() : machine_state.virtualMs;
+}
+
+long long calendar_seconds() {
+  return machine_state.backend ? machine_state.backend->calendar_seconds()
+                               : static_cast<long long>(std::time(nullptr));
 }

@@ -247,6 +247,11 @@ void delay(unsigned milliseconds);
 // Milliseconds on the machine's clock (virtual in replay runs).
 uint32_t clock_ms();
 
+// The calendar clock in seconds, as the C library's time() gives it; a
+// replay gives the seconds of its virtual clock, so that a scripted run
+// (the random generator seeded from it) is the same every time.
+long long calendar_seconds();
+
 // Every loop that waits for the user calls this once per turn. It presents
 // the screen and gives the backend the chance to deliver input; it may block
 // briefly. A blocking getch does it internally.

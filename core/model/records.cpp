@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 
 #include "core/model/boundary.h"
@@ -106,7 +105,7 @@ void Init() {
   SetText(Par.Formula2, "0");
   Par.CurRecord = 0;
 
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(calendar_seconds()));
 }
 
 void SetPar(int16_t rec, double C, double Start1, double Start2, double XMin, double XMax,

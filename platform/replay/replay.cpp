@@ -144,6 +144,7 @@ public:
     check_timeout();
   }
   uint32_t now_ms() override { return static_cast<uint32_t>(virtual_ms_); }
+  long long calendar_seconds() override { return static_cast<long long>(virtual_ms_ / 1000); }
   bool has_mouse() override { return options_.mouse; }
   bool has_window() override { return window_; }
 
