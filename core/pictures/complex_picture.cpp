@@ -207,7 +207,7 @@ public:
         o = space(kind);
         break;
       case KEY_ESC:
-        o = leave();
+        o = LeavePicture();
         break;
       case 'Z':
       case 'z':
@@ -222,15 +222,7 @@ public:
   }
 
 private:
-  struct Outcome {
-    bool done = false; // the loop ends with result
-    int16_t result = 0;
-  };
-
-  static Outcome leave() {
-    LeaveToTextMode();
-    return {true, 0};
-  }
+  using Outcome = PictureOutcome;
 
   static Outcome draw_next() {
     Par.Changed = 1;
@@ -286,7 +278,7 @@ private:
     // The browser may draw a page itself (Tekenen inside this loop).
     HistList(historyRow);
     if (history_pushed(before) || Par.ComplexMode != complexMode || Par.ComplexDiagram != kind)
-      return leave();
+      return LeavePicture();
     back_to_picture(mode);
     return {};
   }
@@ -425,7 +417,7 @@ private:
       return to_mandelbrot();
     }
     case kMandelbrotSet:
-      return leave();
+      return LeavePicture();
     default:
       return other_kinds();
     }
@@ -560,7 +552,7 @@ private:
     previewArea.clear();
     HideMouse();
     if (key == KEY_ESC)
-      return leave();
+      return LeavePicture();
 
     Par.ComplexDiagram = kJuliaSet;
     Par.CurRecord = kRecJulia;

@@ -40,6 +40,11 @@ void LeaveToTextMode() {
   textbackground(0);
 }
 
+PictureOutcome LeavePicture() {
+  LeaveToTextMode();
+  return {true, 0};
+}
+
 bool ShowOpeningScreens(CoordRecord &window, int cornerBottom, unsigned beepHz) {
   std::vector<uint8_t> corner;
   try {

@@ -2,6 +2,8 @@
 // picture.
 #pragma once
 
+#include <cstdint>
+
 #include "draw/coordrecord.h"
 
 // Reads keys until ESC; the others are ignored.
@@ -9,6 +11,15 @@ void WaitForEscape();
 
 // Back to the text mode of start-up, white on black, for the menus.
 void LeaveToTextMode();
+
+// How a key ends the interaction loop on a picture: not at all, or with the
+// result of the drawing that followed.
+struct PictureOutcome {
+  bool done = false;
+  int16_t result = 0;
+};
+// Back to text mode for the menus: the loop ends with result 0.
+PictureOutcome LeavePicture();
 
 // The two opening screens on a finished picture: a beep of beepHz, then
 // "[ ESC ] = Coords." until ESC (the axes drawn over the picture), then

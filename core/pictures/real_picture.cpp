@@ -187,7 +187,7 @@ public:
         o = space();
         break;
       case KEY_ESC:
-        o = leave();
+        o = LeavePicture();
         break;
       case 'L':
       case 'l':
@@ -207,15 +207,7 @@ public:
   }
 
 private:
-  struct Outcome {
-    bool done = false; // the loop ends with result
-    int16_t result = 0;
-  };
-
-  static Outcome leave() {
-    LeaveToTextMode();
-    return {true, 0};
-  }
+  using Outcome = PictureOutcome;
 
   // Makes `diagram` in `record` the current one and draws it; this loop
   // ends with that drawing. `carry` puts the value taken along into the
@@ -266,7 +258,7 @@ private:
   // box); on an orbit diagram T just leaves.
   Outcome change_type() {
     if (!is_stepwise(diagram_))
-      return leave();
+      return LeavePicture();
     const int kind = type_box();
     if (kind < 0)
       return {};
@@ -280,18 +272,18 @@ private:
       const Pointing p =
           point_at(w_, Axis::Horizontal, "c", Tx(Txt::PickOrbitX), decimals_, measures_);
       if (p.escaped)
-        return leave();
+        return LeavePicture();
       return switch_and_redraw(kOrbitOverX, kRecOrbitX, [&](ParamRecord &r) { r.C = p.value; });
     }
     if (diagram_ != kOrbitOverX)
-      return leave();
+      return LeavePicture();
     const int kind = type_box();
     if (kind < 0)
       return {};
     ResetMouse();
     const Pointing p = point_at(w_, Axis::Vertical, "x", Tx(Txt::PickWeb), decimals_, measures_);
     if (p.escaped)
-      return leave();
+      return LeavePicture();
     return switch_and_redraw(kind, kRecRealStepwise, [&](ParamRecord &r) {
       r.Start1 = r.Start2 = p.value;
       r.C = Par.Rec[kRecOrbitX].C;
@@ -306,11 +298,11 @@ private:
                                [](ParamRecord &r) { r.C = Par.Rec[kRecRealStepwise].C; });
     }
     if (diagram_ != kOrbitOverX)
-      return leave();
+      return LeavePicture();
     const Pointing p =
         point_at(w_, Axis::Horizontal, "x", Tx(Txt::PickOrbitC), decimals_, measures_);
     if (p.escaped)
-      return leave();
+      return LeavePicture();
     return switch_and_redraw(kOrbitOverC, kRecOrbitC, [&](ParamRecord &r) { r.Start1 = p.value; });
   }
 
