@@ -1,0 +1,186 @@
+// The interleaved x87 orbits of the floating-point sets against the plain
+// extended-precision loop, pixel for pixel: Mandelbrot and Julia windows with
+// much interior (cycles), much boundary, deep zooms beyond double, values of
+// N around the loop's windows and odd ones, rows of one to three pixels and
+// rows where only some pixels are asked for. A control shows the comparison
+// sees a single wrong index.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "draw/escape_kernels.h"
+#include "draw/escape_x87_lanes.h"
+#include "draw/fractal.h"
+#include "fractal_support.h"
+
+namespace {
+
+using fractaltest::SmallWindow;
+
+struct LanesCase {
+  const char *name;
+  int16_t setType;
+  double start1, start2;
+  CoordRecord window;
+  int32_t iterations;
+  double boundary2 = 4;
+};
+
+CoordRecord Around(double x, double y, double width, int right = 48, int bottom = 36) {
+  return SmallWindow(x - width / 2, x + width / 2, y - width * 3 / 8, y + width * 3 / 8, right,
+                     bottom);
+}
+
+constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
+
+std::vector<LanesCase> Cases() {
+  const CoordRecord whole = SmallWindow(-2, 2, -1.4375, 1.4375, 64, 46);
+  const CoordRecord julia = SmallWindow(-2, 2, -1.5, 1.5, 64, 48);
+  return {
+      // Interior: cycles of periods 1 to 3 and the shortcut's regions.
+      {"Mandelbrot, N 1000", kSetMandelbrot, 0, 0, whole, 1000},
+      {"Julia c = -1, N 2000", kSetJulia, -1, 0, julia, 2000},
+      {"Julia c = -0.123 + 0.745i, N 1500", kSetJulia, -0.123, 0.745, julia, 1500},
+      {"Julia c = 0.25 (parabolic), N 3001", kSetJulia, 0.25, 0, julia, 3001},
+      {"Mandelbrot, start 0.1 + 0.05i, N 777", kSetMandelbrot, 0.1, 0.05, whole, 777},
+      // Boundary: long escapes.
+      {"Mandelbrot -0.75..-0.73 x 0.1..0.12, N 5000", kSetMandelbrot, 0, 0,
+       SmallWindow(-0.75, -0.73, 0.1, 0.12, 48, 48), 5000},
+      {"Julia c = -0.8 + 0.156i, N 2001", kSetJulia, -0.8, 0.156, julia, 2001},
+      {"Mandelbrot, boundary 1e40, N 500", kSetMandelbrot, 0, 0, whole, 500, 1e40},
+      // Deep: pixel steps far below double's.
+      {"Mandelbrot width 1e-13, N 3000", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-13), 3000},
+      {"Mandelbrot width 1e-11, N 2999", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-11), 2999},
+      {"Julia c = -0.8 + 0.156i width 1e-13, N 1000", kSetJulia, -0.8, 0.156,
+       Around(0.3, 0.1, 1e-13), 1000},
+      // Small N and N at the edges of the first windows (steps 32, 64).
+      {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1},
+      {"Mandelbrot, N 2", kSetMandelbrot, 0, 0, whole, 2},
+      {"Julia c = -1, N 3", kSetJulia, -1, 0, julia, 3},
+      {"Mandelbrot, N 31", kSetMandelbrot, 0, 0, whole, 31},
+      {"Mandelbrot, N 33", kSetMandelbrot, 0, 0, whole, 33},
+      {"Julia c = -1, N 36", kSetJulia, -1, 0, julia, 36},
+      {"Julia c = -0.123 + 0.745i, N 67", kSetJulia, -0.123, 0.745, julia, 67},
+      {"Mandelbrot, N 0", kSetMandelbrot, 0, 0, whole, 0},
+  };
+}
+
+FloatSetup SetupOf(const LanesCase &w) {
+  FloatSetup s;
+  s.setType = w.setType;
+  s.start1 = w.start1;
+  s.start2 = w.start2;
+  s.window = w.window;
+  s.iterations = w.iterations;
+  s.boundary2 = w.boundary2;
+  return s;
+}
+
+// The plain loop's index of each column of row j, from column `first` on.
+std::vector<int32_t> PlainRow(const LanesCase &w, int j, int first, int count) {
+  std::vector<int32_t> row;
+  for (int c = 0; c < count; ++c)
+    row.push_back(FJB_Iterate(w.setType, w.start1, w.start2, static_cast<int16_t>(first + c),
+                              static_cast<int16_t>(j), w.window, w.iterations, w.boundary2));
+  return row;
+}
+
+// Positions where two rows differ; the first one spelled out in `first`.
+int Differences(const std::vector<int32_t> &got, const std::vector<int32_t> &plain,
+                std::string &first) {
+  int count = 0;
+  for (std::size_t k = 0; k < got.size(); ++k)
+    if (got[k] != plain[k] && count++ == 0)
+      first = "column " + std::to_string(k) + ": " + std::to_string(got[k]) + " instead of " +
+              std::to_string(plain[k]);
+  return count;
+}
+
+std::vector<int32_t> LanesRow(const FloatSetup &s, int j, int first, int count) {
+  std::vector<int32_t> row(static_cast<std::size_t>(count), -7);
+  FloatEscapeRowX87(s, j, first, count, row.data(), false);
+  return row;
+}
+
+// Whole rows: every index is the plain loop's.
+TEST(FractalX87LanesTest, RowsHaveThePlainIndices) {
+  std::printf("interleaved x87 orbits %s\n", X87LanesAvailable() ? "on" : "not available");
+  for (const LanesCase &w : Cases()) {
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    const int width = w.window.PixRight + 2;
+    int wrong = 0;
+    std::string first;
+    for (int j = -1; j <= w.window.PixBottom; ++j)
+      wrong += Differences(LanesRow(s, j, -1, width), PlainRow(w, j, -1, width), first);
+    EXPECT_EQ(wrong, 0) << first;
+  }
+}
+
+// Rows of one, two and three pixels anywhere in the picture, and rows where
+// only the pixels marked undecided are computed (the others keep their
+// values).
+TEST(FractalX87LanesTest, ShortRowsAndMarkedPixels) {
+  for (const LanesCase &w : Cases()) {
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    const int width = w.window.PixRight + 2;
+    for (int j = -1; j <= w.window.PixBottom; j += 5) {
+      for (int count = 1; count <= 3; ++count)
+        for (int first = -1; first + count <= w.window.PixRight + 1; first += 7)
+          EXPECT_EQ(LanesRow(s, j, first, count), PlainRow(w, j, first, count))
+              << "row " << j << ", columns from " << first;
+      // Every third pixel asked for, the others hold a mark.
+      std::vector<int32_t> row(static_cast<std::size_t>(width)),
+          expected = PlainRow(w, j, -1, width);
+      for (int c = 0; c < width; ++c)
+        if ((c + j) % 3 == 0)
+          row[c] = kFloatUndecided;
+        else
+          row[c] = expected[c] = 12345;
+      FloatEscapeRowX87(s, j, -1, width, row.data(), true);
+      EXPECT_EQ(row, expected) << "row " << j;
+    }
+  }
+}
+
+// The comparison sees one wrong index among a row's correct ones.
+TEST(FractalX87LanesTest, ComparisonSeesOneWrongIndex) {
+  const LanesCase w = Cases()[8]; // the deep zoom
+  const FloatSetup s = SetupOf(w);
+  const int width = w.window.PixRight + 2;
+  std::vector<int32_t> got = LanesRow(s, 10, -1, width);
+  const std::vector<int32_t> plain = PlainRow(w, 10, -1, width);
+  std::string first;
+  ASSERT_EQ(Differences(got, plain, first), 0) << first;
+  got[width / 2] += 1;
+  EXPECT_EQ(Differences(got, plain, first), 1);
+  EXPECT_EQ(first, "column " + std::to_string(width / 2) + ": " +
+                       std::to_string(plain[width / 2] + 1) + " instead of " +
+                       std::to_string(plain[width / 2]));
+}
+
+// A picture drawn by the row chooser is the plain loop's: the deep zoom by
+// the interleaved orbits, a Julia set by the certified kernel with the
+// interleaved orbits for its undecided pixels.
+TEST(FractalX87LanesTest, PicturesAreThePlainLoops) {
+  for (const LanesCase &w : {Cases()[9], Cases()[2]}) {
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    FloatRowChooser chooser(s);
+    const int width = w.window.PixRight + 2;
+    std::vector<int32_t> row(static_cast<std::size_t>(width));
+    int wrong = 0;
+    std::string first;
+    for (int j = -1; j <= w.window.PixBottom; ++j) {
+      chooser.Row(j, -1, width, row.data());
+      wrong += Differences(row, PlainRow(w, j, -1, width), first);
+    }
+    EXPECT_EQ(wrong, 0) << first;
+    EXPECT_GT(w.setType == kSetJulia ? chooser.CertifiedRows() : chooser.ExtendedRows(), 0);
+  }
+}
+
+} // namespace
