@@ -15,16 +15,29 @@
 #include "draw/escape_x87_lanes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <utility>
 
 #include "draw/x87_mode.h"
 
 namespace {
 
-// One orbit of the row.
+// The values of the orbits in progress, where the assembly reads and writes
+// them: z and c of each lane, the row's cy (the same for all its pixels) and
+// the squared boundary g.
+constexpr int kLanes = 3;
+struct alignas(16) Lanes {
+  long double zx[kLanes], zy[kLanes], cx[kLanes], cy;
+  double g;
+};
+static_assert(offsetof(Lanes, zx) == 0 && offsetof(Lanes, zy) == 48 && offsetof(Lanes, cx) == 96 &&
+              offsetof(Lanes, cy) == 144 && offsetof(Lanes, g) == 160 && sizeof(long double) == 16);
+
+// The bookkeeping of the orbit in lane `lane`.
 struct Orbit {
-  long double zx = 0, zy = 0, cx = 0;
-  int column = -1;          // its place in the row; -1 when the slot is free
+  int lane = 0;
+  int column = -1;          // its place in the row; -1 when the lane is free
   int32_t steps = 0;        // steps done
   int32_t checkpoint = 0;   // step of the next window
   int32_t windowLength = 0; // steps compared with the checkpoint there
@@ -35,16 +48,17 @@ struct Orbit {
 // of an orbit's steps and find cycles up to that length once the orbit has
 // settled.
 constexpr int32_t kFirstCheckpoint = 32;
-constexpr int32_t kMinWindow = 4;
+constexpr int32_t kMinWindow = 16;
 constexpr int32_t kWindowFraction = 32;
 
 // Runs the orbit up to limit steps by the plain loop's operations. True when
 // it escaped (index: its step count) or, with detectCycles, came back to the
 // state it had at the start (index n).
-bool Advance(Orbit &o, long double cy, long double g, int32_t limit, bool detectCycles, int32_t n,
+bool Advance(Lanes &v, Orbit &o, const long double g, int32_t limit, bool detectCycles, int32_t n,
              int32_t &index) {
-  const long double savedX = o.zx, savedY = o.zy;
-  long double zx = o.zx, zy = o.zy;
+  const long double savedX = v.zx[o.lane], savedY = v.zy[o.lane];
+  const long double cx = v.cx[o.lane], cy = v.cy;
+  long double zx = savedX, zy = savedY;
   for (int32_t k = 0; k < limit; ++k) {
     const long double xx = zx * zx, yy = zy * zy;
     if (xx + yy > g) {
@@ -52,14 +66,14 @@ bool Advance(Orbit &o, long double cy, long double g, int32_t limit, bool detect
       return true;
     }
     zy = 2 * zx * zy + cy;
-    zx = xx - yy + o.cx;
+    zx = xx - yy + cx;
     if (detectCycles && zx == savedX && zy == savedY) {
       index = n;
       return true;
     }
   }
-  o.zx = zx;
-  o.zy = zy;
+  v.zx[o.lane] = zx;
+  v.zy[o.lane] = zy;
   o.steps += limit;
   return false;
 }
@@ -67,96 +81,202 @@ bool Advance(Orbit &o, long double cy, long double g, int32_t limit, bool detect
 #if defined(__GNUC__) && defined(__x86_64__)
 #define QUIRNEL_X87_LANES 1
 
-// The two orbits as the assembly reads and writes them.
-struct alignas(16) X87Pair {
-  long double zx[2], zy[2], cx[2], cy;
-  double g;
-};
-static_assert(offsetof(X87Pair, zx) == 0 && offsetof(X87Pair, zy) == 32 &&
-              offsetof(X87Pair, cx) == 64 && offsetof(X87Pair, cy) == 96 &&
-              offsetof(X87Pair, g) == 112 && sizeof(long double) == 16);
-
-// Up to `iterations` steps of both orbits (at least one). Returns 0 when all
-// were done, 1 when orbit 0 escaped, 2 when orbit 1 did; `iterations` comes
-// back as the steps both orbits completed (orbit 0 one more when orbit 1
-// escaped). The stack, from the top: zx0 zy0 zx1 zy1 cy g.
-int RunPair(X87Pair &pair, long &iterations) {
+// Up to `iterations` steps of the orbits in lanes 0 .. 2 (at least one step).
+// Returns 0 when all were done, k + 1 when the orbit in lane k escaped;
+// `iterations` comes back as the steps lane k and those after it completed
+// (the lanes before it did one more). Between steps the stack holds
+// zx0 zy0 zx1 zy1 zx2 zy2 and nothing else; each step loads cy and the
+// lane's cx from memory and compares xx + yy with g there, which leaves two
+// registers for xx and yy (yy is computed again after the test). The
+// comments give the stack after each instruction.
+int RunThreeLanes(Lanes &lanes, long &iterations) {
   long left = iterations;
   int code;
-  asm volatile("fldl 112(%[p])\n\t"
-               "fldt 96(%[p])\n\t"
-               "fldt 48(%[p])\n\t"
-               "fldt 16(%[p])\n\t"
+  asm volatile("fldt 80(%[p])\n\t"
                "fldt 32(%[p])\n\t"
+               "fldt 64(%[p])\n\t"
+               "fldt 16(%[p])\n\t"
+               "fldt 48(%[p])\n\t"
                "fldt 0(%[p])\n\t"
                ".p2align 4\n"
                "1:\n\t"
-               // Orbit 0.                     zx0 zy0 zx1 zy1 cy g
-               "fld %%st(0)\n\t"          // zx0 zx0 zy0 ...
-               "fmul %%st(0), %%st\n\t"   // xx0 zx0 zy0 ...
-               "fld %%st(2)\n\t"          // zy0 xx0 zx0 zy0 ...
-               "fmul %%st(0), %%st\n\t"   // yy0 xx0 ...
-               "fadd %%st(1), %%st\n\t"   // s0 xx0 ...
-               "fcomip %%st(7), %%st\n\t" // xx0 zx0 zy0 zx1 zy1 cy g
-               "ja 2f\n\t"
-               "fld %%st(2)\n\t"          // zy0 xx0 zx0 zy0 ...
-               "fmul %%st(0), %%st\n\t"   // yy0 xx0 zx0 zy0 ...
-               "fsubrp %%st, %%st(1)\n\t" // xx0-yy0 zx0 zy0 zx1 zy1 cy g
-               "fxch %%st(1)\n\t"         // zx0 d0 zy0 ...
-               "fadd %%st(0), %%st\n\t"   // 2zx0 d0 zy0 ...
-               "fmulp %%st, %%st(2)\n\t"  // d0 2zx0*zy0 zx1 zy1 cy g
-               "fxch %%st(1)\n\t"         // p0 d0 zx1 zy1 cy g
-               "fadd %%st(4), %%st\n\t"   // zy0' d0 ...
-               "fxch %%st(1)\n\t"         // d0 zy0' ...
-               "fldt 64(%[p])\n\t"        // cx0 d0 zy0' ...
-               "faddp %%st, %%st(1)\n\t"  // zx0' zy0' zx1 zy1 cy g
+               // Orbit 0.
+               "fld %%st(0)\n\t"        // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t" // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fld %%st(2)\n\t"        // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fnstsw %%ax\n\t"
+               "testb $0x45, %%ah\n\t"
+               "jz 5f\n\t"
+               "fld %%st(2)\n\t"          // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t"   // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fsubrp %%st, %%st(1)\n\t" // d zx0 zy0 zx1 zy1 zx2 zy2
+               "fxch %%st(1)\n\t"         // zx0 d zy0 zx1 zy1 zx2 zy2
+               "fadd %%st(0), %%st\n\t"   // t d zy0 zx1 zy1 zx2 zy2
+               "fmulp %%st, %%st(2)\n\t"  // d p zx1 zy1 zx2 zy2
+               "fldt 144(%[p])\n\t"       // cy d p zx1 zy1 zx2 zy2
+               "faddp %%st, %%st(2)\n\t"  // d zy0 zx1 zy1 zx2 zy2
+               "fldt 96(%[p])\n\t"        // cx d zy0 zx1 zy1 zx2 zy2
+               "faddp %%st, %%st(1)\n\t"  // zx0 zy0 zx1 zy1 zx2 zy2
                // Orbit 1.
-               "fld %%st(2)\n\t"          // zx1 zx0 zy0 zx1 zy1 cy g
-               "fmul %%st(0), %%st\n\t"   // xx1 ...
-               "fld %%st(4)\n\t"          // zy1 xx1 zx0 zy0 zx1 zy1 cy g
-               "fmul %%st(0), %%st\n\t"   // yy1 xx1 ...
-               "fadd %%st(1), %%st\n\t"   // s1 xx1 ...
-               "fcomip %%st(7), %%st\n\t" // xx1 zx0 zy0 zx1 zy1 cy g
-               "ja 3f\n\t"
-               "fld %%st(4)\n\t"          // zy1 xx1 ...
-               "fmul %%st(0), %%st\n\t"   // yy1 xx1 ...
-               "fsubrp %%st, %%st(1)\n\t" // d1 zx0 zy0 zx1 zy1 cy g
-               "fxch %%st(3)\n\t"         // zx1 zx0 zy0 d1 zy1 cy g
-               "fadd %%st(0), %%st\n\t"   // 2zx1 ...
-               "fmulp %%st, %%st(4)\n\t"  // zx0 zy0 d1 p1 cy g
-               "fxch %%st(3)\n\t"         // p1 zy0 d1 zx0 cy g
-               "fadd %%st(4), %%st\n\t"   // zy1' zy0 d1 zx0 cy g
-               "fxch %%st(3)\n\t"         // zx0 zy0 d1 zy1' cy g
-               "fxch %%st(2)\n\t"         // d1 zy0 zx0 zy1' cy g
-               "fldt 80(%[p])\n\t"        // cx1 d1 zy0 zx0 zy1' cy g
-               "faddp %%st, %%st(1)\n\t"  // zx1' zy0 zx0 zy1' cy g
-               "fxch %%st(2)\n\t"         // zx0 zy0 zx1' zy1' cy g
+               "fld %%st(2)\n\t"        // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t" // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fld %%st(4)\n\t"        // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fnstsw %%ax\n\t"
+               "testb $0x45, %%ah\n\t"
+               "jz 6f\n\t"
+               "fld %%st(4)\n\t"          // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t"   // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fsubrp %%st, %%st(1)\n\t" // d zx0 zy0 zx1 zy1 zx2 zy2
+               "fxch %%st(3)\n\t"         // zx1 zx0 zy0 d zy1 zx2 zy2
+               "fadd %%st(0), %%st\n\t"   // t zx0 zy0 d zy1 zx2 zy2
+               "fmulp %%st, %%st(4)\n\t"  // zx0 zy0 d p zx2 zy2
+               "fldt 144(%[p])\n\t"       // cy zx0 zy0 d p zx2 zy2
+               "faddp %%st, %%st(4)\n\t"  // zx0 zy0 d zy1 zx2 zy2
+               "fldt 112(%[p])\n\t"       // cx zx0 zy0 d zy1 zx2 zy2
+               "faddp %%st, %%st(3)\n\t"  // zx0 zy0 zx1 zy1 zx2 zy2
+               // Orbit 2.
+               "fld %%st(4)\n\t"        // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t" // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fld %%st(6)\n\t"        // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fnstsw %%ax\n\t"
+               "testb $0x45, %%ah\n\t"
+               "jz 7f\n\t"
+               "fld %%st(6)\n\t"          // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fmul %%st(0), %%st\n\t"   // yy xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fsubrp %%st, %%st(1)\n\t" // d zx0 zy0 zx1 zy1 zx2 zy2
+               "fxch %%st(5)\n\t"         // zx2 zx0 zy0 zx1 zy1 d zy2
+               "fadd %%st(0), %%st\n\t"   // t zx0 zy0 zx1 zy1 d zy2
+               "fmulp %%st, %%st(6)\n\t"  // zx0 zy0 zx1 zy1 d p
+               "fldt 144(%[p])\n\t"       // cy zx0 zy0 zx1 zy1 d p
+               "faddp %%st, %%st(6)\n\t"  // zx0 zy0 zx1 zy1 d zy2
+               "fldt 128(%[p])\n\t"       // cx zx0 zy0 zx1 zy1 d zy2
+               "faddp %%st, %%st(5)\n\t"  // zx0 zy0 zx1 zy1 zx2 zy2
                "dec %[left]\n\t"
                "jnz 1b\n\t"
                "xorl %[code], %[code]\n\t"
                "jmp 4f\n"
-               "2:\n\t"
-               "fstp %%st(0)\n\t"
+               "5:\n"
+               "fstp %%st(0)\n\t" // zx0 zy0 zx1 zy1 zx2 zy2
                "movl $1, %[code]\n\t"
-               "jmp 4f\n"
-               "3:\n\t"
-               "fstp %%st(0)\n\t"
-               "movl $2, %[code]\n"
+               "jmp 4f\n\t"
+               "6:\n"
+               "fstp %%st(0)\n\t" // zx0 zy0 zx1 zy1 zx2 zy2
+               "movl $2, %[code]\n\t"
+               "jmp 4f\n\t"
+               "7:\n"
+               "fstp %%st(0)\n\t" // zx0 zy0 zx1 zy1 zx2 zy2
+               "movl $3, %[code]\n\t"
+               "jmp 4f\n\t"
                "4:\n\t"
                "fstpt 0(%[p])\n\t"
-               "fstpt 32(%[p])\n\t"
-               "fstpt 16(%[p])\n\t"
                "fstpt 48(%[p])\n\t"
-               "fstp %%st(0)\n\t"
-               "fstp %%st(0)"
+               "fstpt 16(%[p])\n\t"
+               "fstpt 64(%[p])\n\t"
+               "fstpt 32(%[p])\n\t"
+               "fstpt 80(%[p])\n\t"
                : [left] "+r"(left), [code] "=&r"(code)
-               : [p] "r"(&pair)
-               : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+               : [p] "r"(&lanes)
+               : "ax", "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                 "st(7)");
+  iterations -= left;
+  return code;
+}
+
+// The same for the orbits in lanes 0 and 1.
+int RunTwoLanes(Lanes &lanes, long &iterations) {
+  long left = iterations;
+  int code;
+  asm volatile("fldt 64(%[p])\n\t"
+               "fldt 16(%[p])\n\t"
+               "fldt 48(%[p])\n\t"
+               "fldt 0(%[p])\n\t"
+               ".p2align 4\n"
+               "1:\n\t"
+               // Orbit 0.
+               "fld %%st(0)\n\t"        // xx zx0 zy0 zx1 zy1
+               "fmul %%st(0), %%st\n\t" // xx zx0 zy0 zx1 zy1
+               "fld %%st(2)\n\t"        // yy xx zx0 zy0 zx1 zy1
+               "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1
+               "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1
+               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1
+               "fnstsw %%ax\n\t"
+               "testb $0x45, %%ah\n\t"
+               "jz 5f\n\t"
+               "fld %%st(2)\n\t"          // yy xx zx0 zy0 zx1 zy1
+               "fmul %%st(0), %%st\n\t"   // yy xx zx0 zy0 zx1 zy1
+               "fsubrp %%st, %%st(1)\n\t" // d zx0 zy0 zx1 zy1
+               "fxch %%st(1)\n\t"         // zx0 d zy0 zx1 zy1
+               "fadd %%st(0), %%st\n\t"   // t d zy0 zx1 zy1
+               "fmulp %%st, %%st(2)\n\t"  // d p zx1 zy1
+               "fldt 144(%[p])\n\t"       // cy d p zx1 zy1
+               "faddp %%st, %%st(2)\n\t"  // d zy0 zx1 zy1
+               "fldt 96(%[p])\n\t"        // cx d zy0 zx1 zy1
+               "faddp %%st, %%st(1)\n\t"  // zx0 zy0 zx1 zy1
+               // Orbit 1.
+               "fld %%st(2)\n\t"        // xx zx0 zy0 zx1 zy1
+               "fmul %%st(0), %%st\n\t" // xx zx0 zy0 zx1 zy1
+               "fld %%st(4)\n\t"        // yy xx zx0 zy0 zx1 zy1
+               "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1
+               "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1
+               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1
+               "fnstsw %%ax\n\t"
+               "testb $0x45, %%ah\n\t"
+               "jz 6f\n\t"
+               "fld %%st(4)\n\t"          // yy xx zx0 zy0 zx1 zy1
+               "fmul %%st(0), %%st\n\t"   // yy xx zx0 zy0 zx1 zy1
+               "fsubrp %%st, %%st(1)\n\t" // d zx0 zy0 zx1 zy1
+               "fxch %%st(3)\n\t"         // zx1 zx0 zy0 d zy1
+               "fadd %%st(0), %%st\n\t"   // t zx0 zy0 d zy1
+               "fmulp %%st, %%st(4)\n\t"  // zx0 zy0 d p
+               "fldt 144(%[p])\n\t"       // cy zx0 zy0 d p
+               "faddp %%st, %%st(4)\n\t"  // zx0 zy0 d zy1
+               "fldt 112(%[p])\n\t"       // cx zx0 zy0 d zy1
+               "faddp %%st, %%st(3)\n\t"  // zx0 zy0 zx1 zy1
+               "dec %[left]\n\t"
+               "jnz 1b\n\t"
+               "xorl %[code], %[code]\n\t"
+               "jmp 4f\n"
+               "5:\n"
+               "fstp %%st(0)\n\t" // zx0 zy0 zx1 zy1
+               "movl $1, %[code]\n\t"
+               "jmp 4f\n\t"
+               "6:\n"
+               "fstp %%st(0)\n\t" // zx0 zy0 zx1 zy1
+               "movl $2, %[code]\n\t"
+               "jmp 4f\n\t"
+               "4:\n\t"
+               "fstpt 0(%[p])\n\t"
+               "fstpt 48(%[p])\n\t"
+               "fstpt 16(%[p])\n\t"
+               "fstpt 64(%[p])\n\t"
+               : [left] "+r"(left), [code] "=&r"(code)
+               : [p] "r"(&lanes)
+               : "ax", "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
                  "st(7)");
   iterations -= left;
   return code;
 }
 #endif
+
+// The first steps of an orbit, alone, with Brent's cycle detection: orbits
+// that escape soon (or settle soon) never wait for a lane. True when the
+// orbit ended (its index in index).
+bool WarmUp(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
+  const int32_t end = std::min(n, kFirstCheckpoint);
+  for (int32_t length = 1; o.steps < end; length *= 2)
+    if (Advance(v, o, g, std::min(length, end - o.steps), true, n, index))
+      return true;
+  return false;
+}
 
 // The pixels of a row that still need their index, in order.
 class RowPixels {
@@ -166,7 +286,7 @@ public:
 
   // The next pixel's orbit into o; false when the row has none left. Pixels
   // the interior shortcut decides get N on the way.
-  bool Next(Orbit &o, long double &cy) {
+  bool Next(Lanes &v, Orbit &o) {
     for (; next_ < count_; ++next_) {
       if (onlyUndecided_ && out_[next_] != kFloatUndecided)
         continue;
@@ -177,21 +297,26 @@ public:
           out_[next_] = s_.iterations;
           continue;
         }
-        o.zx = s_.start1;
-        o.zy = s_.start2;
-        o.cx = x;
-        cy = y;
+        v.zx[o.lane] = s_.start1;
+        v.zy[o.lane] = s_.start2;
+        v.cx[o.lane] = x;
+        v.cy = y;
       } else {
-        o.zx = x;
-        o.zy = y;
-        o.cx = s_.start1;
-        cy = s_.start2;
+        v.zx[o.lane] = x;
+        v.zy[o.lane] = y;
+        v.cx[o.lane] = s_.start1;
+        v.cy = s_.start2;
       }
-      o.column = next_++;
+      o.column = next_;
       o.steps = 0;
       o.checkpoint = kFirstCheckpoint;
       o.windowLength = kMinWindow;
-      return true;
+      int32_t index;
+      if (!WarmUp(v, o, s_.boundary2, s_.iterations, index)) {
+        ++next_;
+        return true;
+      }
+      Finish(o, index);
     }
     o.column = -1;
     return false;
@@ -209,11 +334,11 @@ private:
 
 // The orbit's window when it is due: true when the orbit ended there (its
 // index in index).
-bool Window(Orbit &o, long double cy, long double g, int32_t n, int32_t &index) {
+bool Window(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
   if (o.steps < o.checkpoint)
     return false;
   const int32_t length = std::min(o.windowLength, n - o.steps);
-  if (Advance(o, cy, g, length, true, n, index))
+  if (Advance(v, o, g, length, true, n, index))
     return true;
   o.checkpoint = o.checkpoint > INT32_MAX / 2 ? INT32_MAX : o.checkpoint * 2;
   o.windowLength = std::max(kMinWindow, o.checkpoint / kWindowFraction);
@@ -221,10 +346,10 @@ bool Window(Orbit &o, long double cy, long double g, int32_t n, int32_t &index) 
 }
 
 // The rest of one orbit alone: Brent's cycle detection from its state now.
-int32_t Alone(Orbit &o, long double cy, long double g, int32_t n) {
+int32_t Alone(Lanes &v, Orbit &o, long double g, int32_t n) {
   int32_t index, length = 1;
   while (o.steps < n) {
-    if (Advance(o, cy, g, std::min(length, n - o.steps), true, n, index))
+    if (Advance(v, o, g, std::min(length, n - o.steps), true, n, index))
       return index;
     length = length > INT32_MAX / 2 ? INT32_MAX : length * 2;
   }
@@ -252,56 +377,64 @@ void FloatEscapeRowX87(const FloatSetup &s, int j, int first, int count, int32_t
   }
   const long double g = s.boundary2;
   RowPixels pixels(s, j, first, count, out, onlyUndecided);
-  Orbit o[2];
-  long double cy = 0;
-  pixels.Next(o[0], cy);
-  pixels.Next(o[1], cy);
+  Lanes lanes;
+  lanes.g = s.boundary2;
+  Orbit o[kLanes];
+  for (int k = 0; k < kLanes; ++k) {
+    o[k].lane = k;
+    pixels.Next(lanes, o[k]);
+  }
+  int active = kLanes;
 #if defined(QUIRNEL_X87_LANES)
-  X87Pair pair;
-  pair.g = s.boundary2;
-  while (o[0].column >= 0 && o[1].column >= 0) {
+  for (;;) {
+    // The running orbits in lanes 0 .. active - 1.
+    for (int k = 0; k < active;)
+      if (o[k].column >= 0) {
+        ++k;
+      } else {
+        --active;
+        lanes.zx[k] = lanes.zx[active];
+        lanes.zy[k] = lanes.zy[active];
+        lanes.cx[k] = lanes.cx[active];
+        std::swap(o[k], o[active]);
+        o[k].lane = k;
+        o[active].lane = active;
+      }
+    if (active < 2)
+      break;
     // Orbits at their limit or at a window first.
     bool ended = false;
-    for (Orbit &orbit : o) {
+    for (int k = 0; k < active; ++k) {
       int32_t index;
-      if (orbit.steps == n)
+      if (o[k].steps == n)
         index = n;
-      else if (!Window(orbit, cy, g, n, index))
+      else if (!Window(lanes, o[k], g, n, index))
         continue;
-      pixels.Finish(orbit, index);
-      pixels.Next(orbit, cy);
+      pixels.Finish(o[k], index);
+      pixels.Next(lanes, o[k]);
       ended = true;
     }
     if (ended)
       continue;
-    long iterations = std::min({n - o[0].steps, o[0].checkpoint - o[0].steps, n - o[1].steps,
-                                o[1].checkpoint - o[1].steps});
+    long iterations = INT32_MAX;
+    for (int k = 0; k < active; ++k)
+      iterations = std::min<long>({iterations, n - o[k].steps, o[k].checkpoint - o[k].steps});
     if (iterations <= 0)
       continue; // a window took an orbit to its limit
-    for (int k = 0; k < 2; ++k) {
-      pair.zx[k] = o[k].zx;
-      pair.zy[k] = o[k].zy;
-      pair.cx[k] = o[k].cx;
-    }
-    pair.cy = cy;
-    const int code = RunPair(pair, iterations);
-    for (int k = 0; k < 2; ++k) {
-      o[k].zx = pair.zx[k];
-      o[k].zy = pair.zy[k];
-      o[k].steps += static_cast<int32_t>(iterations);
-    }
-    if (code == 2)
-      ++o[0].steps;
+    const int code =
+        active == 3 ? RunThreeLanes(lanes, iterations) : RunTwoLanes(lanes, iterations);
+    for (int k = 0; k < active; ++k)
+      o[k].steps += static_cast<int32_t>(iterations) + (k < code - 1);
     if (code != 0) {
       Orbit &done = o[code - 1];
       pixels.Finish(done, done.steps);
-      pixels.Next(done, cy);
+      pixels.Next(lanes, done);
     }
   }
 #endif
   for (Orbit &orbit : o)
     if (orbit.column >= 0)
-      pixels.Finish(orbit, Alone(orbit, cy, g, n));
-  while (pixels.Next(o[0], cy))
-    pixels.Finish(o[0], Alone(o[0], cy, g, n));
+      pixels.Finish(orbit, Alone(lanes, orbit, g, n));
+  while (pixels.Next(lanes, o[0]))
+    pixels.Finish(o[0], Alone(lanes, o[0], g, n));
 }
