@@ -369,7 +369,8 @@ bool X87LanesAvailable() {
 void FloatEscapeRowX87(const FloatSetup &s, int j, int first, int count, int32_t *out,
                        bool onlyUndecided) {
   const int32_t n = s.iterations;
-  if (n <= 0 || !X87LanesAvailable()) {
+  // Short orbits gain nothing from the lanes.
+  if (n <= 2 * kFirstCheckpoint || !X87LanesAvailable()) {
     for (int c = 0; c < count; ++c)
       if (!onlyUndecided || out[c] == kFloatUndecided)
         out[c] = FloatEscape(s, first + c, j, true);

@@ -55,15 +55,18 @@ std::vector<LanesCase> Cases() {
       {"Mandelbrot width 1e-11, N 2999", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-11), 2999},
       {"Julia c = -0.8 + 0.156i width 1e-13, N 1000", kSetJulia, -0.8, 0.156,
        Around(0.3, 0.1, 1e-13), 1000},
-      // Small N and N at the edges of the first windows (steps 32, 64).
-      {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1},
-      {"Mandelbrot, N 2", kSetMandelbrot, 0, 0, whole, 2},
-      {"Julia c = -1, N 3", kSetJulia, -1, 0, julia, 3},
-      {"Mandelbrot, N 31", kSetMandelbrot, 0, 0, whole, 31},
-      {"Mandelbrot, N 33", kSetMandelbrot, 0, 0, whole, 33},
-      {"Julia c = -1, N 36", kSetJulia, -1, 0, julia, 36},
-      {"Julia c = -0.123 + 0.745i, N 67", kSetJulia, -0.123, 0.745, julia, 67},
+      // Small N (the plain loop) and N around the lanes' first windows
+      // (steps 32 .. 48, 64 .. 80, 128 .. 144).
       {"Mandelbrot, N 0", kSetMandelbrot, 0, 0, whole, 0},
+      {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1},
+      {"Julia c = -1, N 3", kSetJulia, -1, 0, julia, 3},
+      {"Mandelbrot, N 33", kSetMandelbrot, 0, 0, whole, 33},
+      {"Mandelbrot, N 65", kSetMandelbrot, 0, 0, whole, 65},
+      {"Julia c = -1, N 66", kSetJulia, -1, 0, julia, 66},
+      {"Julia c = -0.123 + 0.745i, N 79", kSetJulia, -0.123, 0.745, julia, 79},
+      {"Mandelbrot, N 80", kSetMandelbrot, 0, 0, whole, 80},
+      {"Julia c = -0.8 + 0.156i, N 81", kSetJulia, -0.8, 0.156, julia, 81},
+      {"Mandelbrot, N 145", kSetMandelbrot, 0, 0, whole, 145},
   };
 }
 
