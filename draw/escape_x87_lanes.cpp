@@ -1,17 +1,19 @@
-// Two orbits of a row interleaved on the x87 unit. One orbit alone waits on
-// the unit's latency (each step is three dependent additions and
-// multiplications); two in turn keep it busy. The compiler spills the second
-// orbit's 80-bit values to memory, so the loop is written in assembly, with
-// all values of both orbits on the x87 stack.
+// Three orbits of a row interleaved on the x87 unit. One orbit alone waits
+// on the unit's latency (each step is three dependent additions and
+// multiplications, about 23 cycles); three in turn keep it busy. The compiler
+// spills a second orbit's 80-bit values to memory, so the loop is written in
+// assembly with the values of all orbits on the x87 stack
+// (scripts/gen_x87_lanes.py writes the instructions).
 //
 // Each orbit does the operations of the plain loop (FloatEscape) in the same
 // order: xx = zx zx, yy = zy zy, the test xx + yy > g, zy = (zx + zx) zy + cy,
 // zx = (xx - yy) + cx; only the operands of the commutative additions and
 // multiplications are swapped, and yy is computed twice to spare a register.
-// Exact cycles are looked for in windows of steps after checkpoints at
-// doubling distances (one orbit at a time, in C++): a state seen again means
-// an orbit that never escapes, as in the plain loop's cycle detection, so no
-// index changes.
+// A pixel's first 32 steps run alone with Brent's cycle detection (short
+// orbits never wait for a lane); after that exact cycles are looked for in
+// windows of steps after checkpoints at doubling distances, one orbit at a
+// time. A state seen again means an orbit that never escapes, as in the plain
+// loop's cycle detection, so no index changes.
 #include "draw/escape_x87_lanes.h"
 
 #include <algorithm>
