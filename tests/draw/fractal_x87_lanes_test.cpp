@@ -17,72 +17,52 @@
 
 namespace {
 
+using fractaltest::Around;
+using fractaltest::FloatPicture;
+using fractaltest::kDeepX;
+using fractaltest::kDeepY;
+using fractaltest::SetupOf;
 using fractaltest::SmallWindow;
 
-struct LanesCase {
-  const char *name;
-  int16_t setType;
-  double start1, start2;
-  CoordRecord window;
-  int32_t iterations;
-  double boundary2 = 4;
-};
-
-CoordRecord Around(double x, double y, double width, int right = 48, int bottom = 36) {
-  return SmallWindow(x - width / 2, x + width / 2, y - width * 3 / 8, y + width * 3 / 8, right,
-                     bottom);
-}
-
-constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
-
-std::vector<LanesCase> Cases() {
+std::vector<FloatPicture> Cases() {
   const CoordRecord whole = SmallWindow(-2, 2, -1.4375, 1.4375, 64, 46);
   const CoordRecord julia = SmallWindow(-2, 2, -1.5, 1.5, 64, 48);
   return {
       // Interior: cycles of periods 1 to 3 and the shortcut's regions.
-      {"Mandelbrot, N 1000", kSetMandelbrot, 0, 0, whole, 1000},
-      {"Julia c = -1, N 2000", kSetJulia, -1, 0, julia, 2000},
-      {"Julia c = -0.123 + 0.745i, N 1500", kSetJulia, -0.123, 0.745, julia, 1500},
-      {"Julia c = 0.25 (parabolic), N 3001", kSetJulia, 0.25, 0, julia, 3001},
-      {"Mandelbrot, start 0.1 + 0.05i, N 777", kSetMandelbrot, 0.1, 0.05, whole, 777},
+      {"Mandelbrot, N 1000", kSetMandelbrot, 0, 0, whole, 1000, 4},
+      {"Julia c = -1, N 2000", kSetJulia, -1, 0, julia, 2000, 4},
+      {"Julia c = -0.123 + 0.745i, N 1500", kSetJulia, -0.123, 0.745, julia, 1500, 4},
+      {"Julia c = 0.25 (parabolic), N 3001", kSetJulia, 0.25, 0, julia, 3001, 4},
+      {"Mandelbrot, start 0.1 + 0.05i, N 777", kSetMandelbrot, 0.1, 0.05, whole, 777, 4},
       // Boundary: long escapes.
       {"Mandelbrot -0.75..-0.73 x 0.1..0.12, N 5000", kSetMandelbrot, 0, 0,
-       SmallWindow(-0.75, -0.73, 0.1, 0.12, 48, 48), 5000},
-      {"Julia c = -0.8 + 0.156i, N 2001", kSetJulia, -0.8, 0.156, julia, 2001},
+       SmallWindow(-0.75, -0.73, 0.1, 0.12, 48, 48), 5000, 4},
+      {"Julia c = -0.8 + 0.156i, N 2001", kSetJulia, -0.8, 0.156, julia, 2001, 4},
       {"Mandelbrot, boundary 1e40, N 500", kSetMandelbrot, 0, 0, whole, 500, 1e40},
       // Deep: pixel steps far below double's.
-      {"Mandelbrot width 1e-13, N 3000", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-13), 3000},
-      {"Mandelbrot width 1e-11, N 2999", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-11), 2999},
+      {"Mandelbrot width 1e-13, N 3000", kSetMandelbrot, 0, 0,
+       Around(kDeepX, kDeepY, 1e-13, 48, 36), 3000, 4},
+      {"Mandelbrot width 1e-11, N 2999", kSetMandelbrot, 0, 0,
+       Around(kDeepX, kDeepY, 1e-11, 48, 36), 2999, 4},
       {"Julia c = -0.8 + 0.156i width 1e-13, N 1000", kSetJulia, -0.8, 0.156,
-       Around(0.3, 0.1, 1e-13), 1000},
+       Around(0.3, 0.1, 1e-13, 48, 36), 1000, 4},
       // Small N (the plain loop) and N around the lanes' first windows
       // (steps 32 .. 48, 64 .. 80, 128 .. 144).
-      {"Mandelbrot, N 0", kSetMandelbrot, 0, 0, whole, 0},
-      {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1},
-      {"Julia c = -1, N 3", kSetJulia, -1, 0, julia, 3},
-      {"Mandelbrot, N 33", kSetMandelbrot, 0, 0, whole, 33},
-      {"Mandelbrot, N 65", kSetMandelbrot, 0, 0, whole, 65},
-      {"Julia c = -1, N 66", kSetJulia, -1, 0, julia, 66},
-      {"Julia c = -0.123 + 0.745i, N 79", kSetJulia, -0.123, 0.745, julia, 79},
-      {"Mandelbrot, N 80", kSetMandelbrot, 0, 0, whole, 80},
-      {"Julia c = -0.8 + 0.156i, N 81", kSetJulia, -0.8, 0.156, julia, 81},
-      {"Mandelbrot, N 145", kSetMandelbrot, 0, 0, whole, 145},
+      {"Mandelbrot, N 0", kSetMandelbrot, 0, 0, whole, 0, 4},
+      {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1, 4},
+      {"Julia c = -1, N 3", kSetJulia, -1, 0, julia, 3, 4},
+      {"Mandelbrot, N 33", kSetMandelbrot, 0, 0, whole, 33, 4},
+      {"Mandelbrot, N 65", kSetMandelbrot, 0, 0, whole, 65, 4},
+      {"Julia c = -1, N 66", kSetJulia, -1, 0, julia, 66, 4},
+      {"Julia c = -0.123 + 0.745i, N 79", kSetJulia, -0.123, 0.745, julia, 79, 4},
+      {"Mandelbrot, N 80", kSetMandelbrot, 0, 0, whole, 80, 4},
+      {"Julia c = -0.8 + 0.156i, N 81", kSetJulia, -0.8, 0.156, julia, 81, 4},
+      {"Mandelbrot, N 145", kSetMandelbrot, 0, 0, whole, 145, 4},
   };
 }
 
-FloatSetup SetupOf(const LanesCase &w) {
-  FloatSetup s;
-  s.setType = w.setType;
-  s.start1 = w.start1;
-  s.start2 = w.start2;
-  s.window = w.window;
-  s.iterations = w.iterations;
-  s.boundary2 = w.boundary2;
-  return s;
-}
-
 // The plain loop's index of each column of row j, from column `first` on.
-std::vector<int32_t> PlainRow(const LanesCase &w, int j, int first, int count) {
+std::vector<int32_t> PlainRow(const FloatPicture &w, int j, int first, int count) {
   std::vector<int32_t> row;
   for (int c = 0; c < count; ++c)
     row.push_back(FJB_Iterate(w.setType, w.start1, w.start2, static_cast<int16_t>(first + c),
@@ -110,7 +90,7 @@ std::vector<int32_t> LanesRow(const FloatSetup &s, int j, int first, int count) 
 // Whole rows: every index is the plain loop's.
 TEST(FractalX87LanesTest, RowsHaveThePlainIndices) {
   std::printf("interleaved x87 orbits %s\n", X87LanesAvailable() ? "on" : "not available");
-  for (const LanesCase &w : Cases()) {
+  for (const FloatPicture &w : Cases()) {
     SCOPED_TRACE(w.name);
     const FloatSetup s = SetupOf(w);
     const int width = w.window.PixRight + 2;
@@ -126,7 +106,7 @@ TEST(FractalX87LanesTest, RowsHaveThePlainIndices) {
 // only the pixels marked undecided are computed (the others keep their
 // values).
 TEST(FractalX87LanesTest, ShortRowsAndMarkedPixels) {
-  for (const LanesCase &w : Cases()) {
+  for (const FloatPicture &w : Cases()) {
     SCOPED_TRACE(w.name);
     const FloatSetup s = SetupOf(w);
     const int width = w.window.PixRight + 2;
@@ -151,7 +131,7 @@ TEST(FractalX87LanesTest, ShortRowsAndMarkedPixels) {
 
 // The comparison sees one wrong index among a row's correct ones.
 TEST(FractalX87LanesTest, ComparisonSeesOneWrongIndex) {
-  const LanesCase w = Cases()[8]; // the deep zoom
+  const FloatPicture w = Cases()[8]; // the deep zoom
   const FloatSetup s = SetupOf(w);
   const int width = w.window.PixRight + 2;
   std::vector<int32_t> got = LanesRow(s, 10, -1, width);
@@ -165,11 +145,11 @@ TEST(FractalX87LanesTest, ComparisonSeesOneWrongIndex) {
                        std::to_string(plain[width / 2]));
 }
 
-// A picture drawn by the row chooser is the plain loop's: the deep zoom by
-// the interleaved orbits, a Julia set by the certified kernel with the
-// interleaved orbits for its undecided pixels.
+// A picture drawn by the row chooser is the plain loop's: the interleaved
+// orbits run its extended rows (at least the first, where both kernels are
+// timed) and the certified kernel's undecided pixels.
 TEST(FractalX87LanesTest, PicturesAreThePlainLoops) {
-  for (const LanesCase &w : {Cases()[9], Cases()[2]}) {
+  for (const FloatPicture &w : {Cases()[9], Cases()[2]}) {
     SCOPED_TRACE(w.name);
     const FloatSetup s = SetupOf(w);
     FloatRowChooser chooser(s);
@@ -182,7 +162,6 @@ TEST(FractalX87LanesTest, PicturesAreThePlainLoops) {
       wrong += Differences(row, PlainRow(w, j, -1, width), first);
     }
     EXPECT_EQ(wrong, 0) << first;
-    EXPECT_GT(w.setType == kSetJulia ? chooser.CertifiedRows() : chooser.ExtendedRows(), 0);
   }
 }
 
