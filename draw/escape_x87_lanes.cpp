@@ -274,9 +274,29 @@ int RunTwoLanes(Lanes &lanes, long &iterations) {
 // orbit ended (its index in index).
 bool WarmUp(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
   const int32_t end = std::min(n, kFirstCheckpoint);
-  for (int32_t length = 1; o.steps < end; length *= 2)
-    if (Advance(v, o, g, std::min(length, end - o.steps), true, n, index))
+  const long double cx = v.cx[o.lane], cy = v.cy;
+  long double zx = v.zx[o.lane], zy = v.zy[o.lane], savedX = zx, savedY = zy;
+  for (int32_t k = 0, checkpoint = 1; k < end; ++k) {
+    const long double xx = zx * zx, yy = zy * zy;
+    if (xx + yy > g) {
+      index = k;
       return true;
+    }
+    zy = 2 * zx * zy + cy;
+    zx = xx - yy + cx;
+    if (zx == savedX && zy == savedY) {
+      index = n;
+      return true;
+    }
+    if (k + 1 == checkpoint) {
+      savedX = zx;
+      savedY = zy;
+      checkpoint *= 2;
+    }
+  }
+  v.zx[o.lane] = zx;
+  v.zy[o.lane] = zy;
+  o.steps = end;
   return false;
 }
 
