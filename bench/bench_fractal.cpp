@@ -254,7 +254,7 @@ void BM_ExtendedRows(benchmark::State &state) {
   for (auto _ : state)
     for (int j = -1; j <= s.window.PixBottom; j += kRowStep) {
       if (interleaved)
-        FloatEscapeRowX87(s, j, -1, width, row.data(), false);
+        FloatEscapeRowLanes(s, j, -1, width, row.data(), false);
       else
         for (int c = 0; c < width; ++c)
           row[c] = FloatEscape(s, c - 1, j, true);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -378,6 +379,28 @@ int32_t Alone(Lanes &v, Orbit &o, long double g, int32_t n) {
   return n;
 }
 
+// Where the lanes pay: orbits long enough (up to 64 steps they gain
+// nothing), and either N beyond 1000 or pixel steps below 2^-40 of the
+// coordinates (deep zooms, where orbits rarely settle). Shallow pictures at
+// smaller N are mostly fast escapes and interior orbits whose exact cycles
+// can be longer than the lanes' windows: the plain loop's cycle detection
+// (Brent's, after every step) is faster there.
+constexpr int32_t kLanesAlwaysIterations = 1000;
+constexpr double kLanesFinestStep = 0x1p-40;
+
+bool LanesPay(const FloatSetup &s) {
+  if (s.iterations <= 2 * kFirstCheckpoint)
+    return false;
+  if (s.iterations > kLanesAlwaysIterations)
+    return true;
+  const CoordRecord &w = s.window;
+  const double size =
+      std::max({std::fabs(w.XLow), std::fabs(w.XHigh), std::fabs(w.YLow), std::fabs(w.YHigh)});
+  const double step =
+      std::min(std::fabs(w.XHigh - w.XLow) / w.PixRight, std::fabs(w.YHigh - w.YLow) / w.PixBottom);
+  return step < kLanesFinestStep * size;
+}
+
 } // namespace
 
 bool X87LanesAvailable() {
@@ -390,9 +413,19 @@ bool X87LanesAvailable() {
 
 void FloatEscapeRowX87(const FloatSetup &s, int j, int first, int count, int32_t *out,
                        bool onlyUndecided) {
+  if (LanesPay(s)) {
+    FloatEscapeRowLanes(s, j, first, count, out, onlyUndecided);
+    return;
+  }
+  for (int c = 0; c < count; ++c)
+    if (!onlyUndecided || out[c] == kFloatUndecided)
+      out[c] = FloatEscape(s, first + c, j, true);
+}
+
+void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                         bool onlyUndecided) {
   const int32_t n = s.iterations;
-  // Short orbits gain nothing from the lanes.
-  if (n <= 2 * kFirstCheckpoint || !X87LanesAvailable()) {
+  if (n <= 0 || !X87LanesAvailable()) {
     for (int c = 0; c < count; ++c)
       if (!onlyUndecided || out[c] == kFloatUndecided)
         out[c] = FloatEscape(s, first + c, j, true);

@@ -46,7 +46,8 @@ std::vector<FloatPicture> Cases() {
        Around(kDeepX, kDeepY, 1e-11, 48, 36), 2999, 4},
       {"Julia c = -0.8 + 0.156i width 1e-13, N 1000", kSetJulia, -0.8, 0.156,
        Around(0.3, 0.1, 1e-13, 48, 36), 1000, 4},
-      // Small N (the plain loop) and N around the lanes' first windows
+      // Small N (orbits that end in their first 32 steps, alone) and N around
+      // the lanes' first windows
       // (steps 32 .. 48, 64 .. 80, 128 .. 144).
       {"Mandelbrot, N 0", kSetMandelbrot, 0, 0, whole, 0, 4},
       {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1, 4},
@@ -83,7 +84,7 @@ int Differences(const std::vector<int32_t> &got, const std::vector<int32_t> &pla
 
 std::vector<int32_t> LanesRow(const FloatSetup &s, int j, int first, int count) {
   std::vector<int32_t> row(static_cast<std::size_t>(count), -7);
-  FloatEscapeRowX87(s, j, first, count, row.data(), false);
+  FloatEscapeRowLanes(s, j, first, count, row.data(), false);
   return row;
 }
 
@@ -123,7 +124,7 @@ TEST(FractalX87LanesTest, ShortRowsAndMarkedPixels) {
           row[c] = kFloatUndecided;
         else
           row[c] = expected[c] = 12345;
-      FloatEscapeRowX87(s, j, -1, width, row.data(), true);
+      FloatEscapeRowLanes(s, j, -1, width, row.data(), true);
       EXPECT_EQ(row, expected) << "row " << j;
     }
   }
