@@ -47,8 +47,7 @@ std::vector<FloatPicture> Cases() {
       {"Julia c = -0.8 + 0.156i width 1e-13, N 1000", kSetJulia, -0.8, 0.156,
        Around(0.3, 0.1, 1e-13, 48, 36), 1000, 4},
       // Small N (orbits that end in their first 32 steps, alone) and N around
-      // the lanes' first windows
-      // (steps 32 .. 48, 64 .. 80, 128 .. 144).
+      // the lanes' first windows (steps 32 .. 48, 64 .. 80, 128 .. 144).
       {"Mandelbrot, N 0", kSetMandelbrot, 0, 0, whole, 0, 4},
       {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1, 4},
       {"Julia c = -1, N 3", kSetJulia, -1, 0, julia, 3, 4},
