@@ -263,7 +263,7 @@ void BM_ExtendedRows(benchmark::State &state) {
   state.counters["iterations/s"] =
       benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel(std::string(rw.name) +
-                 (interleaved ? (X87LanesAvailable() ? ", two x87 orbits interleaved"
+                 (interleaved ? (X87LanesAvailable() ? ", three x87 orbits interleaved"
                                                      : ", interleaving not available")
                               : ", one orbit") +
                  ", 1 thread");
