@@ -1,0 +1,235 @@
+#include "eval/formula_lanes.h"
+
+#include <cstddef>
+#include <limits>
+
+#include "eval/formula_program.h"
+#include "eval/fpfault.h"
+
+namespace {
+
+using Op = FormulaProgram::Op;
+using Instruction = FormulaProgram::Instruction;
+using Code = FormulaLanes::Code;
+using Operation = FormulaLanes::Operation;
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QUIRNEL_FORMULA_LANES 1
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
+static_assert(sizeof(Operation) == 32 && offsetof(Operation, place) == 4 &&
+                  offsetof(Operation, value) == 16,
+              "the layout Step reads");
+#else
+#define QUIRNEL_FORMULA_LANES 0
+#endif
+
+constexpr int kWidth = FormulaLanes::kWidth;
+// A stack place holds the four columns' values.
+constexpr int kPlaceBytes = kWidth * 16;
+// Every value waiting on the stack waits for an operator already read: a
+// field of 100 characters never needs more (as in Run).
+constexpr int kStackPlaces = 128;
+
+// The code of an operation with a right operand, by where that comes from.
+Code WithRight(Code x, const Instruction &ins) {
+  const int base = static_cast<int>(x);
+  if (ins.right == Instruction::kVariable)
+    return static_cast<Code>(base + (ins.slot == 0 ? 0 : 1));
+  return static_cast<Code>(base + (ins.right == Instruction::kConstant ? 2 : 3));
+}
+
+} // namespace
+
+FormulaLanes::FormulaLanes(const FormulaProgram &program) {
+  usable_ = QUIRNEL_FORMULA_LANES && kHardwareFpFlags && program.StaticError() == 0 &&
+            program.Variables() <= 2;
+  int depth = -1; // as in Run: the place of the value below the top
+  for (const Instruction &ins : program.Code()) {
+    if (!usable_)
+      break;
+    Operation o;
+    switch (ins.op) {
+    case Op::Number:
+    case Op::Variable:
+    case Op::Zero: {
+      if (ins.op == Op::Number && ins.raises != 0)
+        usable_ = false;
+      // The first value has nothing below it to keep.
+      const bool push = depth >= 0;
+      ++depth;
+      o.place = depth * kPlaceBytes;
+      if (depth + 1 > places_)
+        places_ = depth + 1;
+      if (ins.op == Op::Variable)
+        o.code = push ? (ins.slot == 0 ? Code::PushX : Code::PushC)
+                      : (ins.slot == 0 ? Code::LoadX : Code::LoadC);
+      else
+        o.code = push ? Code::PushNumber : Code::LoadNumber;
+      o.value = ins.op == Op::Number ? ins.value : 0;
+      break;
+    }
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div:
+      o.code = WithRight(ins.op == Op::Add   ? Code::AddX
+                         : ins.op == Op::Sub ? Code::SubX
+                         : ins.op == Op::Mul ? Code::MulX
+                                             : Code::DivX,
+                         ins);
+      if (ins.right == Instruction::kVariable && ins.slot > 1)
+        usable_ = false;
+      if (ins.right == Instruction::kStack) {
+        // The left operand comes up from below; never from below the
+        // first value.
+        if (depth < 1)
+          usable_ = false;
+        o.place = depth * kPlaceBytes;
+        --depth;
+      }
+      if (ins.right == Instruction::kConstant)
+        o.value = ins.value;
+      break;
+    case Op::Abs:
+      o.code = Code::Abs;
+      break;
+    case Op::Sqr:
+      o.code = ins.reportsError ? Code::SqrReport : Code::Sqr;
+      break;
+    default: // the functions of the library, and powers
+      usable_ = false;
+      break;
+    }
+    if (ins.op == Op::Variable && ins.slot > 1)
+      usable_ = false;
+    code_.push_back(o);
+  }
+  if (code_.empty() || places_ > kStackPlaces)
+    usable_ = false;
+  code_.push_back(Operation{}); // End
+}
+
+#if QUIRNEL_FORMULA_LANES
+
+// The four columns' values live in st(0) .. st(3) between operations; an
+// operation pushes its operand on top (they move to st(1) .. st(4)), combines
+// it with each and pops it. Each column is spelt out by LANES: M(offset of
+// its double, offset of its stack value, i, i + 1, i + 2, bit i).
+#define QFL_LANES(M)                                                                               \
+  M(0, 0, 0, 1, 2, 1) M(8, 16, 1, 2, 3, 2) M(16, 32, 2, 3, 4, 4) M(24, 48, 3, 4, 5, 8)
+#define QFL_NEXT                                                                                   \
+  "add $32, %[op]\n\t"                                                                             \
+  "movzbl (%[op]), %%eax\n\t"                                                                      \
+  "movslq (%%rdx,%%rax,4), %%rax\n\t"                                                              \
+  "add %%rdx, %%rax\n\t"                                                                           \
+  "jmp *%%rax\n\t"
+#define QFL_PLACE "movslq 4(%[op]), %%rcx\n\t"
+
+#define QFL_LOAD_X(xo, so, r0, r1, r2, bit) "fldl " #xo "(%[x])\n\tfstp %%st(" #r1 ")\n\t"
+#define QFL_LOAD_C(xo, so, r0, r1, r2, bit) "fldl " #xo "(%[c])\n\tfstp %%st(" #r1 ")\n\t"
+#define QFL_LOAD_TOP(xo, so, r0, r1, r2, bit) "fld %%st(0)\n\tfstp %%st(" #r2 ")\n\t"
+#define QFL_KEEP(xo, so, r0, r1, r2, bit) "fld %%st(" #r0 ")\n\tfstpt " #so "(%[stack],%%rcx)\n\t"
+// AT&T operand order: "fsubrp %st, %st(i)" is st(i) = st(i) - st, "fsubp
+// %st, %st(i)" is st(i) = st - st(i); the same for fdiv.
+#define QFL_VAR(reg, xo, insn, r1) "fldl " #xo "(%[" #reg "])\n\t" #insn " %%st, %%st(" #r1 ")\n\t"
+#define QFL_TOP(insn, r1) #insn " %%st, %%st(" #r1 ")\n\t"
+#define QFL_STACK(so, insn, r1) "fldt " #so "(%[stack],%%rcx)\n\t" #insn " %%st, %%st(" #r1 ")\n\t"
+
+#define QFL_BINARY(name, byVar, byTop, byStack)                                                    \
+  ".Lqfl_" #name "_x%=:\n\t" QFL_VAR(x, 0, byVar, 1) QFL_VAR(x, 8, byVar, 2)                       \
+      QFL_VAR(x, 16, byVar, 3) QFL_VAR(x, 24, byVar, 4) QFL_NEXT                                   \
+      ".Lqfl_" #name "_c%=:\n\t" QFL_VAR(c, 0, byVar, 1) QFL_VAR(c, 8, byVar, 2)                   \
+          QFL_VAR(c, 16, byVar, 3) QFL_VAR(c, 24, byVar, 4) QFL_NEXT                               \
+      ".Lqfl_" #name "_k%=:\n\t"                                                                   \
+      "fldt 16(%[op])\n\t" QFL_TOP(byTop, 1) QFL_TOP(byTop, 2) QFL_TOP(byTop, 3)                   \
+          QFL_TOP(byTop, 4) "fstp %%st(0)\n\t" QFL_NEXT ".Lqfl_" #name                             \
+                            "_s%=:\n\t" QFL_PLACE QFL_STACK(0, byStack, 1)                         \
+                                QFL_STACK(16, byStack, 2) QFL_STACK(32, byStack, 3)                \
+                                    QFL_STACK(48, byStack, 4) QFL_NEXT
+
+#define QFL_ABS(xo, so, r0, r1, r2, bit) "fxch %%st(" #r0 ")\n\tfabs\n\tfxch %%st(" #r0 ")\n\t"
+// As Run: a value below 0 (an ordered comparison: a NaN raises "invalid")
+// keeps itself, the others get their root.
+#define QFL_SQR(xo, so, r0, r1, r2, bit)                                                           \
+  "fxch %%st(" #r0 ")\n\tfldz\n\tfcomip %%st(1), %%st\n\tja 1f\n\tfsqrt\n1:\n\t"                   \
+  "fxch %%st(" #r0 ")\n\t"
+#define QFL_SQR_REPORT(xo, so, r0, r1, r2, bit)                                                    \
+  "fxch %%st(" #r0 ")\n\tfldz\n\tfcomip %%st(1), %%st\n\tjbe 1f\n\torl $" #bit                     \
+  ", %[errors]\n\tjmp 2f\n1:\n\tfsqrt\n2:\n\tfxch %%st(" #r0 ")\n\t"
+#define QFL_STORE(xo, so, r0, r1, r2, bit) "fstpl " #xo "(%[x])\n\t"
+
+uint32_t FormulaLanes::Step(double *x, const double *c) const {
+  alignas(16) long double stack[kStackPlaces * kWidth];
+  uint32_t errors = 0;
+  const Operation *op = code_.data();
+  asm volatile(
+      // The jump table, in the order of Code.
+      ".pushsection .rodata\n\t"
+      ".balign 4\n"
+      ".Lqfl_table%=:\n\t"
+      ".long .Lqfl_end%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_load_x%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_load_c%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_load_k%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_push_x%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_push_c%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_push_k%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_add_x%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_add_c%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_add_k%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_add_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sub_x%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sub_c%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sub_k%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sub_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_mul_x%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_mul_c%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_mul_k%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_mul_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_div_x%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_div_c%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_div_k%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_div_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_abs%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sqr%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sqr_report%= - .Lqfl_table%=\n\t"
+      ".popsection\n\t"
+      // Four placeholder values, then the first operation.
+      "fldz\n\tfldz\n\tfldz\n\tfldz\n\t"
+      "lea .Lqfl_table%=(%%rip), %%rdx\n\t"
+      "sub $32, %[op]\n\t" QFL_NEXT
+      // A value: in place of each column's value, or over it, which goes
+      // to the stack first.
+      ".Lqfl_load_x%=:\n\t" QFL_LANES(QFL_LOAD_X) QFL_NEXT
+      ".Lqfl_load_c%=:\n\t" QFL_LANES(QFL_LOAD_C) QFL_NEXT
+      ".Lqfl_load_k%=:\n\t"
+      "fldt 16(%[op])\n\t" QFL_LANES(QFL_LOAD_TOP) "fstp %%st(0)\n\t" QFL_NEXT
+                                                   ".Lqfl_push_x%=:\n\t" QFL_PLACE QFL_LANES(
+                                                       QFL_KEEP) QFL_LANES(QFL_LOAD_X) QFL_NEXT
+      ".Lqfl_push_c%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP) QFL_LANES(QFL_LOAD_C) QFL_NEXT
+      ".Lqfl_push_k%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP) "fldt 16(%[op])\n\t" QFL_LANES(
+          QFL_LOAD_TOP) "fstp %%st(0)\n\t" QFL_NEXT
+          // value (op) right: the right operand from X, C, the operation's
+          // number or the value on top; in the last case the left operand comes
+          // from the stack.
+          QFL_BINARY(add, faddp, fadd, faddp) QFL_BINARY(sub, fsubrp, fsubr, fsubp)
+              QFL_BINARY(mul, fmulp, fmul, fmulp)
+                  QFL_BINARY(div, fdivrp, fdivr, fdivp) ".Lqfl_abs%=:\n\t" QFL_LANES(QFL_ABS)
+                      QFL_NEXT ".Lqfl_sqr%=:\n\t" QFL_LANES(QFL_SQR) QFL_NEXT
+      ".Lqfl_sqr_report%=:\n\t" QFL_LANES(QFL_SQR_REPORT) QFL_NEXT
+      // The values, rounded to doubles.
+      ".Lqfl_end%=:\n\t" QFL_LANES(QFL_STORE)
+      : [op] "+r"(op), [errors] "+r"(errors)
+      : [x] "r"(x), [c] "r"(c), [stack] "r"(stack)
+      : "rax", "rcx", "rdx", "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)",
+        "st(6)", "st(7)");
+  return errors;
+}
+
+#else
+
+uint32_t FormulaLanes::Step(double *, const double *) const {
+  return 0; // never used: not Usable
+}
+
+#endif

@@ -1,0 +1,76 @@
+// A translated formula (eval/formula_program.h) run for four columns in
+// step: one dispatch per operation for all four, each column's value kept
+// in its own register of the x87 unit from the first operation to the last.
+// Every column gets the bits of FormulaProgram::Run rounded to a double and
+// the same floating-point exceptions (the operations are Run's, in Run's
+// order); a root of a negative number that Run reports as an error is
+// reported for its column.
+//
+// Only on x86-64 with faults seen in the hardware flags, and for programs of
+// X and C made of + - * /, numbers, ABS and SQR, without an error of their
+// own text and without numbers that raise exceptions when read (Usable says
+// which); the others keep Run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class FormulaProgram;
+
+class FormulaLanes {
+public:
+  // Columns of one Step.
+  static constexpr int kWidth = 4;
+
+  explicit FormulaLanes(const FormulaProgram &program);
+
+  // Whether Step computes the program (see above).
+  bool Usable() const { return usable_; }
+
+  // x[i] = Run(x[i], c[i]) rounded to a double, for the kWidth columns i;
+  // returns the columns whose Run would report an error (bit i; their x[i]
+  // then has no meaning). Only when Usable.
+  uint32_t Step(double *x, const double *c) const;
+
+  // The operations of a step; the order is that of the table in Step.
+  enum class Code : uint8_t {
+    End,
+    LoadX, // the first value: nothing below it to keep
+    LoadC,
+    LoadNumber,
+    PushX, // the value on top goes to the stack first
+    PushC,
+    PushNumber,
+    AddX,
+    AddC,
+    AddNumber,
+    AddStack, // the left operand comes up from the stack
+    SubX,
+    SubC,
+    SubNumber,
+    SubStack,
+    MulX,
+    MulC,
+    MulNumber,
+    MulStack,
+    DivX,
+    DivC,
+    DivNumber,
+    DivStack,
+    Abs,
+    Sqr,       // the root of a negative number is the number itself
+    SqrReport, // and Run reports it
+  };
+  struct Operation {
+    Code code = Code::End;
+    // Push and Stack: the byte offset of the stack place in the stack.
+    int32_t place = 0;
+    // Number.
+    long double value = 0;
+  };
+
+private:
+  std::vector<Operation> code_;
+  int places_ = 0; // stack places needed
+  bool usable_ = false;
+};
