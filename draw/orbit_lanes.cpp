@@ -122,10 +122,7 @@ struct FormulaLane : FloatLane<kIterFormula> {
           c[i] = c[first];
         }
     }
-    uint32_t errors = 0;
-    for (int g = 0; g < L; g += FormulaLanes::kWidth)
-      errors |= program->Step(x + g, c + g);
-    if (errors != 0)
+    if (program->Step(x, c, L / FormulaLanes::kWidth) != 0)
       std::feraiseexcept(FE_INVALID);
   }
 };

@@ -56,15 +56,17 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
         usable_ = false;
       // The first value has nothing below it to keep.
       const bool push = depth >= 0;
+      if (!push && !code_.empty())
+        usable_ = false; // only the first value begins the columns' values
       ++depth;
       o.place = depth * kPlaceBytes;
       if (depth + 1 > places_)
         places_ = depth + 1;
       if (ins.op == Op::Variable)
         o.code = push ? (ins.slot == 0 ? Code::PushX : Code::PushC)
-                      : (ins.slot == 0 ? Code::LoadX : Code::LoadC);
+                      : (ins.slot == 0 ? Code::BeginX : Code::BeginC);
       else
-        o.code = push ? Code::PushNumber : Code::LoadNumber;
+        o.code = push ? Code::PushNumber : Code::BeginNumber;
       o.value = ins.op == Op::Number ? ins.value : 0;
       break;
     }
@@ -111,66 +113,84 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
 
 #if QUIRNEL_FORMULA_LANES
 
+// clang-format off
 // The four columns' values live in st(0) .. st(3) between operations; an
 // operation pushes its operand on top (they move to st(1) .. st(4)), combines
-// it with each and pops it. Each column is spelt out by LANES: M(offset of
-// its double, offset of its stack value, i, i + 1, i + 2, bit i).
-#define QFL_LANES(M)                                                                               \
-  M(0, 0, 0, 1, 2, 1) M(8, 16, 1, 2, 3, 2) M(16, 32, 2, 3, 4, 4) M(24, 48, 3, 4, 5, 8)
-#define QFL_NEXT                                                                                   \
-  "add $32, %[op]\n\t"                                                                             \
-  "movzbl (%[op]), %%eax\n\t"                                                                      \
-  "movslq (%%rdx,%%rax,4), %%rax\n\t"                                                              \
-  "add %%rdx, %%rax\n\t"                                                                           \
+// it with each and pops it. QFL_LANES spells out each column i:
+// M(offset of its double, offset of its stack value, i, i + 1, i + 2).
+#define QFL_LANES(M) M(0, 0, 0, 1, 2) M(8, 16, 1, 2, 3) M(16, 32, 2, 3, 4) M(24, 48, 3, 4, 5)
+// The same from the last column to the first.
+#define QFL_LANES_BACK(M) M(24, 48, 3, 4, 5) M(16, 32, 2, 3, 4) M(8, 16, 1, 2, 3) M(0, 0, 0, 1, 2)
+// To the next operation.
+#define QFL_NEXT                                                                  \
+  "add $32, %[op]\n\t"                                                            \
+  "movzbl (%[op]), %%eax\n\t"                                                     \
+  "movslq (%%rdx,%%rax,4), %%rax\n\t"                                             \
+  "add %%rdx, %%rax\n\t"                                                          \
   "jmp *%%rax\n\t"
+// The stack place of the operation, in rcx.
 #define QFL_PLACE "movslq 4(%[op]), %%rcx\n\t"
 
-#define QFL_LOAD_X(xo, so, r0, r1, r2, bit) "fldl " #xo "(%[x])\n\tfstp %%st(" #r1 ")\n\t"
-#define QFL_LOAD_C(xo, so, r0, r1, r2, bit) "fldl " #xo "(%[c])\n\tfstp %%st(" #r1 ")\n\t"
-#define QFL_LOAD_TOP(xo, so, r0, r1, r2, bit) "fld %%st(0)\n\tfstp %%st(" #r2 ")\n\t"
-#define QFL_KEEP(xo, so, r0, r1, r2, bit) "fld %%st(" #r0 ")\n\tfstpt " #so "(%[stack],%%rcx)\n\t"
-// AT&T operand order: "fsubrp %st, %st(i)" is st(i) = st(i) - st, "fsubp
-// %st, %st(i)" is st(i) = st - st(i); the same for fdiv.
+#define QFL_BEGIN_X(xo, so, r0, r1, r2) "fldl " #xo "(%[x])\n\t"
+#define QFL_BEGIN_C(xo, so, r0, r1, r2) "fldl " #xo "(%[c])\n\t"
+#define QFL_BEGIN_K(xo, so, r0, r1, r2) "fldt 16(%[op])\n\t"
+#define QFL_LOAD_X(xo, so, r0, r1, r2) "fldl " #xo "(%[x])\n\tfstp %%st(" #r1 ")\n\t"
+#define QFL_LOAD_C(xo, so, r0, r1, r2) "fldl " #xo "(%[c])\n\tfstp %%st(" #r1 ")\n\t"
+#define QFL_LOAD_TOP(xo, so, r0, r1, r2) "fld %%st(0)\n\tfstp %%st(" #r2 ")\n\t"
+#define QFL_KEEP(xo, so, r0, r1, r2) "fld %%st(" #r0 ")\n\tfstpt " #so "(%[stack],%%rcx)\n\t"
+#define QFL_STORE(xo, so, r0, r1, r2) "fstpl " #xo "(%[x])\n\t"
+
+// value (op) right, the right operand from X, C, the operation's number, or
+// the value on top with the left operand from the stack. In AT&T order
+// "fsubrp %st, %st(i)" is st(i) = st(i) - st and "fsubp %st, %st(i)" is
+// st(i) = st - st(i); the same for fdiv.
 #define QFL_VAR(reg, xo, insn, r1) "fldl " #xo "(%[" #reg "])\n\t" #insn " %%st, %%st(" #r1 ")\n\t"
 #define QFL_TOP(insn, r1) #insn " %%st, %%st(" #r1 ")\n\t"
 #define QFL_STACK(so, insn, r1) "fldt " #so "(%[stack],%%rcx)\n\t" #insn " %%st, %%st(" #r1 ")\n\t"
+#define QFL_BINARY(name, byVar, byTop, byStack)                                                     \
+  ".Lqfl_" #name "_x%=:\n\t"                                                                        \
+  QFL_VAR(x, 0, byVar, 1) QFL_VAR(x, 8, byVar, 2) QFL_VAR(x, 16, byVar, 3) QFL_VAR(x, 24, byVar, 4) \
+  QFL_NEXT                                                                                          \
+  ".Lqfl_" #name "_c%=:\n\t"                                                                        \
+  QFL_VAR(c, 0, byVar, 1) QFL_VAR(c, 8, byVar, 2) QFL_VAR(c, 16, byVar, 3) QFL_VAR(c, 24, byVar, 4) \
+  QFL_NEXT                                                                                          \
+  ".Lqfl_" #name "_k%=:\n\t"                                                                        \
+  "fldt 16(%[op])\n\t"                                                                              \
+  QFL_TOP(byTop, 1) QFL_TOP(byTop, 2) QFL_TOP(byTop, 3) QFL_TOP(byTop, 4)                           \
+  "fstp %%st(0)\n\t"                                                                                \
+  QFL_NEXT                                                                                          \
+  ".Lqfl_" #name "_s%=:\n\t"                                                                        \
+  QFL_PLACE                                                                                         \
+  QFL_STACK(0, byStack, 1) QFL_STACK(16, byStack, 2) QFL_STACK(32, byStack, 3)                      \
+  QFL_STACK(48, byStack, 4)                                                                         \
+  QFL_NEXT
 
-#define QFL_BINARY(name, byVar, byTop, byStack)                                                    \
-  ".Lqfl_" #name "_x%=:\n\t" QFL_VAR(x, 0, byVar, 1) QFL_VAR(x, 8, byVar, 2)                       \
-      QFL_VAR(x, 16, byVar, 3) QFL_VAR(x, 24, byVar, 4) QFL_NEXT                                   \
-      ".Lqfl_" #name "_c%=:\n\t" QFL_VAR(c, 0, byVar, 1) QFL_VAR(c, 8, byVar, 2)                   \
-          QFL_VAR(c, 16, byVar, 3) QFL_VAR(c, 24, byVar, 4) QFL_NEXT                               \
-      ".Lqfl_" #name "_k%=:\n\t"                                                                   \
-      "fldt 16(%[op])\n\t" QFL_TOP(byTop, 1) QFL_TOP(byTop, 2) QFL_TOP(byTop, 3)                   \
-          QFL_TOP(byTop, 4) "fstp %%st(0)\n\t" QFL_NEXT ".Lqfl_" #name                             \
-                            "_s%=:\n\t" QFL_PLACE QFL_STACK(0, byStack, 1)                         \
-                                QFL_STACK(16, byStack, 2) QFL_STACK(32, byStack, 3)                \
-                                    QFL_STACK(48, byStack, 4) QFL_NEXT
-
-#define QFL_ABS(xo, so, r0, r1, r2, bit) "fxch %%st(" #r0 ")\n\tfabs\n\tfxch %%st(" #r0 ")\n\t"
+#define QFL_ABS(xo, so, r0, r1, r2) "fxch %%st(" #r0 ")\n\tfabs\n\tfxch %%st(" #r0 ")\n\t"
 // As Run: a value below 0 (an ordered comparison: a NaN raises "invalid")
-// keeps itself, the others get their root.
-#define QFL_SQR(xo, so, r0, r1, r2, bit)                                                           \
-  "fxch %%st(" #r0 ")\n\tfldz\n\tfcomip %%st(1), %%st\n\tja 1f\n\tfsqrt\n1:\n\t"                   \
+// keeps itself, the others get their root; SQR_REPORT also sets the
+// column's bit (the group's first bit shifted by i).
+#define QFL_SQR(xo, so, r0, r1, r2)                                                                 \
+  "fxch %%st(" #r0 ")\n\tfldz\n\tfcomip %%st(1), %%st\n\tja 1f\n\tfsqrt\n1:\n\t"                    \
   "fxch %%st(" #r0 ")\n\t"
-#define QFL_SQR_REPORT(xo, so, r0, r1, r2, bit)                                                    \
-  "fxch %%st(" #r0 ")\n\tfldz\n\tfcomip %%st(1), %%st\n\tjbe 1f\n\torl $" #bit                     \
-  ", %[errors]\n\tjmp 2f\n1:\n\tfsqrt\n2:\n\tfxch %%st(" #r0 ")\n\t"
-#define QFL_STORE(xo, so, r0, r1, r2, bit) "fstpl " #xo "(%[x])\n\t"
+#define QFL_SQR_REPORT(xo, so, r0, r1, r2)                                                          \
+  "fxch %%st(" #r0 ")\n\tfldz\n\tfcomip %%st(1), %%st\n\tjbe 1f\n\t"                                \
+  "mov %[bit], %%eax\n\tshl $" #r0 ", %%eax\n\tor %%eax, %[errors]\n\tjmp 2f\n"                     \
+  "1:\n\tfsqrt\n2:\n\tfxch %%st(" #r0 ")\n\t"
 
-uint32_t FormulaLanes::Step(double *x, const double *c) const {
+uint32_t FormulaLanes::Step(double *x, const double *c, int groups) const {
   alignas(16) long double stack[kStackPlaces * kWidth];
-  uint32_t errors = 0;
-  const Operation *op = code_.data();
+  uint32_t errors = 0, bit = 1;
+  const Operation *op;
+  const Operation *const first = code_.data();
   asm volatile(
       // The jump table, in the order of Code.
       ".pushsection .rodata\n\t"
       ".balign 4\n"
       ".Lqfl_table%=:\n\t"
       ".long .Lqfl_end%= - .Lqfl_table%=\n\t"
-      ".long .Lqfl_load_x%= - .Lqfl_table%=\n\t"
-      ".long .Lqfl_load_c%= - .Lqfl_table%=\n\t"
-      ".long .Lqfl_load_k%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_begin_x%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_begin_c%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_begin_k%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_push_x%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_push_c%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_push_k%= - .Lqfl_table%=\n\t"
@@ -194,41 +214,48 @@ uint32_t FormulaLanes::Step(double *x, const double *c) const {
       ".long .Lqfl_sqr%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sqr_report%= - .Lqfl_table%=\n\t"
       ".popsection\n\t"
-      // Four placeholder values, then the first operation.
-      "fldz\n\tfldz\n\tfldz\n\tfldz\n\t"
       "lea .Lqfl_table%=(%%rip), %%rdx\n\t"
-      "sub $32, %[op]\n\t" QFL_NEXT
-      // A value: in place of each column's value, or over it, which goes
-      // to the stack first.
-      ".Lqfl_load_x%=:\n\t" QFL_LANES(QFL_LOAD_X) QFL_NEXT
-      ".Lqfl_load_c%=:\n\t" QFL_LANES(QFL_LOAD_C) QFL_NEXT
-      ".Lqfl_load_k%=:\n\t"
-      "fldt 16(%[op])\n\t" QFL_LANES(QFL_LOAD_TOP) "fstp %%st(0)\n\t" QFL_NEXT
-                                                   ".Lqfl_push_x%=:\n\t" QFL_PLACE QFL_LANES(
-                                                       QFL_KEEP) QFL_LANES(QFL_LOAD_X) QFL_NEXT
+      // Each group of four columns: the program from its first operation.
+      ".Lqfl_group%=:\n\t"
+      "mov %[first], %[op]\n\t"
+      "sub $32, %[op]\n\t"
+      QFL_NEXT
+      // The first value of each column (column 0 on top).
+      ".Lqfl_begin_x%=:\n\t" QFL_LANES_BACK(QFL_BEGIN_X) QFL_NEXT
+      ".Lqfl_begin_c%=:\n\t" QFL_LANES_BACK(QFL_BEGIN_C) QFL_NEXT
+      ".Lqfl_begin_k%=:\n\t" QFL_LANES_BACK(QFL_BEGIN_K) QFL_NEXT
+      // A value over each column's value, which goes to the stack.
+      ".Lqfl_push_x%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP) QFL_LANES(QFL_LOAD_X) QFL_NEXT
       ".Lqfl_push_c%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP) QFL_LANES(QFL_LOAD_C) QFL_NEXT
-      ".Lqfl_push_k%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP) "fldt 16(%[op])\n\t" QFL_LANES(
-          QFL_LOAD_TOP) "fstp %%st(0)\n\t" QFL_NEXT
-          // value (op) right: the right operand from X, C, the operation's
-          // number or the value on top; in the last case the left operand comes
-          // from the stack.
-          QFL_BINARY(add, faddp, fadd, faddp) QFL_BINARY(sub, fsubrp, fsubr, fsubp)
-              QFL_BINARY(mul, fmulp, fmul, fmulp)
-                  QFL_BINARY(div, fdivrp, fdivr, fdivp) ".Lqfl_abs%=:\n\t" QFL_LANES(QFL_ABS)
-                      QFL_NEXT ".Lqfl_sqr%=:\n\t" QFL_LANES(QFL_SQR) QFL_NEXT
+      ".Lqfl_push_k%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP)
+      "fldt 16(%[op])\n\t" QFL_LANES(QFL_LOAD_TOP) "fstp %%st(0)\n\t" QFL_NEXT
+      QFL_BINARY(add, faddp, fadd, faddp)
+      QFL_BINARY(sub, fsubrp, fsubr, fsubp)
+      QFL_BINARY(mul, fmulp, fmul, fmulp)
+      QFL_BINARY(div, fdivrp, fdivr, fdivp)
+      ".Lqfl_abs%=:\n\t" QFL_LANES(QFL_ABS) QFL_NEXT
+      ".Lqfl_sqr%=:\n\t" QFL_LANES(QFL_SQR) QFL_NEXT
       ".Lqfl_sqr_report%=:\n\t" QFL_LANES(QFL_SQR_REPORT) QFL_NEXT
-      // The values, rounded to doubles.
+      // The values, rounded to doubles; then the next group.
       ".Lqfl_end%=:\n\t" QFL_LANES(QFL_STORE)
-      : [op] "+r"(op), [errors] "+r"(errors)
-      : [x] "r"(x), [c] "r"(c), [stack] "r"(stack)
+      "add $32, %[x]\n\t"
+      "add $32, %[c]\n\t"
+      "shl $4, %[bit]\n\t"
+      "dec %[groups]\n\t"
+      "jnz .Lqfl_group%=\n\t"
+      // Written before the inputs are all read: no register shared with them.
+      : [op] "=&r"(op), [errors] "+&r"(errors), [bit] "+&r"(bit), [x] "+&r"(x), [c] "+&r"(c),
+        [groups] "+&r"(groups)
+      : [first] "r"(first), [stack] "r"(stack)
       : "rax", "rcx", "rdx", "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)",
         "st(6)", "st(7)");
   return errors;
 }
+// clang-format on
 
 #else
 
-uint32_t FormulaLanes::Step(double *, const double *) const {
+uint32_t FormulaLanes::Step(double *, const double *, int) const {
   return 0; // never used: not Usable
 }
 

@@ -27,17 +27,17 @@ public:
   // Whether Step computes the program (see above).
   bool Usable() const { return usable_; }
 
-  // x[i] = Run(x[i], c[i]) rounded to a double, for the kWidth columns i;
-  // returns the columns whose Run would report an error (bit i; their x[i]
-  // then has no meaning). Only when Usable.
-  uint32_t Step(double *x, const double *c) const;
+  // x[i] = Run(x[i], c[i]) rounded to a double, for the groups * kWidth
+  // columns i (groups from 1 to 8); returns the columns whose Run would report an
+  // error (bit i; their x[i] then has no meaning). Only when Usable.
+  uint32_t Step(double *x, const double *c, int groups = 1) const;
 
   // The operations of a step; the order is that of the table in Step.
   enum class Code : uint8_t {
     End,
-    LoadX, // the first value: nothing below it to keep
-    LoadC,
-    LoadNumber,
+    BeginX, // the first value: nothing below it to keep
+    BeginC,
+    BeginNumber,
     PushX, // the value on top goes to the stack first
     PushC,
     PushNumber,

@@ -267,6 +267,37 @@ TEST(FormulaLanes, AgreeWithRunOnRandomFormulas) {
   EXPECT_GT(usable, 1500);
 }
 
+// Two groups of four columns in one step: each column as Run has it, the
+// error bits in their places.
+TEST(FormulaLanes, SeveralGroupsInOneStep) {
+  const std::vector<double> values = Values();
+  for (const char *text : {"X*X+C", "SQR(X)-C", "(X-C)/(C+X*(2-X))", "C-SQR(ABS(X))"}) {
+    const FormulaProgram program(text);
+    const FormulaLanes lanes(program);
+    for (std::size_t a = 0; a < values.size(); ++a) {
+      double x[2 * kWidth], c[2 * kWidth], want[2 * kWidth];
+      uint32_t wantErrors = 0;
+      for (int i = 0; i < 2 * kWidth; ++i) {
+        x[i] = values[(a + i) % values.size()];
+        c[i] = values[(a * 7 + i * 3) % values.size()];
+        int16_t code = 0;
+        want[i] = static_cast<double>(program.Run(x[i], c[i], &code));
+        if (code != 0)
+          wantErrors |= uint32_t{1} << i;
+      }
+      const uint32_t errors = lanes.Step(x, c, 2);
+      EXPECT_EQ(errors, wantErrors) << text << " from value " << a;
+      for (int i = 0; i < 2 * kWidth; ++i) {
+        if (!(wantErrors >> i & 1))
+          EXPECT_TRUE(std::memcmp(&x[i], &want[i], sizeof(double)) == 0 ||
+                      (std::isnan(x[i]) && std::isnan(want[i])))
+              << text << " column " << i << ": " << x[i] << " instead of " << want[i];
+      }
+    }
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 // The programs the lanes leave to Run.
 TEST(FormulaLanes, LeaveTheOthersToRun) {
   for (const char *text : {"SIN(X)", "X^2", "EXP(X)+C", "LOG(X)", "ENTIER(X)", "FRAC(X)", "(",
