@@ -98,6 +98,12 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
     case Op::Sqr:
       o.code = ins.reportsError ? Code::SqrReport : Code::Sqr;
       break;
+    case Op::Entier:
+      o.code = Code::Entier;
+      break;
+    case Op::Frac:
+      o.code = Code::Frac;
+      break;
     default: // the functions of the library, and powers
       usable_ = false;
       break;
@@ -177,8 +183,25 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
   "mov %[bit], %%eax\n\tshl $" #r0 ", %%eax\n\tor %%eax, %[errors]\n\tjmp 2f\n"                     \
   "1:\n\tfsqrt\n2:\n\tfxch %%st(" #r0 ")\n\t"
 
+// ENTIER rounds down, as floor does: the rounding control set to "down"
+// around the frndint of each column (control words in %[cw]). FRAC is the
+// value minus that, subtracted with the rounding back to nearest: the four
+// floors are made first (st(0) .. st(3), the values below them).
+#define QFL_ROUND_DOWN                                                                              \
+  "fnstcw (%[cw])\n\tmovzwl (%[cw]), %%eax\n\tand $0xf3, %%ah\n\tor $0x4, %%ah\n\t"              \
+  "mov %%ax, 2(%[cw])\n\tfldcw 2(%[cw])\n\t"
+#define QFL_ROUND_BACK "fldcw (%[cw])\n\t"
+#define QFL_ENTIER(xo, so, r0, r1, r2) "fxch %%st(" #r0 ")\n\tfrndint\n\tfxch %%st(" #r0 ")\n\t"
+#define QFL_FRAC                                                                                    \
+  QFL_ROUND_DOWN                                                                                    \
+  "fld %%st(0)\n\tfrndint\n\tfld %%st(2)\n\tfrndint\n\tfld %%st(4)\n\tfrndint\n\t"                 \
+  "fld %%st(6)\n\tfrndint\n\t"                                                                     \
+  QFL_ROUND_BACK                                                                                    \
+  "fsubrp %%st, %%st(7)\n\tfsubrp %%st, %%st(5)\n\tfsubrp %%st, %%st(3)\n\tfsubrp %%st, %%st(1)\n\t"
+
 uint32_t FormulaLanes::Step(double *x, const double *c, int groups) const {
   alignas(16) long double stack[kStackPlaces * kWidth];
+  uint16_t cw[2];
   uint32_t errors = 0, bit = 1;
   const Operation *op;
   const Operation *const first = code_.data();
@@ -213,6 +236,8 @@ uint32_t FormulaLanes::Step(double *x, const double *c, int groups) const {
       ".long .Lqfl_abs%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sqr%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sqr_report%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_entier%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_frac%= - .Lqfl_table%=\n\t"
       ".popsection\n\t"
       "lea .Lqfl_table%=(%%rip), %%rdx\n\t"
       // Each group of four columns: the program from its first operation.
@@ -236,6 +261,8 @@ uint32_t FormulaLanes::Step(double *x, const double *c, int groups) const {
       ".Lqfl_abs%=:\n\t" QFL_LANES(QFL_ABS) QFL_NEXT
       ".Lqfl_sqr%=:\n\t" QFL_LANES(QFL_SQR) QFL_NEXT
       ".Lqfl_sqr_report%=:\n\t" QFL_LANES(QFL_SQR_REPORT) QFL_NEXT
+      ".Lqfl_entier%=:\n\t" QFL_ROUND_DOWN QFL_LANES(QFL_ENTIER) QFL_ROUND_BACK QFL_NEXT
+      ".Lqfl_frac%=:\n\t" QFL_FRAC QFL_NEXT
       // The values, rounded to doubles; then the next group.
       ".Lqfl_end%=:\n\t" QFL_LANES(QFL_STORE)
       "add $32, %[x]\n\t"
@@ -246,7 +273,7 @@ uint32_t FormulaLanes::Step(double *x, const double *c, int groups) const {
       // Written before the inputs are all read: no register shared with them.
       : [op] "=&r"(op), [errors] "+&r"(errors), [bit] "+&r"(bit), [x] "+&r"(x), [c] "+&r"(c),
         [groups] "+&r"(groups)
-      : [first] "r"(first), [stack] "r"(stack)
+      : [first] "r"(first), [stack] "r"(stack), [cw] "r"(cw)
       : "rax", "rcx", "rdx", "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)",
         "st(6)", "st(7)");
   return errors;

@@ -7,7 +7,7 @@
 // reported for its column.
 //
 // Only on x86-64 with faults seen in the hardware flags, and for programs of
-// X and C made of + - * /, numbers, ABS and SQR, without an error of their
+// X and C made of + - * /, numbers, ABS, SQR, ENTIER and FRAC, without an error of their
 // own text and without numbers that raise exceptions when read (Usable says
 // which); the others keep Run.
 #pragma once
@@ -60,6 +60,8 @@ public:
     Abs,
     Sqr,       // the root of a negative number is the number itself
     SqrReport, // and Run reports it
+    Entier,
+    Frac,
   };
   struct Operation {
     Code code = Code::End;

@@ -154,6 +154,8 @@ const OrbitCase kCases[] = {
      100, 2},
     {"formula lanes, quotient", 6, "(X*X-C)/(1+ABS(X))-0.5", 0, ORBIT_OVER_C, -3, 3, -3, 3, 0, 0.2,
      300, 20, 2.5},
+    {"formula lanes, sawtooth", 6, "FRAC(C*X)+ENTIER(X)/8", 0, ORBIT_OVER_C, -3, 3, -0.2, 1.2, 0,
+     0.3, 300, 20, 10},
     {"formula lanes, roots", 6, "C-SQR(ABS(X))*2", 0, ORBIT_OVER_X, -2, 2, -3, 3, 1.5, 0, 300, 0,
      3},
 };

@@ -120,6 +120,12 @@ const char *const kTable[] = {
     "SQR(X)+SQR(C)",
     "X+SQR(-1)",
     "SQR(C)*0+X",
+    "ENTIER(X)",
+    "FRAC(X)",
+    "FRAC(C*X)",
+    "ENTIER(X*1E+3)/1E+3+C",
+    "X-FRAC(X)*ENTIER(C)",
+    "FRAC(ENTIER(X)-X)+ABS(C)",
 };
 
 std::vector<double> Values() {
@@ -233,7 +239,7 @@ TEST(FormulaLanes, AgreeWithRunOnRandomFormulas) {
         if (t > 0)
           text += ops[random() % 4];
         std::string piece = pieces[random() % 7];
-        switch (random() % 5) {
+        switch (random() % 6) {
         case 0:
           piece = "(" + piece + ops[random() % 4] + pieces[random() % 7] + ")";
           break;
@@ -242,6 +248,9 @@ TEST(FormulaLanes, AgreeWithRunOnRandomFormulas) {
           break;
         case 2:
           piece = "ABS(" + piece + ops[random() % 4] + "C)";
+          break;
+        case 3:
+          piece = (random() % 2 ? "FRAC(" : "ENTIER(") + piece + ops[random() % 4] + "X)";
           break;
         default:
           break;
@@ -271,7 +280,8 @@ TEST(FormulaLanes, AgreeWithRunOnRandomFormulas) {
 // error bits in their places.
 TEST(FormulaLanes, SeveralGroupsInOneStep) {
   const std::vector<double> values = Values();
-  for (const char *text : {"X*X+C", "SQR(X)-C", "(X-C)/(C+X*(2-X))", "C-SQR(ABS(X))"}) {
+  for (const char *text :
+       {"X*X+C", "SQR(X)-C", "(X-C)/(C+X*(2-X))", "C-SQR(ABS(X))", "FRAC(X*3)-ENTIER(C)"}) {
     const FormulaProgram program(text);
     const FormulaLanes lanes(program);
     for (std::size_t a = 0; a < values.size(); ++a) {
@@ -288,10 +298,10 @@ TEST(FormulaLanes, SeveralGroupsInOneStep) {
       const uint32_t errors = lanes.Step(x, c, 2);
       EXPECT_EQ(errors, wantErrors) << text << " from value " << a;
       for (int i = 0; i < 2 * kWidth; ++i) {
-        if (!(wantErrors >> i & 1))
-          EXPECT_TRUE(std::memcmp(&x[i], &want[i], sizeof(double)) == 0 ||
-                      (std::isnan(x[i]) && std::isnan(want[i])))
-              << text << " column " << i << ": " << x[i] << " instead of " << want[i];
+        const bool same = std::memcmp(&x[i], &want[i], sizeof(double)) == 0 ||
+                          (std::isnan(x[i]) && std::isnan(want[i]));
+        EXPECT_TRUE(same || (wantErrors >> i & 1))
+            << text << " column " << i << ": " << x[i] << " instead of " << want[i];
       }
     }
   }
@@ -300,8 +310,8 @@ TEST(FormulaLanes, SeveralGroupsInOneStep) {
 
 // The programs the lanes leave to Run.
 TEST(FormulaLanes, LeaveTheOthersToRun) {
-  for (const char *text : {"SIN(X)", "X^2", "EXP(X)+C", "LOG(X)", "ENTIER(X)", "FRAC(X)", "(",
-                           "X+Y", "1E+99999*X", "ATN(C)", "COS(X)*C", "TAN(X)"}) {
+  for (const char *text : {"SIN(X)", "X^2", "EXP(X)+C", "LOG(X)", "(", "X+Y", "1E+99999*X",
+                           "ATN(C)", "COS(X)*C", "TAN(X)"}) {
     const FormulaProgram program(text);
     EXPECT_FALSE(FormulaLanes(program).Usable()) << text;
   }
