@@ -122,8 +122,13 @@ struct FormulaLane : FloatLane<kIterFormula> {
           c[i] = c[first];
         }
     }
-    if (program->Step(x, c, L / FormulaLanes::kWidth) != 0)
+    if (program->Step(x, c, L / FormulaLanes::kWidth) != 0) {
+      // A fault however faults are seen.
+      fp_note_fault();
+#ifdef FE_INVALID
       std::feraiseexcept(FE_INVALID);
+#endif
+    }
   }
 };
 
