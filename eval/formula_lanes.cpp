@@ -17,7 +17,7 @@ using Operation = FormulaLanes::Operation;
 #define QUIRNEL_FORMULA_LANES 1
 static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
 static_assert(sizeof(Operation) == 32 && offsetof(Operation, place) == 4 &&
-                  offsetof(Operation, value) == 16,
+                  offsetof(Operation, asDouble) == 8 && offsetof(Operation, value) == 16,
               "the layout Step reads");
 #else
 #define QUIRNEL_FORMULA_LANES 0
@@ -89,8 +89,14 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
         o.place = depth * kPlaceBytes;
         --depth;
       }
-      if (ins.right == Instruction::kConstant)
+      if (ins.right == Instruction::kConstant) {
         o.value = ins.value;
+        o.asDouble = static_cast<double>(ins.value);
+        // A number that is a double is taken from memory by the columns'
+        // values on top, with no register of its own.
+        if (static_cast<long double>(o.asDouble) == ins.value)
+          o.code = static_cast<Code>(static_cast<int>(o.code) + 3);
+      }
       break;
     case Op::Abs:
       o.code = Code::Abs;
@@ -114,7 +120,63 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
   }
   if (code_.empty() || places_ > kStackPlaces)
     usable_ = false;
+  KeepFirstPlaceInRegisters();
   code_.push_back(Operation{}); // End
+}
+
+namespace {
+
+// The operations that need no register of their own, which may run while
+// the first stack place is in registers.
+bool NeedsNoRegister(Code code) {
+  switch (code) {
+  case Code::AddX:
+  case Code::AddC:
+  case Code::SubX:
+  case Code::SubC:
+  case Code::MulX:
+  case Code::MulC:
+  case Code::DivX:
+  case Code::DivC:
+  case Code::AddDouble:
+  case Code::SubDouble:
+  case Code::MulDouble:
+  case Code::DivDouble:
+  case Code::Abs:
+  case Code::Entier:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+void FormulaLanes::KeepFirstPlaceInRegisters() {
+  // A value pushed over the first one goes to st(4) .. st(7) instead of
+  // memory (the values pushed on top, as at the beginning), when everything
+  // up to the operation that takes it back needs no register.
+  for (std::size_t i = 0; i < code_.size(); ++i) {
+    Operation &push = code_[i];
+    const bool pushes =
+        push.code == Code::PushX || push.code == Code::PushC || push.code == Code::PushNumber;
+    if (!pushes || push.place != kPlaceBytes)
+      continue;
+    std::size_t j = i + 1;
+    while (j < code_.size() && NeedsNoRegister(code_[j].code))
+      ++j;
+    if (j == code_.size())
+      continue;
+    Operation &pop = code_[j];
+    const bool takesIt = pop.code == Code::AddStack || pop.code == Code::SubStack ||
+                         pop.code == Code::MulStack || pop.code == Code::DivStack;
+    if (!takesIt || pop.place != kPlaceBytes)
+      continue;
+    push.code = push.code == Code::PushX   ? Code::BeginX
+                : push.code == Code::PushC ? Code::BeginC
+                                           : Code::BeginNumber;
+    pop.code = static_cast<Code>(static_cast<int>(pop.code) + 1);
+  }
 }
 
 #if QUIRNEL_FORMULA_LANES
@@ -150,15 +212,28 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
 // the value on top with the left operand from the stack. In AT&T order
 // "fsubrp %st, %st(i)" is st(i) = st(i) - st and "fsubp %st, %st(i)" is
 // st(i) = st - st(i); the same for fdiv.
-#define QFL_VAR(reg, xo, insn, r1) "fldl " #xo "(%[" #reg "])\n\t" #insn " %%st, %%st(" #r1 ")\n\t"
+// A variable operand is taken from memory by the column's value brought to
+// the top (fxch), so that no register is needed for it.
+#define QFL_VAR(reg, xo, insn, r0)                                                                  \
+  "fxch %%st(" #r0 ")\n\t" #insn " " #xo "(%[" #reg "])\n\tfxch %%st(" #r0 ")\n\t"
 #define QFL_TOP(insn, r1) #insn " %%st, %%st(" #r1 ")\n\t"
 #define QFL_STACK(so, insn, r1) "fldt " #so "(%[stack],%%rcx)\n\t" #insn " %%st, %%st(" #r1 ")\n\t"
-#define QFL_BINARY(name, byVar, byTop, byStack)                                                     \
+#define QFL_BINARY(name, byVar, byTop, byStack, byRegisters)                                        \
   ".Lqfl_" #name "_x%=:\n\t"                                                                        \
-  QFL_VAR(x, 0, byVar, 1) QFL_VAR(x, 8, byVar, 2) QFL_VAR(x, 16, byVar, 3) QFL_VAR(x, 24, byVar, 4) \
+  QFL_VAR(x, 0, byVar, 0) QFL_VAR(x, 8, byVar, 1) QFL_VAR(x, 16, byVar, 2) QFL_VAR(x, 24, byVar, 3) \
   QFL_NEXT                                                                                          \
   ".Lqfl_" #name "_c%=:\n\t"                                                                        \
-  QFL_VAR(c, 0, byVar, 1) QFL_VAR(c, 8, byVar, 2) QFL_VAR(c, 16, byVar, 3) QFL_VAR(c, 24, byVar, 4) \
+  QFL_VAR(c, 0, byVar, 0) QFL_VAR(c, 8, byVar, 1) QFL_VAR(c, 16, byVar, 2) QFL_VAR(c, 24, byVar, 3) \
+  QFL_NEXT                                                                                          \
+  /* The left operands in st(4) .. st(7), each column's under the value: */                         \
+  /* the same instruction four times, each popping one column's value. */                           \
+  ".Lqfl_" #name "_r%=:\n\t"                                                                        \
+  #byRegisters " %%st, %%st(4)\n\t" #byRegisters " %%st, %%st(4)\n\t"                                  \
+  #byRegisters " %%st, %%st(4)\n\t" #byRegisters " %%st, %%st(4)\n\t"                                  \
+  QFL_NEXT                                                                                          \
+  ".Lqfl_" #name "_d%=:\n\t"                                                                        \
+  QFL_VAR(op, 8, byVar, 0) QFL_VAR(op, 8, byVar, 1) QFL_VAR(op, 8, byVar, 2)                        \
+  QFL_VAR(op, 8, byVar, 3)                                                                          \
   QFL_NEXT                                                                                          \
   ".Lqfl_" #name "_k%=:\n\t"                                                                        \
   "fldt 16(%[op])\n\t"                                                                              \
@@ -221,18 +296,26 @@ uint32_t FormulaLanes::Step(double *x, const double *c, int groups) const {
       ".long .Lqfl_add_c%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_add_k%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_add_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_add_r%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_add_d%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sub_x%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sub_c%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sub_k%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sub_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sub_r%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_sub_d%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_mul_x%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_mul_c%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_mul_k%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_mul_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_mul_r%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_mul_d%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_div_x%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_div_c%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_div_k%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_div_s%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_div_r%= - .Lqfl_table%=\n\t"
+      ".long .Lqfl_div_d%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_abs%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sqr%= - .Lqfl_table%=\n\t"
       ".long .Lqfl_sqr_report%= - .Lqfl_table%=\n\t"
@@ -254,10 +337,10 @@ uint32_t FormulaLanes::Step(double *x, const double *c, int groups) const {
       ".Lqfl_push_c%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP) QFL_LANES(QFL_LOAD_C) QFL_NEXT
       ".Lqfl_push_k%=:\n\t" QFL_PLACE QFL_LANES(QFL_KEEP)
       "fldt 16(%[op])\n\t" QFL_LANES(QFL_LOAD_TOP) "fstp %%st(0)\n\t" QFL_NEXT
-      QFL_BINARY(add, faddp, fadd, faddp)
-      QFL_BINARY(sub, fsubrp, fsubr, fsubp)
-      QFL_BINARY(mul, fmulp, fmul, fmulp)
-      QFL_BINARY(div, fdivrp, fdivr, fdivp)
+      QFL_BINARY(add, faddl, fadd, faddp, faddp)
+      QFL_BINARY(sub, fsubl, fsubr, fsubp, fsubrp)
+      QFL_BINARY(mul, fmull, fmul, fmulp, fmulp)
+      QFL_BINARY(div, fdivl, fdivr, fdivp, fdivrp)
       ".Lqfl_abs%=:\n\t" QFL_LANES(QFL_ABS) QFL_NEXT
       ".Lqfl_sqr%=:\n\t" QFL_LANES(QFL_SQR) QFL_NEXT
       ".Lqfl_sqr_report%=:\n\t" QFL_LANES(QFL_SQR_REPORT) QFL_NEXT

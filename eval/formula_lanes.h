@@ -1,15 +1,16 @@
 // A translated formula (eval/formula_program.h) run for four columns in
 // step: one dispatch per operation for all four, each column's value kept
-// in its own register of the x87 unit from the first operation to the last.
-// Every column gets the bits of FormulaProgram::Run rounded to a double and
-// the same floating-point exceptions (the operations are Run's, in Run's
-// order); a root of a negative number that Run reports as an error is
-// reported for its column.
+// in its own register of the x87 unit from the first operation to the last
+// (the value below it too, where what comes until it is taken back needs no
+// register; deeper values wait in memory). Every column gets the bits of
+// FormulaProgram::Run rounded to a double and the same floating-point
+// exceptions (the operations are Run's, in Run's order); a root of a
+// negative number that Run reports as an error is reported for its column.
 //
 // Only on x86-64 with faults seen in the hardware flags, and for programs of
-// X and C made of + - * /, numbers, ABS, SQR, ENTIER and FRAC, without an error of their
-// own text and without numbers that raise exceptions when read (Usable says
-// which); the others keep Run.
+// X and C made of + - * /, numbers, ABS, SQR, ENTIER and FRAC, without an
+// error of their own text and without numbers that raise exceptions when
+// read (Usable says which); the others keep Run.
 #pragma once
 
 #include <cstdint>
@@ -44,19 +45,27 @@ public:
     AddX,
     AddC,
     AddNumber,
-    AddStack, // the left operand comes up from the stack
+    AddStack,     // the left operand comes up from the stack
+    AddRegisters, // the same, from st(4) .. st(7)
+    AddDouble,    // a number that is a double, taken from memory
     SubX,
     SubC,
     SubNumber,
     SubStack,
+    SubRegisters,
+    SubDouble,
     MulX,
     MulC,
     MulNumber,
     MulStack,
+    MulRegisters,
+    MulDouble,
     DivX,
     DivC,
     DivNumber,
     DivStack,
+    DivRegisters,
+    DivDouble,
     Abs,
     Sqr,       // the root of a negative number is the number itself
     SqrReport, // and Run reports it
@@ -67,11 +76,14 @@ public:
     Code code = Code::End;
     // Push and Stack: the byte offset of the stack place in the stack.
     int32_t place = 0;
-    // Number.
+    // Number: as a double too where it is one exactly (Double).
+    double asDouble = 0;
     long double value = 0;
   };
 
 private:
+  void KeepFirstPlaceInRegisters();
+
   std::vector<Operation> code_;
   int places_ = 0; // stack places needed
   bool usable_ = false;
