@@ -30,6 +30,11 @@ constexpr int kPlaceBytes = kWidth * 16;
 // field of 100 characters never needs more (as in Run).
 constexpr int kStackPlaces = 128;
 
+// The code of the same operation as `code` (one of from's kind) in to's kind.
+Code Kind(Code code, Code from, Code to) {
+  return static_cast<Code>(static_cast<int>(code) + static_cast<int>(to) - static_cast<int>(from));
+}
+
 // The code of an operation with a right operand, by where that comes from.
 Code WithRight(Code x, const Instruction &ins) {
   const int base = static_cast<int>(x);
@@ -95,7 +100,7 @@ FormulaLanes::FormulaLanes(const FormulaProgram &program) {
         // A number that is a double is taken from memory by the columns'
         // values on top, with no register of its own.
         if (static_cast<long double>(o.asDouble) == ins.value)
-          o.code = static_cast<Code>(static_cast<int>(o.code) + 3);
+          o.code = Kind(o.code, Code::AddNumber, Code::AddDouble);
       }
       break;
     case Op::Abs:
@@ -153,9 +158,10 @@ bool NeedsNoRegister(Code code) {
 } // namespace
 
 void FormulaLanes::KeepFirstPlaceInRegisters() {
-  // A value pushed over the first one goes to st(4) .. st(7) instead of
-  // memory (the values pushed on top, as at the beginning), when everything
-  // up to the operation that takes it back needs no register.
+  // When a value is pushed over the first one, the first stays in registers
+  // instead of going to memory: it moves to st(4) .. st(7) under the four
+  // new values, pushed as at the beginning. That takes every register, so
+  // everything up to the operation that takes it back must need none.
   for (std::size_t i = 0; i < code_.size(); ++i) {
     Operation &push = code_[i];
     const bool pushes =
@@ -175,7 +181,7 @@ void FormulaLanes::KeepFirstPlaceInRegisters() {
     push.code = push.code == Code::PushX   ? Code::BeginX
                 : push.code == Code::PushC ? Code::BeginC
                                            : Code::BeginNumber;
-    pop.code = static_cast<Code>(static_cast<int>(pop.code) + 1);
+    pop.code = Kind(pop.code, Code::AddStack, Code::AddRegisters);
   }
 }
 

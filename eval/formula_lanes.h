@@ -36,7 +36,7 @@ public:
   // The operations of a step; the order is that of the table in Step.
   enum class Code : uint8_t {
     End,
-    BeginX, // the first value: nothing below it to keep
+    BeginX, // a value on top of the four in registers (the first, or one over them)
     BeginC,
     BeginNumber,
     PushX, // the value on top goes to the stack first
