@@ -11,6 +11,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -55,15 +56,11 @@ constexpr double kMinCheckpointRadius = 1e-5;
 // Steps between two looks at the checkpoint discs.
 constexpr int kCheckpointEvery = 8;
 
-// One vector: two in step were slower on Zen 3 (measured).
+// One vector: two in step were slower on Zen 3 (measured; the root's latency
+// bounds the step, and two vectors hold fewer steps in flight).
 constexpr int kVectors = 1;
 constexpr int kLanes = 4 * kVectors;
 constexpr unsigned kAllLanes = (1u << kLanes) - 1;
-
-// |w| <= sqrt(s) is taken in single precision (s rounded up to float, the
-// root rounded up: a quarter of double's root's cost, 2^-22 looser) where g
-// is at most this; beyond it s may exceed float's range.
-constexpr double kFloatRootLimit = 0x1p100;
 
 // Values must not move across a change of rounding mode: everything the
 // kernel uses is read from memory after this barrier.
@@ -74,13 +71,6 @@ inline void RoundingBarrier(const void *p) {
 void SplitExtended(long double v, double &hi, double &lo) {
   hi = static_cast<double>(v);
   lo = static_cast<double>(v - hi); // exact: v - hi has at most 12 bits
-}
-
-// Upper bounds of sqrt(s), rounded up. In single precision the conversion
-// under rounding up gives a float >= s and the root one >= its root;
-// widening back is exact.
-inline __m256d RootUp(__m256d s, bool single) {
-  return single ? _mm256_cvtps_pd(_mm_sqrt_ps(_mm256_cvtpd_ps(s))) : _mm256_sqrt_pd(s);
 }
 
 // Per-lane state, in memory between runs of the inner loop.
@@ -108,9 +98,6 @@ struct Kernel {
   int nextPixel = 0;
   int active = 0;
   double step = 0; // steps of the vector so far
-  // Lanes the exact escape test let stay where the inner loop's test could
-  // not: they take the next step regardless.
-  unsigned forced = 0;
 
   // Runs under rounding up: the radii come out as upper bounds.
   void Load(int lane) {
@@ -143,21 +130,12 @@ struct Kernel {
     st.cpx[lane] = st.cpy[lane] = 0;
     st.rho[lane] = -1;
     st.start[lane] = st.pixel[lane] < 0 ? INFINITY : step;
-    forced &= ~(1u << lane);
   }
 
   void Finish(int lane, int32_t index) {
     out[starts[st.pixel[lane]].column] = index;
     --active;
     Load(lane);
-  }
-
-  // The extended loop's |z|^2 certainly stays at most g (the inner loop's
-  // test in double precision throughout).
-  bool CertainlyInside(int lane) const {
-    const double p = st.p[lane], q = st.q[lane];
-    const double up = std::sqrt(std::fma(p, p, q * q)) + st.e[lane]; // >= |w| + e
-    return up * up * terms.onePlus <= g;
   }
 
   // The extended loop's |z|^2 certainly exceeds g.
@@ -175,10 +153,10 @@ struct Kernel {
     return std::nextafter(std::sqrt(below), 0.0);  // < sqrt(below)
   }
 
-  template <bool kSingleRoot> void Run();
+  void Run();
 };
 
-template <bool kSingleRoot> void Kernel::Run() {
+void Kernel::Run() {
   for (int lane = 0; lane < kLanes; ++lane)
     Load(lane);
 
@@ -209,19 +187,18 @@ template <bool kSingleRoot> void Kernel::Run() {
       r[v] = _mm256_load_pd(st.r + 4 * v);
     }
     unsigned stay = kAllLanes, inside = 0;
-    // The step count and the forced lanes in registers while the loop runs.
-    double now = step;
-    unsigned force = forced;
+    // Steps until a lane reaches N, counted in an integer register.
+    const long budget = stepAtN == INFINITY ? LONG_MAX : static_cast<long>(stepAtN - step);
+    long done = 0;
     for (;;) {
-      if (now == stepAtN)
+      if (done == budget)
         break;
       __m256d s[kVectors], h[kVectors];
       for (int v = 0; v < kVectors; ++v) {
         s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
-        h[v] = RootUp(s[v], kSingleRoot);                               // >= |w|
+        h[v] = _mm256_sqrt_pd(s[v]);                                    // >= |w|
       }
-      unsigned stayBits = force;
-      force = 0;
+      unsigned stayBits = 0;
       for (int v = 0; v < kVectors; ++v) {
         // The extended loop's |z| <= |w| + e.
         const __m256d inside4 = _mm256_cmp_pd(_mm256_add_pd(h[v], e[v]), rootLimit, _CMP_LE_OQ);
@@ -249,7 +226,7 @@ template <bool kSingleRoot> void Kernel::Run() {
         q[v] = _mm256_fmadd_pd(_mm256_add_pd(p[v], p[v]), q[v], cy[v]);
         p[v] = pn;
       }
-      now += 1;
+      ++done;
       if (++tick < kCheckpointEvery)
         continue;
       tick = 0;
@@ -271,7 +248,8 @@ template <bool kSingleRoot> void Kernel::Run() {
                           _mm256_cmp_pd(_mm256_add_pd(dd, negSquare), zero, _CMP_LE_OQ));
         inside |= static_cast<unsigned>(_mm256_movemask_pd(contained)) << (4 * v);
         // A new checkpoint disc around w, of radius max(4e, 1e-5).
-        const __m256d k = _mm256_sub_pd(_mm256_set1_pd(now), _mm256_load_pd(st.start + 4 * v));
+        const __m256d k = _mm256_sub_pd(_mm256_set1_pd(step + static_cast<double>(done)),
+                                        _mm256_load_pd(st.start + 4 * v));
         const __m256d place = _mm256_cmp_pd(k, next, _CMP_GE_OQ);
         const __m256d radius = _mm256_max_pd(_mm256_mul_pd(e[v], four), minRadius);
         _mm256_store_pd(cpxp, _mm256_blendv_pd(cpx, p[v], place));
@@ -284,8 +262,7 @@ template <bool kSingleRoot> void Kernel::Run() {
       if (inside != 0)
         break;
     }
-    step = now;
-    forced = force;
+    step += static_cast<double>(done);
     for (int v = 0; v < kVectors; ++v) {
       _mm256_store_pd(st.p + 4 * v, p[v]);
       _mm256_store_pd(st.q + 4 * v, q[v]);
@@ -303,8 +280,6 @@ template <bool kSingleRoot> void Kernel::Run() {
         Finish(lane, n);
       else if (stay & bit)
         continue;
-      else if (CertainlyInside(lane))
-        forced |= bit;
       else if (CertainlyOutside(lane))
         Finish(lane, steps);
       else
@@ -368,10 +343,7 @@ bool FloatCertifiedRow(const FloatSetup &s, int j, int first, int count, int32_t
   RoundingBarrier(&kn);
   _mm_setcsr(kRoundUpCsr);
   RoundingBarrier(&kn);
-  if (s.boundary2 <= kFloatRootLimit)
-    kn.Run<true>();
-  else
-    kn.Run<false>();
+  kn.Run();
   RoundingBarrier(&kn);
   _mm_setcsr(saved);
   RoundingBarrier(&kn);

@@ -63,8 +63,6 @@ std::vector<WindowCase> Windows() {
       {"Mandelbrot, boundary sqrt 2", kSetMandelbrot, 0, 0, whole, 2000, kRootTwoSquared},
       // A boundary far beyond the usual one: long escapes, large values.
       {"Mandelbrot, boundary 1e40", kSetMandelbrot, 0, 0, whole, 500, 1e40},
-      // The largest boundary whose |w| the kernel takes in single precision.
-      {"Mandelbrot, boundary 2^100", kSetMandelbrot, 0, 0, whole, 500, 0x1p100},
       // Interior orbits that settle slowly (the cusp between the cardioid and
       // the period-3 bulb): large checkpoint discs, long proofs.
       {"Mandelbrot, cusp of the period-3 bulb", kSetMandelbrot, 0, 0, Around(-0.125, 0.6495, 0.01),
