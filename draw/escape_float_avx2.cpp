@@ -10,8 +10,8 @@
 
 #include <immintrin.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -196,11 +196,12 @@ void Kernel::Run() {
       __m256d s[kVectors], h[kVectors];
       for (int v = 0; v < kVectors; ++v) {
         s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
-        h[v] = _mm256_sqrt_pd(s[v]);                                    // >= |w|
+        h[v] = _mm256_sqrt_pd(s[v]);                                   // >= |w|
       }
       unsigned stayBits = 0;
       for (int v = 0; v < kVectors; ++v) {
-        // The extended loop's |z| <= |w| + e.
+        // The extended loop's |z| <= |w| + e <= h + e <= L, so its
+        // |z|^2 (1 + 2^-52) <= g: it does not escape at this step.
         const __m256d inside4 = _mm256_cmp_pd(_mm256_add_pd(h[v], e[v]), rootLimit, _CMP_LE_OQ);
         stayBits |= static_cast<unsigned>(_mm256_movemask_pd(inside4)) << (4 * v);
       }
@@ -213,10 +214,8 @@ void Kernel::Run() {
         const __m256d base = _mm256_fmadd_pd(s[v], sCoef, k0[v]);
         // The checkpoint's disc: while every disc stays certainly inside,
         // r follows it; once one may not, r becomes infinite for good.
-        const __m256d rInside =
-            _mm256_cmp_pd(_mm256_add_pd(h[v], r[v]), rootLimit, _CMP_LE_OQ);
-        const __m256d rNext =
-            _mm256_fmadd_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2), base);
+        const __m256d rInside = _mm256_cmp_pd(_mm256_add_pd(h[v], r[v]), rootLimit, _CMP_LE_OQ);
+        const __m256d rNext = _mm256_fmadd_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2), base);
         r[v] = _mm256_blendv_pd(inf, rNext, rInside);
         // e' >= e (2|w| + e)(1 + 2^-52) + base
         e[v] = _mm256_fmadd_pd(e[v], _mm256_fmadd_pd(e[v], onePlus, nw2), base);
