@@ -72,6 +72,10 @@ std::string Difference(const Columns &want, const Columns &got) {
   return what;
 }
 
+// The lanes exist on x86-64 with faults seen in the hardware flags.
+bool LanesHere() {
+  return FormulaLanes(FormulaProgram("X")).Usable();
+}
 // Formulas of every operation the lanes take, with each kind of operand.
 const char *const kTable[] = {
     "X*X+C",
@@ -157,6 +161,8 @@ std::vector<double> Values() {
 // taken from the values in turn; also each set of values in all four
 // columns at once, so that the exceptions belong to one column.
 TEST(FormulaLanes, AgreeWithRunOnTheTable) {
+  if (!LanesHere())
+    GTEST_SKIP() << "no formula lanes in this build";
   const std::vector<double> values = Values();
   const int n = static_cast<int>(values.size());
   for (const char *text : kTable) {
@@ -185,6 +191,8 @@ TEST(FormulaLanes, AgreeWithRunOnTheTable) {
 // The table's errors and faults as evalx has them: a root of a negative
 // number reports code 3, a division by zero and an overflow raise faults.
 TEST(FormulaLanes, ErrorsAndFaultsAsEvalx) {
+  if (!LanesHere())
+    GTEST_SKIP() << "no formula lanes in this build";
   struct Case {
     const char *text;
     double x, c;
@@ -223,6 +231,8 @@ TEST(FormulaLanes, ErrorsAndFaultsAsEvalx) {
 
 // Random formulas: the ones the lanes take agree with Run.
 TEST(FormulaLanes, AgreeWithRunOnRandomFormulas) {
+  if (!LanesHere())
+    GTEST_SKIP() << "no formula lanes in this build";
   Formulas formulas(20261223);
   std::mt19937_64 random(7);
   // Arithmetic formulas put together from pieces, and the grammar's own.
@@ -279,6 +289,8 @@ TEST(FormulaLanes, AgreeWithRunOnRandomFormulas) {
 // Two groups of four columns in one step: each column as Run has it, the
 // error bits in their places.
 TEST(FormulaLanes, SeveralGroupsInOneStep) {
+  if (!LanesHere())
+    GTEST_SKIP() << "no formula lanes in this build";
   const std::vector<double> values = Values();
   for (const char *text :
        {"X*X+C", "SQR(X)-C", "(X-C)/(C+X*(2-X))", "C-SQR(ABS(X))", "FRAC(X*3)-ENTIER(C)"}) {
