@@ -355,6 +355,7 @@ private:
   int next_ = 0;
 };
 
+#if defined(QUIRNEL_X87_LANES)
 // The orbit's window when it is due: true when the orbit ended there (its
 // index in index).
 bool Window(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
@@ -367,6 +368,7 @@ bool Window(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
   o.windowLength = std::max(kMinWindow, o.checkpoint / kWindowFraction);
   return false;
 }
+#endif
 
 // The rest of one orbit alone: Brent's cycle detection from its state now.
 int32_t Alone(Lanes &v, Orbit &o, long double g, int32_t n) {
@@ -440,8 +442,8 @@ void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32
     o[k].lane = k;
     pixels.Next(lanes, o[k]);
   }
-  int active = kLanes;
 #if defined(QUIRNEL_X87_LANES)
+  int active = kLanes;
   for (;;) {
     // The running orbits in lanes 0 .. active - 1.
     for (int k = 0; k < active;)
