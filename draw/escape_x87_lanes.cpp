@@ -52,7 +52,6 @@ struct Orbit {
 // settled.
 constexpr int32_t kFirstCheckpoint = 32;
 constexpr int32_t kMinWindow = 16;
-constexpr int32_t kWindowFraction = 32;
 
 // Runs the orbit up to limit steps by the plain loop's operations. True when
 // it escaped (index: its step count) or, with detectCycles, came back to the
@@ -356,6 +355,8 @@ private:
 };
 
 #if defined(QUIRNEL_X87_LANES)
+constexpr int32_t kWindowFraction = 32;
+
 // The orbit's window when it is due: true when the orbit ended there (its
 // index in index).
 bool Window(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
