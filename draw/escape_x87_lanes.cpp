@@ -26,6 +26,9 @@
 
 namespace {
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QUIRNEL_X87_LANES 1
+
 // The values of the orbits in progress, where the assembly reads and writes
 // them: z and c of each lane, the row's cy (the same for all its pixels) and
 // the squared boundary g.
@@ -79,9 +82,6 @@ bool Advance(Lanes &v, Orbit &o, const long double g, int32_t limit, bool detect
   o.steps += limit;
   return false;
 }
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#define QUIRNEL_X87_LANES 1
 
 // Up to `iterations` steps of the orbits in lanes 0 .. 2 (at least one step).
 // Returns 0 when all were done, k + 1 when the orbit in lane k escaped;
@@ -267,7 +267,6 @@ int RunTwoLanes(Lanes &lanes, long &iterations) {
   iterations -= left;
   return code;
 }
-#endif
 
 // The first steps of an orbit, alone, with Brent's cycle detection: orbits
 // that escape soon (or settle soon) never wait for a lane. True when the
@@ -354,7 +353,6 @@ private:
   int next_ = 0;
 };
 
-#if defined(QUIRNEL_X87_LANES)
 constexpr int32_t kWindowFraction = 32;
 
 // The orbit's window when it is due: true when the orbit ended there (its
@@ -369,7 +367,6 @@ bool Window(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
   o.windowLength = std::max(kMinWindow, o.checkpoint / kWindowFraction);
   return false;
 }
-#endif
 
 // The rest of one orbit alone: Brent's cycle detection from its state now.
 int32_t Alone(Lanes &v, Orbit &o, long double g, int32_t n) {
@@ -382,58 +379,9 @@ int32_t Alone(Lanes &v, Orbit &o, long double g, int32_t n) {
   return n;
 }
 
-// Where the lanes pay: orbits long enough (up to 64 steps they gain
-// nothing), and either N beyond 1000 or pixel steps below 2^-40 of the
-// coordinates (deep zooms, where orbits rarely settle). Shallow pictures at
-// smaller N are mostly fast escapes and interior orbits whose exact cycles
-// can be longer than the lanes' windows: the plain loop's cycle detection
-// (Brent's, after every step) is faster there.
-constexpr int32_t kLanesAlwaysIterations = 1000;
-constexpr double kLanesFinestStep = 0x1p-40;
-
-bool LanesPay(const FloatSetup &s) {
-  if (s.iterations <= 2 * kFirstCheckpoint)
-    return false;
-  if (s.iterations > kLanesAlwaysIterations)
-    return true;
-  const CoordRecord &w = s.window;
-  const double size =
-      std::max({std::fabs(w.XLow), std::fabs(w.XHigh), std::fabs(w.YLow), std::fabs(w.YHigh)});
-  const double step =
-      std::min(std::fabs(w.XHigh - w.XLow) / w.PixRight, std::fabs(w.YHigh - w.YLow) / w.PixBottom);
-  return step < kLanesFinestStep * size;
-}
-
-} // namespace
-
-bool X87LanesAvailable() {
-#if defined(QUIRNEL_X87_LANES)
-  return X87InDefaultMode();
-#else
-  return false;
-#endif
-}
-
-void FloatEscapeRowX87(const FloatSetup &s, int j, int first, int count, int32_t *out,
-                       bool onlyUndecided) {
-  if (LanesPay(s)) {
-    FloatEscapeRowLanes(s, j, first, count, out, onlyUndecided);
-    return;
-  }
-  for (int c = 0; c < count; ++c)
-    if (!onlyUndecided || out[c] == kFloatUndecided)
-      out[c] = FloatEscape(s, first + c, j, true);
-}
-
-void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32_t *out,
-                         bool onlyUndecided) {
+// The row by the lanes.
+void LanesRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided) {
   const int32_t n = s.iterations;
-  if (n <= 0 || !X87LanesAvailable()) {
-    for (int c = 0; c < count; ++c)
-      if (!onlyUndecided || out[c] == kFloatUndecided)
-        out[c] = FloatEscape(s, first + c, j, true);
-    return;
-  }
   const long double g = s.boundary2;
   RowPixels pixels(s, j, first, count, out, onlyUndecided);
   Lanes lanes;
@@ -443,7 +391,6 @@ void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32
     o[k].lane = k;
     pixels.Next(lanes, o[k]);
   }
-#if defined(QUIRNEL_X87_LANES)
   int active = kLanes;
   for (;;) {
     // The running orbits in lanes 0 .. active - 1.
@@ -490,10 +437,77 @@ void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32
       pixels.Next(lanes, done);
     }
   }
-#endif
   for (Orbit &orbit : o)
     if (orbit.column >= 0)
       pixels.Finish(orbit, Alone(lanes, orbit, g, n));
   while (pixels.Next(lanes, o[0]))
     pixels.Finish(o[0], Alone(lanes, o[0], g, n));
+}
+
+#endif
+
+// The row by the plain loop.
+void PlainRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided) {
+  for (int c = 0; c < count; ++c)
+    if (!onlyUndecided || out[c] == kFloatUndecided)
+      out[c] = FloatEscape(s, first + c, j, true);
+}
+
+// Where the lanes pay: orbits long enough (up to 64 steps they gain
+// nothing), and either N beyond 1000 or pixel steps below 2^-40 of the
+// coordinates (deep zooms, where orbits rarely settle). Shallow pictures at
+// smaller N are mostly fast escapes and interior orbits whose exact cycles
+// can be longer than the lanes' windows: the plain loop's cycle detection
+// (Brent's, after every step) is faster there.
+constexpr int32_t kLanesMinIterations = 64;
+constexpr int32_t kLanesAlwaysIterations = 1000;
+constexpr double kLanesFinestStep = 0x1p-40;
+
+bool LanesPay(const FloatSetup &s) {
+  if (s.iterations <= kLanesMinIterations)
+    return false;
+  if (s.iterations > kLanesAlwaysIterations)
+    return true;
+  // No division by a zero or an infinite difference: a raised flag would
+  // read as a fault of the row.
+  const CoordRecord &w = s.window;
+  for (double v : {w.XLow, w.XHigh, w.YLow, w.YHigh})
+    if (!std::isfinite(v))
+      return false;
+  if (w.PixRight <= 0 || w.PixBottom <= 0)
+    return false;
+  const double size =
+      std::max({std::fabs(w.XLow), std::fabs(w.XHigh), std::fabs(w.YLow), std::fabs(w.YHigh)});
+  const double step =
+      std::min(std::fabs(w.XHigh - w.XLow) / w.PixRight, std::fabs(w.YHigh - w.YLow) / w.PixBottom);
+  return step < kLanesFinestStep * size;
+}
+
+} // namespace
+
+bool X87LanesAvailable() {
+#if defined(QUIRNEL_X87_LANES)
+  return X87InDefaultMode();
+#else
+  return false;
+#endif
+}
+
+void FloatEscapeRowX87(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                       bool onlyUndecided) {
+  if (LanesPay(s))
+    FloatEscapeRowLanes(s, j, first, count, out, onlyUndecided);
+  else
+    PlainRow(s, j, first, count, out, onlyUndecided);
+}
+
+void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                         bool onlyUndecided) {
+#if defined(QUIRNEL_X87_LANES)
+  if (s.iterations > 0 && X87InDefaultMode()) {
+    LanesRow(s, j, first, count, out, onlyUndecided);
+    return;
+  }
+#endif
+  PlainRow(s, j, first, count, out, onlyUndecided);
 }
