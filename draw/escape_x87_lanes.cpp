@@ -468,11 +468,11 @@ bool LanesPay(const FloatSetup &s) {
     return false;
   if (s.iterations > kLanesAlwaysIterations)
     return true;
-  // No division by a zero or an infinite difference: a raised flag would
-  // read as a fault of the row.
+  // No division by zero, no overflowing difference: a raised flag would read
+  // as a fault of the row.
   const CoordRecord &w = s.window;
   for (double v : {w.XLow, w.XHigh, w.YLow, w.YHigh})
-    if (!std::isfinite(v))
+    if (!(std::fabs(v) <= 1e300))
       return false;
   if (w.PixRight <= 0 || w.PixBottom <= 0)
     return false;
