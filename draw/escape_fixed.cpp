@@ -77,6 +77,7 @@ SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const _
 // One step of SquareStep inside a block: flags keeps, as an unsigned maximum,
 // the |z|^2 of each escape test and all ones where the new z equals the
 // checkpoint, so that it passes the limit where either happened.
+template <bool kCompare>
 __attribute__((target("avx2"), always_inline)) inline void
 BlockStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
           const __m256i &sy, __m256i &flags) {
@@ -93,6 +94,10 @@ BlockStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __
   const __m256i size = _mm256_add_epi32(xx, yy);
   x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
   y = _mm256_add_epi32(xy2, cy);
+  if (!kCompare) {
+    flags = _mm256_max_epu32(flags, size);
+    return;
+  }
   const __m256i back = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
   flags = _mm256_max_epu32(flags, _mm256_or_si256(size, back));
 }
@@ -215,9 +220,12 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
           y0[v] = y[v];
           flags[v] = _mm256_setzero_si256();
         }
-        for (int t = 0; t < kBlock; ++t)
+        for (int t = 0; t < kBlock; t += 2) {
           for (int v = 0; v < kVectors; ++v)
-            BlockStep(x[v], y[v], cx[v], cy[v], sx[v], sy[v], flags[v]);
+            BlockStep<false>(x[v], y[v], cx[v], cy[v], sx[v], sy[v], flags[v]);
+          for (int v = 0; v < kVectors; ++v)
+            BlockStep<true>(x[v], y[v], cx[v], cy[v], sx[v], sy[v], flags[v]);
+        }
         __m256i events = _mm256_setzero_si256();
         for (int v = 0; v < kVectors; ++v)
           events =
