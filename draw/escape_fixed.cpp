@@ -50,24 +50,27 @@ void PortableRow(const FixedRowSetup &row, int32_t *out) {
 }
 
 #if defined(QUIRNEL_HAVE_AVX2_KERNEL)
+// The squares and 2xy of eight lanes: bits 16..47 (15..46) of the 64-bit
+// products, even lanes from the low halves, odd lanes from the high halves.
+__attribute__((target("avx2"), always_inline)) inline void
+Products(const __m256i &x, const __m256i &y, __m256i &xx, __m256i &yy, __m256i &xy2) {
+  const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
+  const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
+  const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
+  const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
+  xx = _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
+  yy = _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
+  xy2 = _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+}
+
 // One step of z^2 + c on eight lanes. escaped: the unsigned |z|^2 before the
 // step passed the limit; cycle: the new z equals the checkpoint (sx, sy).
 __attribute__((target("avx2"), always_inline)) inline void
 SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
            const __m256i &sy, const __m256i &bias, const __m256i &limit, __m256i &escaped,
            __m256i &cycle) {
-  // The squares and 2xy: bits 16..47 (15..46) of the 64-bit products, even
-  // lanes from the low halves, odd lanes from the high halves.
-  const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
-  const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
-  const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
-  const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
-  const __m256i xx =
-      _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
-  const __m256i yy =
-      _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
-  const __m256i xy2 =
-      _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+  __m256i xx, yy, xy2;
+  Products(x, y, xx, yy, xy2);
   escaped = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
   x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
   y = _mm256_add_epi32(xy2, cy);
@@ -75,22 +78,17 @@ SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const _
 }
 
 // One step of SquareStep inside a block: flags keeps, as an unsigned maximum,
-// the |z|^2 of each escape test and all ones where the new z equals the
-// checkpoint, so that it passes the limit where either happened.
+// the |z|^2 of each escape test and (kCompare) all ones where the new z
+// equals the checkpoint, so that it passes the limit where either happened.
+// Every escape test must be seen; a return to the checkpoint recurs every
+// period, so a block compares at every second step only (a cycle is found at
+// most one period later, for four operations fewer on the other steps).
 template <bool kCompare>
 __attribute__((target("avx2"), always_inline)) inline void
 BlockStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
           const __m256i &sy, __m256i &flags) {
-  const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
-  const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
-  const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
-  const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
-  const __m256i xx =
-      _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
-  const __m256i yy =
-      _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
-  const __m256i xy2 =
-      _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+  __m256i xx, yy, xy2;
+  Products(x, y, xx, yy, xy2);
   const __m256i size = _mm256_add_epi32(xx, yy);
   x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
   y = _mm256_add_epi32(xy2, cy);
@@ -187,6 +185,7 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i limitN = _mm256_set1_epi32(n);
   bool useBlocks = false;
+  unsigned blocks = 0;
 
   auto at = [](int32_t *lanes, int v) { return reinterpret_cast<__m256i *>(lanes + 8 * v); };
   while (cur.active > 0) {
@@ -239,7 +238,8 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
         }
         for (int v = 0; v < kVectors; ++v)
           k[v] = _mm256_add_epi32(k[v], block);
-        TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
+        if (++blocks & 1) // every second block: the blends cost more than the delay
+          TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
       }
       // Single steps up to the first lane that escapes, reaches N or comes
       // back to its checkpoint; a block of them without one makes blocks
