@@ -81,8 +81,11 @@ SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const _
 // the |z|^2 of each escape test and (kCompare) all ones where the new z
 // equals the checkpoint, so that it passes the limit where either happened.
 // Every escape test must be seen; a return to the checkpoint recurs every
-// period, so a block compares at every second step only (a cycle is found at
-// most one period later, for four operations fewer on the other steps).
+// period, so a block compares at every second step only, for four operations
+// fewer on the others. A return on a step not compared is seen a period later
+// when the period is odd; an even period waits until single steps, which
+// compare at every step, have moved the blocks' steps by one (some lane
+// ends about every fourteen blocks on the zoom -0.75..-0.73 x 0.1..0.12).
 template <bool kCompare>
 __attribute__((target("avx2"), always_inline)) inline void
 BlockStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
@@ -238,7 +241,7 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
         }
         for (int v = 0; v < kVectors; ++v)
           k[v] = _mm256_add_epi32(k[v], block);
-        if (++blocks & 1) // every second block: the blends cost more than the delay
+        if (++blocks & 1) // every second block: a checkpoint a block late costs less than blends
           TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
       }
       // Single steps up to the first lane that escapes, reaches N or comes

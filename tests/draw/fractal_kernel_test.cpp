@@ -263,7 +263,7 @@ TEST(FractalIterate, FixedLanesGiveTheIndicesOfDoIterOnWholeWindows) {
   // N around one, two and three blocks of steps (the single steps near N),
   // and an odd N far from a block's end.
   for (const FixedWindowCase &w : cases)
-    for (int32_t n : {w.iterations, 1, 7, 8, 9, 16, 17, 23, 24, 25, 1001}) {
+    for (int32_t n : {w.iterations, 1, 7, 8, 9, 10, 16, 17, 18, 23, 24, 25, 1001}) {
       SCOPED_TRACE(testing::Message() << w.name << ", N " << n);
       FixedWindowCase c = w;
       c.iterations = n;
