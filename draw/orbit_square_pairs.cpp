@@ -45,10 +45,10 @@ inline void TwoSum(V2 a, V2 b, V2 &s, V2 &e) {
 // One step of two lanes: the proven results, x0 in the lanes left alone,
 // whose bits are clear in proven. Lanes outside the proof's limits (or a
 // NaN) are computed on 1 with c = 0, which overflows nothing.
-inline V2 Step2(V2 x0, V2 c0, unsigned &proven) {
+// cUsable: the lanes whose |c0| lies within the limits.
+inline V2 Step2(V2 x0, V2 c0, M2 cUsable, unsigned &proven) {
   const V2 ax0 = Abs(x0);
-  const M2 usable =
-      (ax0 >= Splat(0x1p-400)) & (ax0 <= Splat(0x1p500)) & (Abs(c0) <= Splat(0x1p500));
+  const M2 usable = (ax0 >= Splat(0x1p-400)) & (ax0 <= Splat(0x1p500)) & cUsable;
   const V2 x = Select(usable, x0, Splat(1.0));
   const V2 c = reinterpret_cast<V2>(reinterpret_cast<M2>(c0) & usable);
   // x*x = hi + lo exactly (Dekker).
@@ -84,6 +84,8 @@ SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot,
   // Every number escapes below a boundary of 0 (beyondBits all ones).
   const M2 beyond = SplatBits(beyondBits == ~uint64_t{0} ? -1 : static_cast<int64_t>(beyondBits));
   const V2 c0{c[0], c[1]}, c1{c[2], c[3]}, c2{c[4], c[5]}, c3{c[6], c[7]};
+  const M2 u0 = Abs(c0) <= Splat(0x1p500), u1 = Abs(c1) <= Splat(0x1p500),
+           u2 = Abs(c2) <= Splat(0x1p500), u3 = Abs(c3) <= Splat(0x1p500);
   V2 x0{x[0], x[1]}, x1{x[2], x[3]}, x2{x[4], x[5]}, x3{x[6], x[7]};
   int32_t steps = 0;
   uint32_t escaped = 0;
@@ -99,10 +101,10 @@ SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot,
       hit[7][table.Slot(x3[1])] = 1;
     }
     unsigned p0, p1, p2, p3;
-    x0 = Step2(x0, c0, p0);
-    x1 = Step2(x1, c1, p1);
-    x2 = Step2(x2, c2, p2);
-    x3 = Step2(x3, c3, p3);
+    x0 = Step2(x0, c0, u0, p0);
+    x1 = Step2(x1, c1, u1, p1);
+    x2 = Step2(x2, c2, u2, p2);
+    x3 = Step2(x3, c3, u3, p3);
     const uint32_t proven = p0 | p1 << 2 | p2 << 4 | p3 << 6;
     if (const uint32_t left = ~proven & alive; left != 0) [[unlikely]] {
       double v[kSquareLanes] = {x0[0], x0[1], x1[0], x1[1], x2[0], x2[1], x3[0], x3[1]};
