@@ -43,9 +43,9 @@ SquareRun SquareStepsRun(double *x, const double *c, int32_t count, bool plot, c
 
 // SquareStepsRun in vectors of two doubles without a fused multiply-add
 // (draw/orbit_square_pairs.cpp), the lanes it cannot prove stepped in the
-// software extended type (their faults noted with fp_note); the slots come
-// from the table alone. The steps of WebAssembly, where rounding to nearest
-// is the only rounding; portable, so the desktop's tests run it too.
-SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot,
+// software extended type (their faults noted with fp_note). The steps of
+// WebAssembly, where rounding to nearest is the only rounding; portable, so
+// the desktop's tests run it too.
+SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
                          const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
                          uint64_t beyondBits);

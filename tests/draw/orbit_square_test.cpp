@@ -118,8 +118,8 @@ TEST(SquarePairs, StepsEqualTheExtendedStep) {
     }
     double stepped[kSquareLanes];
     std::copy(x, x + kSquareLanes, stepped);
-    const SquareRun run = SquarePairsRun(stepped, c, 1, false, tables.doubles.Rows(), hit, 0xFF,
-                                         BitCast<uint64_t>(double{INFINITY}));
+    const SquareRun run = SquarePairsRun(stepped, c, 1, false, tables.map, tables.doubles.Rows(),
+                                         hit, 0xFF, BitCast<uint64_t>(double{INFINITY}));
     fp_clear();
     EXPECT_EQ(run.steps, 1);
     for (int i = 0; i < kSquareLanes; ++i)
@@ -166,8 +166,8 @@ TEST(SquarePairs, OrbitsEqualTheExtendedOrbits) {
   int32_t n = 0;
   uint32_t running = alive;
   while (n < 30000 && running != 0) {
-    const SquareRun run =
-        SquarePairsRun(x, c, std::min(1000, 30000 - n), true, table, hit, running, beyond);
+    const SquareRun run = SquarePairsRun(x, c, std::min(1000, 30000 - n), true, tables.map, table,
+                                         hit, running, beyond);
     n += run.steps;
     for (int i = 0; i < kSquareLanes; ++i)
       if (run.escaped >> i & 1) {
