@@ -443,7 +443,11 @@ private:
   std::optional<RowStream> stream_;
 };
 
-void DrawColumn(const OrbitSetup &s, int k, const int32_t *col, int r0, int pointColor) {
+// Out of line: in WebAssembly a call that may throw, made where destructors
+// wait (as in CXBaan), goes through JavaScript; here the pixels' calls are
+// plain calls.
+[[gnu::noinline]] void DrawColumn(const OrbitSetup &s, int k, const int32_t *col, int r0,
+                                  int pointColor) {
   const int32_t *hit = col + kHits;
   for (int r = 0; r <= s.w.PixBottom; ++r)
     if (hit[r])
