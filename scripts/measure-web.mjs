@@ -1,7 +1,8 @@
 #!/usr/bin/env node
-// Measures the site in build-web/site/ in Chromium: page load to the first
-// picture, the default Julia and Mandelbrot pictures (fixed and floating
-// point), the Mandelbrot set in floating point at N = 10000 and zoomed to a
+// Measures the site in build-web/site/ in Chromium: page load (from the
+// navigation's start, a first visit) to the program's first frame, the
+// default Julia and Mandelbrot pictures (fixed and floating point), the
+// Mandelbrot set in floating point at N = 10000 and zoomed to a
 // width of 1e-9, and a floating-point orbit diagram over c at N = 100000,
 // on the single-threaded build and on the threaded one (cross-origin
 // isolated); the floating-point pictures also in quirnel-replay, the
