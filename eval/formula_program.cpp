@@ -62,8 +62,9 @@ long double read_number(const std::string &text, int *raises) {
 // program instead of computing.
 class Compiler {
 public:
-  Compiler(const char *formula, int count, const char *names, std::vector<Instruction> &code)
-      : code_(code) {
+  Compiler(const char *formula, int count, const char *names, std::vector<Instruction> &code,
+           std::vector<std::string> &numberTexts)
+      : code_(code), numberTexts_(numberTexts) {
     int length = 0;
     if (formula)
       for (; length < kFieldSize && formula[length]; ++length)
@@ -252,10 +253,12 @@ private:
     ins.value = read_number(text, &ins.raises);
     if (negative)
       ins.value = -ins.value;
+    numberTexts_.push_back(negative ? "-" + text : text);
     emit(ins);
   }
 
   std::vector<Instruction> &code_;
+  std::vector<std::string> &numberTexts_;
   char work_[kFieldSize + 1];
   int position_ = 0;
   char names_[kVarSlots] = {};
@@ -287,7 +290,7 @@ inline long double RightOperand(const Instruction &ins, const double *values,
 } // namespace
 
 FormulaProgram::FormulaProgram(const char *formula, int count, const char *names) {
-  Compiler compiler(formula, count, names, code_);
+  Compiler compiler(formula, count, names, code_, numberTexts_);
   compiler.Compile();
   staticError_ = compiler.LastError();
   variables_ = compiler.Variables();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class FormulaProgram {
@@ -72,8 +73,17 @@ public:
     long double value = 0;
   };
 
+  // For other ways of running the program (eval/formula_exact.h): the
+  // instructions, the error of the text itself, and the text of every
+  // number the program holds (with its sign), in the order their values
+  // appear in the instructions (Number, or a kConstant right operand).
+  const std::vector<Instruction> &Code() const { return code_; }
+  int16_t TextError() const { return staticError_; }
+  const std::vector<std::string> &NumberTexts() const { return numberTexts_; }
+
 private:
   std::vector<Instruction> code_;
+  std::vector<std::string> numberTexts_;
   int16_t staticError_ = 0; // the last error of the text itself
   int variables_ = 0;       // variable slots in use
   int depth_ = 0;           // largest stack the program needs

@@ -1,7 +1,13 @@
 #include "eval/iterfun.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "eval/formula_exact.h"
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/parser.h"
 #include "ui/message.h"
@@ -18,6 +24,22 @@ const char *const kMessages[] = {
     "Geen getal", "Teveel variabelen", "+ of - verwacht", "* of / verwacht",
     "^ verwacht",
 };
+
+// The formula of the last call, translated for the software extended type
+// (null when it cannot be run there exactly); translated again only when
+// the text changes.
+const ExactFormula *ExactFormulaFor(const char *formula) {
+  thread_local std::string text;
+  thread_local std::shared_ptr<const ExactFormula> exact;
+  thread_local bool translated = false;
+  const std::size_t length = formula ? strnlen(formula, 100) : 0;
+  if (!translated || std::string_view(text) != std::string_view(formula ? formula : "", length)) {
+    text.assign(formula ? formula : "", length);
+    exact = ExactFormula::Translate(FormulaProgram(text.c_str()));
+    translated = true;
+  }
+  return exact.get();
+}
 
 } // namespace
 
@@ -40,6 +62,21 @@ double IterFun(int16_t useFixed, const char *formula, int16_t function, int16_t 
   }
   if (function == kIterFormula) {
     double value = x;
+    if constexpr (kSoftwareExtendedFormulas) {
+      // Where long double is not the x87's format, the desktop's bits.
+      if (const ExactFormula *exact = ExactFormulaFor(formula)) {
+        for (int i = 0; i < n; ++i) {
+          int16_t code = 0;
+          value = exact->Step(value, c, &code);
+          fp_note(value);
+          if (error)
+            *error = code;
+          if (code != 0)
+            break;
+        }
+        return value;
+      }
+    }
     for (int i = 0; i < n; ++i) {
       value = static_cast<double>(evalx(formula, value, c));
       fp_note(value);
