@@ -28,7 +28,7 @@ const char *const kMessages[] = {
 // The formula of the last call, translated for the software extended type
 // (null when it cannot be run there exactly); translated again only when
 // the text changes.
-const ExactFormula *ExactFormulaFor(const char *formula) {
+[[maybe_unused]] const ExactFormula *ExactFormulaFor(const char *formula) {
   thread_local std::string text;
   thread_local std::shared_ptr<const ExactFormula> exact;
   thread_local bool translated = false;
