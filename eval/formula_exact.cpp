@@ -63,8 +63,13 @@ std::shared_ptr<const ExactFormula> ExactFormula::Translate(const FormulaProgram
 }
 
 Extended ExactFormula::Run(const double *values, int16_t *error, bool *fault) const {
-  // As FormulaProgram::Run: the value on top of the stack in acc.
-  Extended below[kStackSize];
+  // As FormulaProgram::Run: the value on top of the stack in acc. The
+  // places below are plain bits, left uninitialised until pushed to.
+  struct Slot {
+    uint64_t significand;
+    uint16_t signExponent;
+  };
+  Slot below[kStackSize];
   int depth = -1;
   Extended acc;
   bool rootError = false;
@@ -77,7 +82,8 @@ Extended ExactFormula::Run(const double *values, int16_t *error, bool *fault) co
       return ins.value;
     default: {
       const Extended top = acc;
-      acc = below[depth--];
+      const Slot &slot = below[depth--];
+      acc = Extended(slot.signExponent, slot.significand);
       return top;
     }
     }
@@ -85,15 +91,15 @@ Extended ExactFormula::Run(const double *values, int16_t *error, bool *fault) co
   for (const Instruction &ins : code_) {
     switch (ins.op) {
     case Op::Number:
-      below[++depth] = acc;
+      below[++depth] = {acc.Significand(), acc.SignExponent()};
       acc = ins.value;
       break;
     case Op::Variable:
-      below[++depth] = acc;
+      below[++depth] = {acc.Significand(), acc.SignExponent()};
       acc = Extended(values[ins.slot]);
       continue;
     case Op::Zero:
-      below[++depth] = acc;
+      below[++depth] = {acc.Significand(), acc.SignExponent()};
       acc = Extended();
       continue;
     case Op::Add: {
