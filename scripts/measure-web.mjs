@@ -30,11 +30,14 @@ const n10000 = start + toForm + 'key ENTER\nkey ENTER\nkey DOWN\nkey ENTER\n' +
 // The orbit diagram of x*x + c over c at N = 100000.
 const orbit = start + 'key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' +
   'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DEL\nkey DEL\nkey DEL\ntype "100000"\nkey ENTER\nkey ESC\nkey ENTER\n';
-// The orbit diagram of the formula C*X*(1-X) over c at N = 10000 (from 0:
-// every column takes all its steps).
+// The orbit diagram of the formula C*X*(1-X) over c from 2.8 to 4 at
+// N = 10000, from 0.3 (every column takes all its steps). Each field is typed
+// over, the rest of its old text deleted.
+const formField = (downs, text) => 'key DOWN\n'.repeat(downs) + `type "${text}"\n` + 'key DEL\n'.repeat(12) +
+  'key ENTER\n' + 'key UP\n'.repeat(downs);
 const formulaOrbit = start + 'key DOWN\nkey DOWN\nkey ENTER\n' + 'key DOWN\n'.repeat(6) +
   'key ENTER\ntype "C*X*(1-X)"\nkey ENTER\n' + 'key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' +
-  'key DOWN\n'.repeat(6) + 'type "10000"\nkey ENTER\nkey ESC\nkey ENTER\n';
+  formField(0, '0.3') + formField(2, '4') + formField(1, '2.8') + formField(6, '10000') + 'key ESC\nkey ENTER\n';
 // The Mandelbrot set 1e-9 wide around a point of the period-3 bulb's edge at
 // N = 1000: ZOOM.PRM (the default set with its left edge at -1) with that
 // window, read through "Bestanden", "Lezen".
