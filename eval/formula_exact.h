@@ -27,8 +27,9 @@ public:
   static std::shared_ptr<const ExactFormula> Translate(const FormulaProgram &program);
 
   // The value for the variable values, *error as FormulaProgram::Run gives
-  // it; *fault is set when the x87 would raise a fault flag on the way (a
-  // value overflowed, divided by zero or was invalid).
+  // it; *fault is set when a value on the way is not finite, which for
+  // finite variable values is when the x87 raises a fault flag (overflow,
+  // division by zero, invalid operation), also in the library's powers.
   Extended Run(const double *values, int16_t *error, bool *fault) const;
 
   // f(x, c) rounded to a double; a fault on the way is noted for the
