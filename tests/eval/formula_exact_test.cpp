@@ -46,17 +46,28 @@ Extended FromLong(long double v) {
          << w.SignExponent() << ":" << w.Significand();
 }
 
-// Every power of ten the reading of a number can ask for.
+// Every power of ten the reading of a number can ask for. Where another C
+// library gives other bits, the message lists the exponents whose powl lies
+// one unit above or below the correctly rounded power, as
+// eval/power_of_ten_units.inc holds them.
 TEST(ExtendedPowers, PowersOfTenAsTheLibrary) {
   int wrong = 0;
+  std::string above, below;
   for (int n = -4000; n <= 4000; ++n) {
     volatile long double exponent = n; // computed at run time, as evalx does
     const long double want = std::pow(10.0L, exponent);
     const ::testing::AssertionResult same = Same(PowerOfTen(n), want);
     if (!same && ++wrong <= 10)
       ADD_FAILURE() << "10^" << n << ": " << same.message();
+    const Extended rounded = RoundedPowerOfTen(n);
+    if (n <= -4 || n >= 4) {
+      if (Same(rounded, std::nextafter(want, 0.0L)))
+        above += ' ' + std::to_string(n) + ',';
+      else if (Same(rounded, std::nextafter(want, std::numeric_limits<long double>::infinity())))
+        below += ' ' + std::to_string(n) + ',';
+    }
   }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong, 0) << "kOneUnitAbove:" << above << "\nkOneUnitBelow:" << below;
 }
 
 // Correct rounding, where the exact value is known: the exact powers, and
