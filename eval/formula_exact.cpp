@@ -36,7 +36,7 @@ bool HasExactCounterpart(FormulaProgram::Op op) {
 
 std::shared_ptr<const ExactFormula> ExactFormula::Translate(const FormulaProgram &program) {
   auto exact = std::make_shared<ExactFormula>();
-  exact->textError_ = program.TextError();
+  exact->textError_ = program.StaticError();
   const std::vector<std::string> &numbers = program.NumberTexts();
   std::size_t nextNumber = 0;
   for (const Source &source : program.Code()) {

@@ -73,12 +73,15 @@ public:
     long double value = 0;
   };
 
-  // For other ways of running the program (eval/formula_exact.h): the
-  // instructions, the error of the text itself, and the text of every
-  // number the program holds (with its sign), in the order their values
-  // appear in the instructions (Number, or a kConstant right operand).
+  // The program itself, for other ways of running it (eval/formula_lanes.h,
+  // eval/formula_exact.h).
   const std::vector<Instruction> &Code() const { return code_; }
-  int16_t TextError() const { return staticError_; }
+  // The error code of the text itself, and the variable slots in use.
+  int16_t StaticError() const { return staticError_; }
+  int Variables() const { return variables_; }
+  // The text of every number the program holds (with its sign), in the
+  // order their values appear in the instructions (Number, or a kConstant
+  // right operand).
   const std::vector<std::string> &NumberTexts() const { return numberTexts_; }
 
 private:
