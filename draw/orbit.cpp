@@ -83,16 +83,15 @@ template <int16_t F> struct FixedSteps {
 
 struct FormulaSteps {
   const FormulaProgram *program;
-  const ExactFormula *exact;
   double c;
   int16_t n;
   int16_t operator()(double &x) const {
     int16_t error = 0;
     for (int i = 0; i < n; ++i) {
-      if constexpr (kSoftwareExtendedFormulas)
-        x = exact ? exact->Step(x, c, &error) : static_cast<double>(program->Run(x, c, &error));
-      else
-        x = static_cast<double>(program->Run(x, c, &error));
+      // Straight from the software extended type where Run would take it
+      // from there (the value's way through long double is slow there).
+      const ExactFormula *exact = kSoftwareExtendedFormulas ? program->Exact() : nullptr;
+      x = exact ? exact->Step(x, c, &error) : static_cast<double>(program->Run(x, c, &error));
       fp_note(x);
       if (error != 0)
         break;
@@ -177,8 +176,7 @@ void ComputeColumn(const OrbitSetup &s, bool reference, int k, int32_t *out,
   if (reference) {
     IterateColumn<true, ToFault>(s, ReferenceSteps{&s, c}, x, out, checkpoint);
   } else if (s.function == kIterFormula) {
-    IterateColumn<false, ToFault>(s, FormulaSteps{s.program.get(), s.exact.get(), c, n}, x, out,
-                                  checkpoint);
+    IterateColumn<false, ToFault>(s, FormulaSteps{s.program.get(), c, n}, x, out, checkpoint);
   } else if (s.useFixed == 1 && s.function != kIterCos) {
     WithBuiltin(s.function, [&](auto f) {
       IterateColumn<false, ToFault>(s, FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x, out,
@@ -293,7 +291,7 @@ template <class Body> void WithColumnSteps(const OrbitSetup &s, int k, Body &&bo
   const double c = s.mode == ORBIT_OVER_X ? s.c : v;
   const int16_t n = s.iterateCount < 1 ? 1 : s.iterateCount;
   if (s.function == kIterFormula) {
-    body(FormulaSteps{s.program.get(), s.exact.get(), c, n}, x);
+    body(FormulaSteps{s.program.get(), c, n}, x);
   } else if (s.useFixed == 1 && s.function != kIterCos) {
     WithBuiltin(s.function, [&](auto f) { body(FixedSteps<f()>{ToFixed(c), ToFixed(x), n}, x); });
   } else {
@@ -452,16 +450,13 @@ OrbitEngine CurrentOrbitEngine() {
 int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, int32_t skipped,
                double boundary, int16_t useFixed, int16_t mode, int16_t colorCount,
                int16_t pointColor, int16_t function, const char *formula, int16_t iterateCount) {
-  OrbitSetup s{c, start,    window,  iterations,   skipped, boundary, useFixed, mode,   colorCount,
-               0, function, formula, iterateCount, 0,       nullptr,  nullptr,  nullptr};
+  OrbitSetup s{c,          start, window,   iterations, skipped,      boundary, useFixed, mode,
+               colorCount, 0,     function, formula,    iterateCount, 0,        nullptr,  nullptr};
   if (s.colorCount < 1)
     s.colorCount = 1; // a colour count below 1 would divide by zero
   s.maxColor = static_cast<int16_t>(getmaxcolor());
-  if (function == kIterFormula) {
+  if (function == kIterFormula)
     s.program = std::make_shared<const FormulaProgram>(formula);
-    if constexpr (kSoftwareExtendedFormulas)
-      s.exact = ExactFormula::Translate(*s.program);
-  }
   s.stepsPerCheck = StepsPerCheck(s);
   // The marks sit on the row of 0; with a flat window there is no such row.
   const double height = window.YHigh - window.YLow;

@@ -9,7 +9,6 @@
 #include "draw/coordrecord.h"
 #include "draw/orbit.h"
 
-class ExactFormula;
 class FormulaProgram;
 class OrbitRowTables;
 
@@ -27,9 +26,6 @@ struct OrbitSetup {
   // The rows of the window as tables (draw/orbit_rows.h), for the lanes of
   // the built-in functions; null where they do not apply.
   std::shared_ptr<const OrbitRowTables> tables;
-  // The formula in the software extended type (eval/formula_exact.h) where
-  // the drawings run it there; null otherwise.
-  std::shared_ptr<const ExactFormula> exact;
 };
 
 // One computed column: its mark colour (-1: it did not escape), formula

@@ -1,5 +1,8 @@
 #include "eval/formula_exact.h"
 
+#include <cfloat>
+#include <cstring>
+
 #include "eval/extended_powers.h"
 #include "eval/fpfault.h"
 #include "eval/number_reading.h"
@@ -15,6 +18,28 @@ Extended ReadExtended(const std::string &text) {
   int position = text[0] == '-' ? 1 : 0;
   int16_t error = 0;
   return ReadNumber<Extended>(text.c_str(), position, position == 1, &error);
+}
+
+// The value as a long double: the same bits where that is the x87's format;
+// in the 128-bit format (WebAssembly) the same exponent field (both biased by
+// 16383, subnormals included) and the significand below its integer bit.
+long double ToLongDouble(Extended v) {
+  long double out = 0;
+#if LDBL_MANT_DIG == 64
+  const uint64_t significand = v.Significand();
+  const uint16_t signExponent = v.SignExponent();
+  std::memcpy(&out, &significand, 8);
+  std::memcpy(reinterpret_cast<char *>(&out) + 8, &signExponent, 2);
+#elif LDBL_MANT_DIG == 113
+  const auto fraction = static_cast<unsigned __int128>(v.Significand() & ~(uint64_t{1} << 63));
+  const unsigned __int128 bits =
+      static_cast<unsigned __int128>(v.SignExponent()) << 112 | fraction << 49;
+  static_assert(sizeof bits == sizeof out);
+  std::memcpy(&out, &bits, sizeof out);
+#else
+#error "long double is neither the x87's format nor the 128-bit one"
+#endif
+  return out;
 }
 
 bool HasExactCounterpart(FormulaProgram::Op op) {
@@ -150,6 +175,14 @@ Extended ExactFormula::Run(const double *values, int16_t *error, bool *fault) co
   if (seen)
     *fault = true;
   return acc;
+}
+
+long double ExactFormula::RunInLongDouble(const double *values, int16_t *error) const {
+  bool fault = false;
+  const long double value = ToLongDouble(Run(values, error, &fault));
+  if (fault)
+    fp_note_fault();
+  return value;
 }
 
 double ExactFormula::Step(double x, double c, int16_t *error) const {

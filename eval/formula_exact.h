@@ -32,8 +32,12 @@ public:
   // division by zero, invalid operation), also in the library's powers.
   Extended Run(const double *values, int16_t *error, bool *fault) const;
 
-  // f(x, c) rounded to a double; a fault on the way is noted for the
+  // Run's value exactly as a long double (whatever its format, it holds
+  // every value of the extended one); a fault on the way is noted for the
   // software fault check (eval/fpfault.h).
+  long double RunInLongDouble(const double *values, int16_t *error) const;
+
+  // f(x, c) rounded to a double; a fault on the way is noted as above.
   double Step(double x, double c, int16_t *error) const;
 
 private:

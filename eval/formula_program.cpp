@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "eval/formula_exact.h"
 #include "eval/fpfault.h"
 #include "eval/parser.h"
 
@@ -295,9 +296,15 @@ FormulaProgram::FormulaProgram(const char *formula, int count, const char *names
   staticError_ = compiler.LastError();
   variables_ = compiler.Variables();
   depth_ = compiler.Depth();
+  if constexpr (kSoftwareExtendedFormulas)
+    exact_ = ExactFormula::Translate(*this);
 }
 
 long double FormulaProgram::Run(const double *values, int16_t *error) const {
+  if constexpr (kSoftwareExtendedFormulas) {
+    if (exact_)
+      return exact_->RunInLongDouble(values, error);
+  }
   // The value on top of the stack is kept in acc, the others below it.
   long double below[kStackSize];
   int depth = -1;

@@ -5,11 +5,18 @@
 // in the same order (so the same floating-point exceptions), the same "last
 // error wins". A program is immutable once built, and Run keeps its state on
 // the caller's stack, so any number of threads may run one program at once.
+// Where long double is not the x87's format (WebAssembly), a program whose
+// operations all have exact counterparts runs in the software extended type
+// instead (eval/formula_exact.h), so that it still gives evalx's desktop
+// bits; the others run in that long double.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class ExactFormula;
 
 class FormulaProgram {
 public:
@@ -32,6 +39,10 @@ public:
     const double values[2] = {x, c};
     return Run(values, error);
   }
+
+  // The program in the software extended type where Run takes it from
+  // there (see above); null otherwise.
+  const ExactFormula *Exact() const { return exact_.get(); }
 
   // The number of operations of the program (a measure of its cost).
   int Length() const { return static_cast<int>(code_.size()); }
@@ -87,6 +98,7 @@ public:
 private:
   std::vector<Instruction> code_;
   std::vector<std::string> numberTexts_;
+  std::shared_ptr<const ExactFormula> exact_;
   int16_t staticError_ = 0; // the last error of the text itself
   int variables_ = 0;       // variable slots in use
   int depth_ = 0;           // largest stack the program needs

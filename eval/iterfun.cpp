@@ -25,20 +25,18 @@ const char *const kMessages[] = {
     "^ verwacht",
 };
 
-// The formula of the last call, translated for the software extended type
-// (null when it cannot be run there exactly); translated again only when
+// The formula of the last call translated, in the software extended type
+// where it can be run there (null otherwise); translated again only when
 // the text changes.
 [[maybe_unused]] const ExactFormula *ExactFormulaFor(const char *formula) {
   thread_local std::string text;
-  thread_local std::shared_ptr<const ExactFormula> exact;
-  thread_local bool translated = false;
+  thread_local std::unique_ptr<const FormulaProgram> program;
   const std::size_t length = formula ? strnlen(formula, 100) : 0;
-  if (!translated || std::string_view(text) != std::string_view(formula ? formula : "", length)) {
+  if (!program || std::string_view(text) != std::string_view(formula ? formula : "", length)) {
     text.assign(formula ? formula : "", length);
-    exact = ExactFormula::Translate(FormulaProgram(text.c_str()));
-    translated = true;
+    program = std::make_unique<const FormulaProgram>(text.c_str());
   }
-  return exact.get();
+  return program->Exact();
 }
 
 } // namespace
