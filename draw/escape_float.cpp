@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "draw/escape_kernels.h"
+#include "draw/escape_x87_lanes.h"
 
 void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long double &y) {
   x = w.XLow +
@@ -237,9 +238,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 bool RunKernel(const FloatSetup &s, bool certified, int j, int first, int count, int32_t *out) {
   if (certified && !FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified))
     return false;
-  for (int c = 0; c < count; ++c)
-    if (!certified || out[c] == kFloatUndecided)
-      out[c] = FloatEscape(s, first + c, j, true);
+  FloatEscapeRowX87(s, j, first, count, out, certified);
   return true;
 }
 
