@@ -30,6 +30,7 @@
 #include "draw/orbit_rows.h"
 #include "draw/rowpool.h"
 #include "eval/fast_step.h"
+#include "eval/formula_exact.h"
 #include "eval/formula_lanes.h"
 #include "eval/formula_program.h"
 #include "eval/fpfault.h"
@@ -88,7 +89,10 @@ struct FormulaSteps {
   int16_t operator()(double &x) const {
     int16_t error = 0;
     for (int i = 0; i < n; ++i) {
-      x = static_cast<double>(program->Run(x, c, &error));
+      // Straight from the software extended type where Run would take it
+      // from there (the value's way through long double is slow there).
+      const ExactFormula *exact = kSoftwareExtendedFormulas ? program->Exact() : nullptr;
+      x = exact ? exact->Step(x, c, &error) : static_cast<double>(program->Run(x, c, &error));
       fp_note(x);
       if (error != 0)
         break;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "eval/formula_exact.h"
 #include "eval/fpfault.h"
 #include "eval/parser.h"
 
@@ -62,8 +63,9 @@ long double read_number(const std::string &text, int *raises) {
 // program instead of computing.
 class Compiler {
 public:
-  Compiler(const char *formula, int count, const char *names, std::vector<Instruction> &code)
-      : code_(code) {
+  Compiler(const char *formula, int count, const char *names, std::vector<Instruction> &code,
+           std::vector<std::string> &numberTexts)
+      : code_(code), numberTexts_(numberTexts) {
     int length = 0;
     if (formula)
       for (; length < kFieldSize && formula[length]; ++length)
@@ -252,10 +254,12 @@ private:
     ins.value = read_number(text, &ins.raises);
     if (negative)
       ins.value = -ins.value;
+    numberTexts_.push_back(negative ? "-" + text : text);
     emit(ins);
   }
 
   std::vector<Instruction> &code_;
+  std::vector<std::string> &numberTexts_;
   char work_[kFieldSize + 1];
   int position_ = 0;
   char names_[kVarSlots] = {};
@@ -287,14 +291,20 @@ inline long double RightOperand(const Instruction &ins, const double *values,
 } // namespace
 
 FormulaProgram::FormulaProgram(const char *formula, int count, const char *names) {
-  Compiler compiler(formula, count, names, code_);
+  Compiler compiler(formula, count, names, code_, numberTexts_);
   compiler.Compile();
   staticError_ = compiler.LastError();
   variables_ = compiler.Variables();
   depth_ = compiler.Depth();
+  if constexpr (kSoftwareExtendedFormulas)
+    exact_ = ExactFormula::Translate(*this);
 }
 
 long double FormulaProgram::Run(const double *values, int16_t *error) const {
+  if constexpr (kSoftwareExtendedFormulas) {
+    if (exact_)
+      return exact_->RunInLongDouble(values, error);
+  }
   // The value on top of the stack is kept in acc, the others below it.
   long double below[kStackSize];
   int depth = -1;

@@ -5,10 +5,18 @@
 // in the same order (so the same floating-point exceptions), the same "last
 // error wins". A program is immutable once built, and Run keeps its state on
 // the caller's stack, so any number of threads may run one program at once.
+// Where long double is not the x87's format (WebAssembly), a program whose
+// operations all have exact counterparts runs in the software extended type
+// instead (eval/formula_exact.h), so that it still gives evalx's desktop
+// bits; the others run in that long double.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
+
+class ExactFormula;
 
 class FormulaProgram {
 public:
@@ -31,6 +39,10 @@ public:
     const double values[2] = {x, c};
     return Run(values, error);
   }
+
+  // The program in the software extended type where Run takes it from
+  // there (see above); null otherwise.
+  const ExactFormula *Exact() const { return exact_.get(); }
 
   // The number of operations of the program (a measure of its cost).
   int Length() const { return static_cast<int>(code_.size()); }
@@ -72,14 +84,21 @@ public:
     long double value = 0;
   };
 
-  // The program itself, for other ways of running it (eval/formula_lanes.h).
+  // The program itself, for other ways of running it (eval/formula_lanes.h,
+  // eval/formula_exact.h).
   const std::vector<Instruction> &Code() const { return code_; }
   // The error code of the text itself, and the variable slots in use.
   int16_t StaticError() const { return staticError_; }
   int Variables() const { return variables_; }
+  // The text of every number the program holds (with its sign), in the
+  // order their values appear in the instructions (Number, or a kConstant
+  // right operand).
+  const std::vector<std::string> &NumberTexts() const { return numberTexts_; }
 
 private:
   std::vector<Instruction> code_;
+  std::vector<std::string> numberTexts_;
+  std::shared_ptr<const ExactFormula> exact_;
   int16_t staticError_ = 0; // the last error of the text itself
   int variables_ = 0;       // variable slots in use
   int depth_ = 0;           // largest stack the program needs

@@ -1,7 +1,13 @@
 #include "eval/iterfun.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "eval/formula_exact.h"
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/parser.h"
 #include "ui/message.h"
@@ -18,6 +24,20 @@ const char *const kMessages[] = {
     "Geen getal", "Teveel variabelen", "+ of - verwacht", "* of / verwacht",
     "^ verwacht",
 };
+
+// The formula of the last call translated, in the software extended type
+// where it can be run there (null otherwise); translated again only when
+// the text changes.
+[[maybe_unused]] const ExactFormula *ExactFormulaFor(const char *formula) {
+  thread_local std::string text;
+  thread_local std::unique_ptr<const FormulaProgram> program;
+  const std::size_t length = formula ? strnlen(formula, 100) : 0;
+  if (!program || std::string_view(text) != std::string_view(formula ? formula : "", length)) {
+    text.assign(formula ? formula : "", length);
+    program = std::make_unique<const FormulaProgram>(text.c_str());
+  }
+  return program->Exact();
+}
 
 } // namespace
 
@@ -40,6 +60,21 @@ double IterFun(int16_t useFixed, const char *formula, int16_t function, int16_t 
   }
   if (function == kIterFormula) {
     double value = x;
+    if constexpr (kSoftwareExtendedFormulas) {
+      // Where long double is not the x87's format, the desktop's bits.
+      if (const ExactFormula *exact = ExactFormulaFor(formula)) {
+        for (int i = 0; i < n; ++i) {
+          int16_t code = 0;
+          value = exact->Step(value, c, &code);
+          fp_note(value);
+          if (error)
+            *error = code;
+          if (code != 0)
+            break;
+        }
+        return value;
+      }
+    }
     for (int i = 0; i < n; ++i) {
       value = static_cast<double>(evalx(formula, value, c));
       fp_note(value);

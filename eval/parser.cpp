@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/fpfault.h"
+#include "eval/number_reading.h"
 
 int16_t errorflag = 0;
 
@@ -31,23 +32,6 @@ bool is_letter(char ch) {
 }
 bool is_digit(char ch) {
   return ch >= '0' && ch <= '9';
-}
-
-long double power_of_ten(long long exponent) {
-  return std::pow(10.0L, static_cast<long double>(exponent));
-}
-
-// value * 10^exponent as the number really is: the power is applied in steps
-// that stay inside the extended range, so only a result beyond it overflows
-// (a fault) or comes out as 0.
-long double scale_by_ten(long double value, long long exponent) {
-  constexpr long long kStep = 4000;
-  while (exponent != 0 && value != 0 && std::isfinite(value)) {
-    const long long step = exponent > kStep ? kStep : (exponent < -kStep ? -kStep : exponent);
-    value *= power_of_ten(step);
-    exponent -= step;
-  }
-  return value;
 }
 
 // Every value the evaluator computes goes through here, so that a fault is
@@ -167,50 +151,9 @@ long double getnum() {
     negative = current() == '-';
     ++position;
   }
-  if (!is_digit(current()) && current() != '.')
-    errorflag = kFormulaSyntax;
-  long double integerPart = 0;
-  long double fractionDigits = 0;
-  long long fractionCount = 0;
-  bool inFraction = false;
-  while (is_digit(current()) || current() == '.') {
-    if (current() == '.') {
-      if (inFraction)
-        errorflag = kFormulaNotANumber;
-      inFraction = true;
-    } else {
-      const int digit = current() - '0';
-      if (inFraction) {
-        fractionDigits = fractionDigits * 10 + digit;
-        ++fractionCount;
-      } else {
-        integerPart = integerPart * 10 + digit;
-      }
-    }
-    ++position;
-  }
-  long double value = integerPart;
-  if (fractionCount > 0)
-    value += fractionDigits / power_of_ten(fractionCount);
-  if (negative)
-    value = -value;
-  if (current() == 'E' || current() == 'e') {
-    ++position;
-    if (current() != '+' && current() != '-') {
-      errorflag = kFormulaNotANumber;
-      return value;
-    }
-    const bool negativeExponent = current() == '-';
-    ++position;
-    // Accumulated without wrapping; capped far beyond any finite value.
-    long long exponent = 0;
-    while (is_digit(current())) {
-      if (exponent < 100000)
-        exponent = exponent * 10 + (current() - '0');
-      ++position;
-    }
-    value = scale_by_ten(value, negativeExponent ? -exponent : exponent);
-  }
+  int16_t error = errorflag;
+  const long double value = ReadNumber<long double>(work, position, negative, &error);
+  errorflag = error;
   return noted(value);
 }
 

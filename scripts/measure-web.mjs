@@ -3,8 +3,8 @@
 // navigation's start; a first visit, and one from the service worker's
 // cache) to the program's first frame, the default Julia and Mandelbrot
 // pictures (fixed and floating point), the Mandelbrot set in floating point
-// at N = 10000 and zoomed to a width of 1e-9, and a floating-point orbit
-// diagram over c at N = 100000,
+// at N = 10000 and zoomed to a width of 1e-9, a floating-point orbit
+// diagram over c at N = 100000 and one of a formula at N = 10000,
 // on the single-threaded build and on the threaded one (cross-origin
 // isolated); the floating-point pictures also in quirnel-replay, the
 // desktop's program. Prints a table in ms. Pin it to cores to measure a
@@ -31,6 +31,14 @@ const n10000 = start + toForm + 'key ENTER\nkey ENTER\nkey DOWN\nkey ENTER\n' +
 // The orbit diagram of x*x + c over c at N = 100000.
 const orbit = start + 'key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' +
   'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DEL\nkey DEL\nkey DEL\ntype "100000"\nkey ENTER\nkey ESC\nkey ENTER\n';
+// The orbit diagram of the formula C*X*(1-X) over c from 2.8 to 4 at
+// N = 10000, from 0.3 (every column takes all its steps). Each field is typed
+// over, the rest of its old text deleted.
+const formField = (downs, text) => 'key DOWN\n'.repeat(downs) + `type "${text}"\n` + 'key DEL\n'.repeat(12) +
+  'key ENTER\n' + 'key UP\n'.repeat(downs);
+const formulaOrbit = start + 'key DOWN\nkey DOWN\nkey ENTER\n' + 'key DOWN\n'.repeat(6) +
+  'key ENTER\ntype "C*X*(1-X)"\nkey ENTER\n' + 'key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' +
+  formField(0, '0.3') + formField(2, '4') + formField(1, '2.8') + formField(6, '10000') + 'key ESC\nkey ENTER\n';
 // The Mandelbrot set 1e-9 wide around a point of the period-3 bulb's edge at
 // N = 1000: ZOOM.PRM (the default set with its left edge at -1) with that
 // window, read through "Bestanden", "Lezen".
@@ -56,6 +64,7 @@ const allPictures = [
   ['Mandelbrot N=10000, floating point', n10000, ['-2']],
   ['Mandelbrot width 1e-9 N=1000, floating point', deep, ['-2'], deepFiles],
   ['orbit diagram x*x+c N=100000, floating point', orbit, ['-2']],
+  ['orbit diagram of the formula C*X*(1-X) N=10000', formulaOrbit, ['-2']],
 ];
 const pictures = allPictures.filter(([name]) => name.includes(only));
 

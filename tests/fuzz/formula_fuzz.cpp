@@ -5,13 +5,19 @@
 // shorter one in a buffer of its own size. Every evaluation must end with
 // one of the evaluator's own error codes; a floating-point fault is caught.
 // For X and C the formula translated once must give what evalx gives: the
-// same value (to the bit, any NaN for a NaN), error code and fault.
+// same value (to the bit, any NaN for a NaN), error code and fault; so must
+// the formula in the software extended type, where it can be run there (its
+// fault is any value that is not finite, as the page's check sees it: the
+// same as the processor's flags for the finite values the drawings hand in).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
+#include "eval/extended.h"
+#include "eval/formula_exact.h"
 #include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
@@ -45,6 +51,24 @@ void ExpectTranslationAgrees(const char *text, double x, double c) {
   if (code != expectedCode || fault != expectedFault ||
       (expectedCode == 0 && !SameValue(value, expected)))
     std::abort();
+  if constexpr (std::numeric_limits<long double>::digits == 64 && kHardwareFpFlags) {
+    const auto exact = ExactFormula::Translate(program);
+    if (!exact)
+      return;
+    const double values[2] = {x, c};
+    int16_t exactCode = -1;
+    bool exactFault = false;
+    const Extended bits = exact->Run(values, &exactCode, &exactFault);
+    long double exactValue = 0;
+    const uint64_t significand = bits.Significand();
+    const uint16_t signExponent = bits.SignExponent();
+    std::memcpy(&exactValue, &significand, 8);
+    std::memcpy(reinterpret_cast<char *>(&exactValue) + 8, &signExponent, 2);
+    const bool finiteValues = std::isfinite(x) && std::isfinite(c);
+    if (exactCode != expectedCode || (finiteValues && exactFault != expectedFault) ||
+        (expectedCode == 0 && !SameValue(exactValue, expected)))
+      std::abort();
+  }
 }
 
 } // namespace

@@ -12,13 +12,26 @@ const toMenu = 'key ESC\nkey ESC\n';
 const mandelbrot = start + 'key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n' +
   'key DOWN\nkey DOWN\nkey ENTER\nkey j\n';
 const orbitOverC = start + 'key DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n';
-const formulaOverC = (formula) => start + 'key DOWN\nkey DOWN\nkey ENTER\n' +
-  'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n' + `type "${formula}"\nkey ENTER\n` +
+// The user's formula from "Functie", "Zelf defini\x89ren"; the menu bar ends on "Parameters".
+const withFormula = (formula) => start + 'key DOWN\nkey DOWN\nkey ENTER\n' +
+  'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n' + `type "${formula}"\nkey ENTER\n`;
+const formulaOverC = (formula) => withFormula(formula) +
   'key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey j\n';
 // A field of the parameter form `downs` places below the first one set to
-// `text`, the cursor back at the first field.
-const field = (downs, text) => 'key DOWN\n'.repeat(downs) + 'key DEL\n'.repeat(12) +
-  `type "${text}"\nkey ENTER\n` + 'key UP\n'.repeat(downs);
+// `text` (typed over the old text, the rest of it deleted), the cursor back at
+// the first field.
+const field = (downs, text) => 'key DOWN\n'.repeat(downs) + `type "${text}"\n` + 'key DEL\n'.repeat(12) +
+  'key ENTER\n' + 'key UP\n'.repeat(downs);
+// An orbit diagram over c of the formula from 0.3, c from `low` to `high`, y
+// from `bottom` to `top`, N = 1000 of which 200 are skipped.
+const formulaOrbit = (formula, low, high, bottom, top) => withFormula(formula) +
+  'key UP\nkey UP\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' + field(0, '0.3') +
+  field(2, high) + field(1, low) + field(4, top) + field(3, bottom) + field(6, '1000') + field(7, '200') +
+  'key ESC\nkey ENTER\nkey j\n';
+// The web diagram of the formula for parameter c from 0.3, `steps` steps a
+// key: the graph, then three keys (the orbit up to step 2 * steps).
+const formulaWeb = (formula, c, steps) => withFormula(formula) + 'key ENTER\n' + field(0, c) + field(1, '0.3') +
+  field(2, '0.3') + field(6, steps) + 'key ESC\nkey ENTER\nkey j\nkey SPACE\nkey ENTER\nkey ENTER\nkey ENTER\n';
 // An orbit diagram over c of the function `downs` places down the list at
 // N = 100000, in floating point.
 const orbitAtN = (downs) => start + 'key DOWN\nkey DOWN\nkey ENTER\n' + 'key DOWN\n'.repeat(downs) + 'key ENTER\n' +
@@ -72,6 +85,20 @@ const cases = [
   { name: 'orbit diagram of c*x*(1 - x) over c at N = 100000, floating point', args: ['-2'],
     script: orbitAtN(3) + 'snap logistic.png\n' },
   { name: 'orbit diagram over c', script: orbitOverC + 'snap orbit.png\n' + toMenu },
+  // Formulas without transcendental functions: the desktop's 80-bit values
+  // in software. Chaotic orbits show any difference in the last bit.
+  ...[['C*X*(1-X)', '2.8', '4', '0', '1'], ['X*X+C', '-2', '0.25', '-2', '2'],
+    ['FRAC(C*X+SQR(ABS(X)))', '1.5', '4', '0', '1'], ['C*X-X^3', '1.5', '3', '-2', '2']]
+    .map(([formula, ...window]) => ({ name: `orbit diagram of the formula ${formula} over c`, args: ['-2'],
+      script: formulaOrbit(formula, ...window) + 'snap formula.png\n' })),
+  { name: 'web diagram of the formula FRAC(C*X+SQR(ABS(X))) at c = 3.7, 400 steps', args: ['-2'],
+    script: formulaWeb('FRAC(C*X+SQR(ABS(X)))', '3.7', '200') + 'snap web.png\n' },
+  { name: 'web diagram of the formula C*X-X^3 at c = 2.9, 400 steps', args: ['-2'],
+    script: formulaWeb('C*X-X^3', '2.9', '200') + 'snap web.png\n' },
+  // The sine has no exact counterpart: the page computes it in double and
+  // the picture may differ.
+  { name: 'orbit diagram of the formula C*SIN(X) over c, in double', args: ['-2'], mayDiffer: true,
+    script: formulaOrbit('C*SIN(X)', '1', '3.2', '-3.2', '3.2') + 'snap sine.png\n' },
   { name: 'Julia set of a c picked with the mouse',
     script: mandelbrot + toMenu + 'key BS\nkey ENTER\nmouse 250 150\nmouse 260 200\ndown left\nup left\nkey o\nsnap julia.png\n' },
   { name: 'fault message after a formula that divides by zero',
@@ -124,7 +151,7 @@ for (const isolated of [true, false]) {
           for (const [name, expected] of Object.entries(replay.snaps)) {
             const differing = differingPixels(snaps[name], expected);
             if (differing > 0) t.diagnostic(`${name}: ${differing} pixels differ`);
-            assert.equal(differing, 0, `${name}: ${differing} pixels differ`);
+            if (!c.mayDiffer) assert.equal(differing, 0, `${name}: ${differing} pixels differ`);
           }
           const files = await pageFiles(page);
           assert.deepEqual(Object.keys(files).sort(), Object.keys(replay.files).sort());
