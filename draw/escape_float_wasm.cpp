@@ -17,6 +17,12 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "eval/double_steps.h"
 #include "eval/extended.h"
 #include "eval/fpfault.h"
@@ -251,22 +257,24 @@ void Split(Extended v, double &hi, double &lo) {
 // roundings to nearest, times up, is at least its exact value times
 // 1 + 2^-50; times down, a value rounded once is at most its exact value.
 struct NearestTerms {
-  double up;             // 1 + 2^-49
-  double sUp;            // 1 + 2^-50: s = |w|^2 from above
-  double sLow;           // 1 - 2^-49: |w|^2 from below
-  double twoUp;          // 2 (1 + 2^-50): 2|w| from above
-  double down;           // 1 - 2^-50
-  double sigma;          // the rounding of a step relative to |w|^2 (and |c|)
-  double tiny;           // underflow
-  double aStart, bStart; // |z|^2 <= a s + b e^2 for t = 2^-20
-  double tuneUp;         // a and b of a retuned t from above
-  bool startTerms;       // the remainders of z0 and c count
+  double up;       // 1 + 2^-49
+  double sUp;      // 1 + 2^-50: s = |w|^2 from above
+  double sLow;     // 1 - 2^-49: |w|^2 from below
+  double twoUp;    // 2 (1 + 2^-50): 2|w| from above
+  double down;     // 1 - 2^-50
+  double sigma;    // the rounding of a step relative to |w|^2 (and |c|)
+  double tiny;     // underflow
+  bool startTerms; // the remainders of z0 and c count
 };
 
 constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-49,
-                                1 - 0x1p-50, 0x1.01p-50,  0x1p-1000,   1 + 0x1p-19,
-                                0x1p20 + 2,  1 + 0x1p-49, true};
-constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, 1 + 0x1p-20, 0x1p20 + 1, 1, false};
+                                1 - 0x1p-50, 0x1.01p-50,  0x1p-1000,   true};
+constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
+
+// sqrt(g) from below: the stay test compares (|w| + e)(1 + 2^-50) with it.
+double RootBelow(double g, const NearestTerms &t) {
+  return std::sqrt(g) * t.down;
+}
 
 // Checkpoint discs: the first at step 16, then each 1.25 times further; a
 // disc's radius is at least 1e-9; discs are looked at every 8 steps.
@@ -274,9 +282,7 @@ constexpr double kFirstCheckpoint = 16;
 constexpr double kMinCheckpointRadius = 1e-9;
 constexpr int32_t kCheckpointEvery = 8;
 
-// The kernel: two orbits at a time in vectors of two lanes (SIMD128 in
-// WebAssembly), each lane given the next pixel when its own ends; the
-// checkpoints of both lanes are looked at every kCheckpointEvery steps.
+// Vectors of two doubles (SIMD128 in WebAssembly, SSE2 on the desktop).
 using V2 = double __attribute__((vector_size(16)));
 using M2 = int64_t __attribute__((vector_size(16)));
 
@@ -284,44 +290,63 @@ inline V2 Splat(double v) {
   return V2{v, v};
 }
 inline V2 Sqrt2(V2 v) {
+#if defined(__wasm_simd128__)
+  return reinterpret_cast<V2>(wasm_f64x2_sqrt(reinterpret_cast<v128_t>(v)));
+#elif defined(__SSE2__)
+  return reinterpret_cast<V2>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
+#else
   return V2{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+inline V2 Abs2(V2 v) {
+  return reinterpret_cast<V2>(reinterpret_cast<M2>(v) & M2{INT64_MAX, INT64_MAX});
 }
 inline V2 Select(M2 mask, V2 a, V2 b) {
   return reinterpret_cast<V2>((reinterpret_cast<M2>(a) & mask) | (reinterpret_cast<M2>(b) & ~mask));
 }
+inline V2 Max2(V2 a, V2 b) {
+  return Select(a > b, a, b);
+}
+inline bool Both(M2 m) {
+  return (m[0] & m[1]) != 0;
+}
 
+// The kernel: two orbits at a time in vectors of two lanes, each lane given
+// the next pixel when its own ends. The state stays in the vectors; the
+// checkpoints of both lanes are looked at together every kCheckpointEvery
+// steps.
 class PairKernel {
 public:
   PairKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
              double g, const NearestTerms &t, int32_t *out)
-      : starts_(starts), columns_(columns), n_(n), g_(g), t_(t), out_(out) {}
+      : starts_(starts), columns_(columns), n_(n), g_(g), rootG_(RootBelow(g, t)), t_(t),
+        out_(out) {}
 
   void Run() {
-    for (Lane &lane : lanes_)
-      Load(lane);
+    for (int l = 0; l < 2; ++l)
+      Load(l);
+    const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up), sUp = Splat(t_.sUp);
+    const V2 tiny = Splat(t_.tiny), twoUp = Splat(t_.twoUp), sigma = Splat(t_.sigma);
+    const V2 down = Splat(t_.down), infinite = Splat(INFINITY);
     int tick = 0;
     while (active_ > 0) {
       int32_t steps = kCheckpointEvery - tick;
-      for (const Lane &lane : lanes_)
-        if (lane.pixel >= 0)
-          steps = std::min(steps, n_ - lane.k);
-      V2 p{lanes_[0].p, lanes_[1].p}, q{lanes_[0].q, lanes_[1].q};
-      V2 e{lanes_[0].e, lanes_[1].e}, r{lanes_[0].r, lanes_[1].r};
-      V2 a{lanes_[0].a, lanes_[1].a}, b{lanes_[0].b, lanes_[1].b};
-      const V2 cx{lanes_[0].cx, lanes_[1].cx}, cy{lanes_[0].cy, lanes_[1].cy};
-      const V2 k0{lanes_[0].k0, lanes_[1].k0};
-      const V2 g = Splat(g_), up = Splat(t_.up), sUp = Splat(t_.sUp), tiny = Splat(t_.tiny);
-      const V2 twoUp = Splat(t_.twoUp), sigma = Splat(t_.sigma), infinite = Splat(INFINITY);
+      for (int l = 0; l < 2; ++l)
+        if (pixel_[l] >= 0)
+          steps = std::min(steps, n_ - k_[l]);
+      V2 p = p_, q = q_, e = e_, r = r_;
+      const V2 cx = cx_, cy = cy_, k0 = k0_;
       M2 stay{-1, -1};
       int32_t done = 0;
       for (; done < steps; ++done) {
         const V2 pp = p * p, qq = q * q;
         const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
-        // The x87's |z|^2 is at most (a s + b e^2)(1 + 2^-50): it stays.
-        stay = (a * s + b * (e * e)) * up <= g;
-        if (!(stay[0] && stay[1]))
+        const V2 root = Sqrt2(s);
+        // The x87's |z|^2 is at most ((|w| + e)(1 + 2^-50))^2 <= g: it stays.
+        stay = (root + e) * up <= rootG;
+        if (!Both(stay))
           break;
-        const V2 nw2 = Sqrt2(s) * twoUp; // >= 2|w|
+        const V2 nw2 = root * twoUp; // >= 2|w|
         const V2 base = s * sigma + k0;
         // While every disc after the checkpoint stays certainly inside, r
         // follows it; once one may not, r becomes infinite for good (before
@@ -333,104 +358,103 @@ public:
         q = (p + p) * q + cy;
         p = pn;
       }
+      p_ = p;
+      q_ = q;
+      e_ = e;
+      r_ = r;
+      k_[0] += done;
+      k_[1] += done;
       tick = (tick + done) % kCheckpointEvery;
+      M2 inside{0, 0};
+      if (tick == 0) {
+        // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
+        const V2 room = (rho_ - r) * down;
+        const V2 room2 = room * room * down;
+        const V2 dx = Abs2(p - cpx_) * sUp, dy = Abs2(q - cpy_) * sUp;
+        const V2 dd = (dx * dx + dy * dy + tiny) * up;
+        inside = (rho_ > r) & (room2 >= Splat(0x1p-900)) & (dd <= room2);
+        // New discs where it is time.
+        const V2 kk{static_cast<double>(k_[0]), static_cast<double>(k_[1])};
+        const M2 renew = kk >= next_;
+        const V2 rho = Max2(e * Splat(4), Splat(kMinCheckpointRadius));
+        cpx_ = Select(renew, p, cpx_);
+        cpy_ = Select(renew, q, cpy_);
+        rho_ = Select(renew, rho, rho_);
+        r_ = Select(renew, rho, r_);
+        next_ = Select(renew, next_ * Splat(1.25), next_);
+      }
       for (int l = 0; l < 2; ++l) {
-        Lane &lane = lanes_[l];
-        lane.p = p[l];
-        lane.q = q[l];
-        lane.e = e[l];
-        lane.r = r[l];
-        lane.k += done;
-        if (lane.pixel < 0)
+        if (pixel_[l] < 0)
           continue;
         if (!stay[l])
-          Finish(lane, Escape(lane));
-        else if (lane.k >= n_)
-          Finish(lane, n_);
-        else if (tick == 0 && Checkpoint(lane))
-          Finish(lane, n_);
+          Finish(l, Escape(l));
+        else if (k_[l] >= n_ || inside[l])
+          Finish(l, n_);
       }
     }
   }
 
 private:
-  struct Lane {
-    double p, q, cx, cy, e, k0, a, b, cpx, cpy, rho, r, next;
-    int32_t k;
-    int pixel; // -1: parked (0 stays 0 and certainly inside)
-  };
-
-  void Load(Lane &lane) {
-    lane = Lane{0, 0, 0, 0, 0, 0, t_.aStart, t_.bStart, 0, 0, -1, 0, kFirstCheckpoint, 0, -1};
-    if (next_ >= starts_.size())
-      return;
-    const PixelStart &ps = starts_[next_];
-    lane.pixel = static_cast<int>(next_++);
-    lane.p = ps.zx;
-    lane.q = ps.zy;
-    lane.cx = ps.cx;
-    lane.cy = ps.cy;
-    if (t_.startTerms) {
-      lane.e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
-      lane.k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
-                 (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + t_.tiny) *
-                t_.up;
+  void Load(int l) {
+    // A parked lane: 0 stays 0 and certainly inside.
+    pixel_[l] = -1;
+    k_[l] = 0;
+    double zx = 0, zy = 0, cx = 0, cy = 0, e = 0, k0 = 0;
+    if (next_pixel_ < starts_.size()) {
+      const PixelStart &ps = starts_[next_pixel_];
+      pixel_[l] = static_cast<int>(next_pixel_++);
+      zx = ps.zx;
+      zy = ps.zy;
+      cx = ps.cx;
+      cy = ps.cy;
+      if (t_.startTerms) {
+        e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
+        k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
+              (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + t_.tiny) *
+             t_.up;
+      }
+      ++active_;
     }
-    ++active_;
+    p_[l] = zx;
+    q_[l] = zy;
+    cx_[l] = cx;
+    cy_[l] = cy;
+    e_[l] = e;
+    k0_[l] = k0;
+    r_[l] = 0;
+    rho_[l] = -1;
+    cpx_[l] = 0;
+    cpy_[l] = 0;
+    next_[l] = kFirstCheckpoint;
   }
 
-  void Finish(Lane &lane, int32_t index) {
-    out_[columns_[lane.pixel]] = index;
+  void Finish(int l, int32_t index) {
+    out_[columns_[pixel_[l]]] = index;
     --active_;
-    Load(lane);
+    Load(l);
   }
 
   // The lane may escape at its step k: certainly escaped when
   // |w|^2 (1 - 2^-50) - e (2|w| + e) > g, else undecided.
-  int32_t Escape(const Lane &lane) const {
-    const double sum = lane.p * lane.p + lane.q * lane.q;
+  int32_t Escape(int l) const {
+    const double p = p_[l], q = q_[l], e = e_[l];
+    const double sum = p * p + q * q;
     const double s = sum * t_.sUp + t_.tiny;
-    const double pe = lane.e * (std::sqrt(s) * t_.twoUp + lane.e) * t_.up;
-    return sum * t_.sLow - pe > g_ ? lane.k : kFloatUndecided;
-  }
-
-  // True when the lane's orbit certainly stays in its checkpoint disc for
-  // ever; else a new disc where it is time, and a retuned a and b.
-  bool Checkpoint(Lane &lane) const {
-    const double p = lane.p, q = lane.q, e = lane.e;
-    if (lane.rho > lane.r) {
-      // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
-      const double room = (lane.rho - lane.r) * t_.down;
-      const double room2 = room * room * t_.down;
-      const double dx = std::fabs(p - lane.cpx) * t_.sUp, dy = std::fabs(q - lane.cpy) * t_.sUp;
-      const double dd = (dx * dx + dy * dy + t_.tiny) * t_.up;
-      if (room2 >= 0x1p-900 && dd <= room2)
-        return true;
-    }
-    if (lane.k >= lane.next) {
-      lane.cpx = p;
-      lane.cpy = q;
-      lane.rho = std::max(4 * e, kMinCheckpointRadius);
-      lane.r = lane.rho;
-      lane.next *= 1.25;
-    }
-    // (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0, closest for
-    // t = e/|w|; four times that leaves room for e to grow.
-    double tt = 4 * e / std::sqrt(p * p + q * q);
-    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
-    lane.a = (1 + tt) * t_.tuneUp;
-    lane.b = (1 + 1 / tt) * t_.tuneUp;
-    return false;
+    const double pe = e * (std::sqrt(s) * t_.twoUp + e) * t_.up;
+    return sum * t_.sLow - pe > g_ ? k_[l] : kFloatUndecided;
   }
 
   const std::vector<PixelStart> &starts_;
   const std::vector<int> &columns_;
   int32_t n_;
-  double g_;
+  double g_, rootG_;
   const NearestTerms &t_;
   int32_t *out_;
-  Lane lanes_[2];
-  std::size_t next_ = 0;
+  // The lanes: centre, radius, c and its term, checkpoint disc, disc radius.
+  V2 p_{}, q_{}, e_{}, r_{}, cx_{}, cy_{}, k0_{}, cpx_{}, cpy_{}, rho_{}, next_{};
+  int32_t k_[2] = {0, 0};
+  int pixel_[2] = {-1, -1}; // -1: parked
+  std::size_t next_pixel_ = 0;
   int active_ = 0;
 };
 
@@ -479,22 +503,23 @@ inline Dd DdMul(Dd a, Dd b) {
 int32_t PairOrbit(const PixelStart &ps, int32_t n, double g) {
   const NearestTerms &t = kNearest;
   constexpr double kSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+  const double rootG = RootBelow(g, t);
   Dd p{ps.zx, ps.zlx}, q{ps.zy, ps.zly};
   const Dd cx{ps.cx, ps.clx}, cy{ps.cy, ps.cly};
   double e = t.tiny;
   const double k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + t.tiny) * t.up;
-  double a = t.aStart, b = t.bStart;
   Dd cpx{0, 0}, cpy{0, 0};
   double rho = -1, r = 0;
   double next = kFirstCheckpoint;
   for (int32_t k = 0; k < n; ++k) {
     const double sum = p.hi * p.hi + q.hi * q.hi;
     const double s = sum * kHighsUp + t.tiny; // >= |w|^2
-    if (!((a * s + b * (e * e)) * t.up <= g)) {
-      const double pe = e * (std::sqrt(s) * t.twoUp + e) * t.up;
+    const double root = std::sqrt(s);
+    if (!((root + e) * t.up <= rootG)) {
+      const double pe = e * (root * t.twoUp + e) * t.up;
       return sum * kHighsLow - pe > g ? k : kFloatUndecided;
     }
-    const double nw2 = std::sqrt(s) * t.twoUp; // >= 2|w|
+    const double nw2 = root * t.twoUp; // >= 2|w|
     const double base = s * kSigma + k0;
     if (rho >= 0) {
       const double rr = r * (r + nw2);
@@ -523,10 +548,6 @@ int32_t PairOrbit(const PixelStart &ps, int32_t n, double g) {
       r = rho;
       next *= 1.25;
     }
-    double tt = 4 * e / std::sqrt(p.hi * p.hi + q.hi * q.hi);
-    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
-    a = (1 + tt) * t.tuneUp;
-    b = (1 + 1 / tt) * t.tuneUp;
   }
   return n;
 }
