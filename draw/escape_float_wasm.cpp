@@ -23,7 +23,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "eval/double_steps.h"
 #include "eval/extended.h"
 #include "eval/fpfault.h"
 
@@ -311,11 +310,65 @@ inline bool Both(M2 m) {
   return (m[0] & m[1]) != 0;
 }
 
+// Error-free sums and products of two lanes at a time: TwoSum, and
+// Dekker's product (exact for |a|, |b| <= 2^500 and |p| >= 2^-900).
+inline void TwoSum2(V2 a, V2 b, V2 &s, V2 &e) {
+  s = a + b;
+  const V2 bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+}
+inline void TwoProd2(V2 a, V2 b, V2 &p, V2 &e) {
+  const V2 split = Splat(134217729.0); // 2^27 + 1
+  const V2 ta = split * a, tb = split * b;
+  const V2 ah = ta - (ta - a), al = a - ah;
+  const V2 bh = tb - (tb - b), bl = b - bh;
+  p = a * b;
+  e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+}
+
+// A double-double value hi + lo of two lanes.
+struct Dd2 {
+  V2 hi, lo;
+};
+// Within 2^-103 (|a| + |b|) of a + b, normalised.
+inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
+  V2 s, e;
+  TwoSum2(a.hi, b.hi, s, e);
+  e += a.lo + b.lo;
+  Dd2 r;
+  TwoSum2(s, e, r.hi, r.lo);
+  return r;
+}
+// Within 2^-103 |a| |b| of a * b, normalised.
+inline Dd2 DdMul2(Dd2 a, Dd2 b) {
+  V2 p, e;
+  TwoProd2(a.hi, b.hi, p, e);
+  e += a.hi * b.lo + a.lo * b.hi;
+  Dd2 r;
+  r.hi = p + e;
+  r.lo = e - (r.hi - p);
+  return r;
+}
+
+// ------------------------------------------ the double-double pass --
+// The pixels the double kernel leaves undecided, once more with the orbit's
+// centre w in double-double (a value hi + lo, some 104 bits). The start
+// values and c are exact then, and w's own error (below 2^-100 (|w|^2 + |c|)
+// a step) is far below the x87's, so the radius follows the x87's roundings
+// (2^-64 a step) instead of double's: it decides most of those pixels, for
+// a fraction of the cost of the software loop. The recurrences and their
+// factors are those of the double kernel, with
+//   sigma = 2^-61 >= 7.22 2^-64 + 2^-100 (the x87's and w's errors, of s),
+//   kappa = 2^-63 (|cx| + |cy|) + 2^-1000 (the same, of c, and underflow),
+// s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
+// below times 1 - 2^-48.
+constexpr double kDdSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+
 // The kernel: two orbits at a time in vectors of two lanes, each lane given
 // the next pixel when its own ends. The state stays in the vectors; the
 // checkpoints of both lanes are looked at together every kCheckpointEvery
-// steps.
-class PairKernel {
+// steps. The centre w is a double or, with kDd, a double-double.
+template <bool kDd> class PairKernel {
 public:
   PairKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
              double g, const NearestTerms &t, int32_t *out)
@@ -325,8 +378,9 @@ public:
   void Run() {
     for (int l = 0; l < 2; ++l)
       Load(l);
-    const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up), sUp = Splat(t_.sUp);
-    const V2 tiny = Splat(t_.tiny), twoUp = Splat(t_.twoUp), sigma = Splat(t_.sigma);
+    const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
+    const V2 sUp = Splat(kDd ? kHighsUp : t_.sUp), sigma = Splat(kDd ? kDdSigma : t_.sigma);
+    const V2 tiny = Splat(t_.tiny), twoUp = Splat(t_.twoUp);
     const V2 down = Splat(t_.down), infinite = Splat(INFINITY);
     int tick = 0;
     while (active_ > 0) {
@@ -334,12 +388,14 @@ public:
       for (int l = 0; l < 2; ++l)
         if (pixel_[l] >= 0)
           steps = std::min(steps, n_ - k_[l]);
-      V2 p = p_, q = q_, e = e_, r = r_;
-      const V2 cx = cx_, cy = cy_, k0 = k0_;
+      Dd2 p = p_, q = q_;
+      V2 e = e_, r = r_;
+      const Dd2 cx = cx_, cy = cy_;
+      const V2 k0 = k0_;
       M2 stay{-1, -1};
       int32_t done = 0;
       for (; done < steps; ++done) {
-        const V2 pp = p * p, qq = q * q;
+        const V2 pp = p.hi * p.hi, qq = q.hi * q.hi;
         const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
         const V2 root = Sqrt2(s);
         // The x87's |z|^2 is at most ((|w| + e)(1 + 2^-50))^2 <= g: it stays.
@@ -354,9 +410,16 @@ public:
         const V2 rr = r * (r + nw2);
         r = Select((s + rr) * up <= g, (rr + base) * up, infinite);
         e = (e * (e + nw2) + base) * up;
-        const V2 pn = (pp - qq) + cx;
-        q = (p + p) * q + cy;
-        p = pn;
+        if constexpr (kDd) {
+          const Dd2 xx = DdMul2(p, p), yy = DdMul2(q, q);
+          const Dd2 pn = DdAdd2(DdAdd2(xx, Dd2{-yy.hi, -yy.lo}), cx);
+          q = DdAdd2(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, q), cy);
+          p = pn;
+        } else {
+          const V2 pn = (pp - qq) + cx.hi;
+          q.hi = (p.hi + p.hi) * q.hi + cy.hi;
+          p.hi = pn;
+        }
       }
       p_ = p;
       q_ = q;
@@ -370,15 +433,21 @@ public:
         // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
         const V2 room = (rho_ - r) * down;
         const V2 room2 = room * room * down;
-        const V2 dx = Abs2(p - cpx_) * sUp, dy = Abs2(q - cpy_) * sUp;
+        V2 dx = Abs2(p.hi - cpx_.hi), dy = Abs2(q.hi - cpy_.hi);
+        if constexpr (kDd) {
+          dx += Abs2(p.lo - cpx_.lo);
+          dy += Abs2(q.lo - cpy_.lo);
+        }
+        dx *= Splat(t_.sUp);
+        dy *= Splat(t_.sUp);
         const V2 dd = (dx * dx + dy * dy + tiny) * up;
         inside = (rho_ > r) & (room2 >= Splat(0x1p-900)) & (dd <= room2);
         // New discs where it is time.
         const V2 kk{static_cast<double>(k_[0]), static_cast<double>(k_[1])};
         const M2 renew = kk >= next_;
         const V2 rho = Max2(e * Splat(4), Splat(kMinCheckpointRadius));
-        cpx_ = Select(renew, p, cpx_);
-        cpy_ = Select(renew, q, cpy_);
+        cpx_ = Dd2{Select(renew, p.hi, cpx_.hi), Select(renew, p.lo, cpx_.lo)};
+        cpy_ = Dd2{Select(renew, q.hi, cpy_.hi), Select(renew, q.lo, cpy_.lo)};
         rho_ = Select(renew, rho, rho_);
         r_ = Select(renew, rho, r_);
         next_ = Select(renew, next_ * Splat(1.25), next_);
@@ -399,15 +468,16 @@ private:
     // A parked lane: 0 stays 0 and certainly inside.
     pixel_[l] = -1;
     k_[l] = 0;
-    double zx = 0, zy = 0, cx = 0, cy = 0, e = 0, k0 = 0;
+    PixelStart ps{};
+    double e = 0, k0 = 0;
     if (next_pixel_ < starts_.size()) {
-      const PixelStart &ps = starts_[next_pixel_];
+      ps = starts_[next_pixel_];
       pixel_[l] = static_cast<int>(next_pixel_++);
-      zx = ps.zx;
-      zy = ps.zy;
-      cx = ps.cx;
-      cy = ps.cy;
-      if (t_.startTerms) {
+      if (kDd) {
+        // z0 and c are exact.
+        e = t_.tiny;
+        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + t_.tiny) * t_.up;
+      } else if (t_.startTerms) {
         e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
         k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
               (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + t_.tiny) *
@@ -415,16 +485,19 @@ private:
       }
       ++active_;
     }
-    p_[l] = zx;
-    q_[l] = zy;
-    cx_[l] = cx;
-    cy_[l] = cy;
+    p_.hi[l] = ps.zx;
+    q_.hi[l] = ps.zy;
+    cx_.hi[l] = ps.cx;
+    cy_.hi[l] = ps.cy;
+    p_.lo[l] = kDd ? ps.zlx : 0;
+    q_.lo[l] = kDd ? ps.zly : 0;
+    cx_.lo[l] = kDd ? ps.clx : 0;
+    cy_.lo[l] = kDd ? ps.cly : 0;
     e_[l] = e;
     k0_[l] = k0;
     r_[l] = 0;
     rho_[l] = -1;
-    cpx_[l] = 0;
-    cpy_[l] = 0;
+    cpx_.hi[l] = cpx_.lo[l] = cpy_.hi[l] = cpy_.lo[l] = 0;
     next_[l] = kFirstCheckpoint;
   }
 
@@ -437,11 +510,11 @@ private:
   // The lane may escape at its step k: certainly escaped when
   // |w|^2 (1 - 2^-50) - e (2|w| + e) > g, else undecided.
   int32_t Escape(int l) const {
-    const double p = p_[l], q = q_[l], e = e_[l];
+    const double p = p_.hi[l], q = q_.hi[l], e = e_[l];
     const double sum = p * p + q * q;
-    const double s = sum * t_.sUp + t_.tiny;
+    const double s = sum * (kDd ? kHighsUp : t_.sUp) + t_.tiny;
     const double pe = e * (std::sqrt(s) * t_.twoUp + e) * t_.up;
-    return sum * t_.sLow - pe > g_ ? k_[l] : kFloatUndecided;
+    return sum * (kDd ? kHighsLow : t_.sLow) - pe > g_ ? k_[l] : kFloatUndecided;
   }
 
   const std::vector<PixelStart> &starts_;
@@ -451,106 +524,13 @@ private:
   const NearestTerms &t_;
   int32_t *out_;
   // The lanes: centre, radius, c and its term, checkpoint disc, disc radius.
-  V2 p_{}, q_{}, e_{}, r_{}, cx_{}, cy_{}, k0_{}, cpx_{}, cpy_{}, rho_{}, next_{};
+  Dd2 p_{}, q_{}, cx_{}, cy_{}, cpx_{}, cpy_{};
+  V2 e_{}, r_{}, k0_{}, rho_{}, next_{};
   int32_t k_[2] = {0, 0};
   int pixel_[2] = {-1, -1}; // -1: parked
   std::size_t next_pixel_ = 0;
   int active_ = 0;
 };
-
-// ------------------------------------------ the double-double kernel --
-// The pixels the double kernel leaves undecided, once more with the orbit's
-// centre w in double-double (a value hi + lo, some 104 bits). The start
-// values and c are exact then, and w's own error (below 2^-100 (|w|^2 + |c|)
-// a step) is far below the x87's, so the radius follows the x87's roundings
-// (2^-64 a step) instead of double's: it decides most of those pixels, for
-// about a tenth of the cost of the software loop. The recurrences and their
-// factors are those of the double kernel, with
-//   sigma = 2^-61 >= 7.22 2^-64 + 2^-100 (the x87's and w's errors, of s),
-//   kappa = 2^-63 (|cx| + |cy|) + 2^-1000 (the same, of c, and underflow),
-// s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
-// below times 1 - 2^-48.
-
-struct Dd {
-  double hi, lo;
-};
-
-using double_steps::TwoProd;
-using double_steps::TwoSum;
-
-// Within 2^-103 (|a| + |b|) of a + b, normalised.
-inline Dd DdAdd(Dd a, Dd b) {
-  double s, e;
-  TwoSum(a.hi, b.hi, s, e);
-  e += a.lo + b.lo;
-  Dd r;
-  TwoSum(s, e, r.hi, r.lo);
-  return r;
-}
-
-// Within 2^-103 |a| |b| of a * b, normalised.
-inline Dd DdMul(Dd a, Dd b) {
-  double p, e;
-  TwoProd(a.hi, b.hi, p, e);
-  e += a.hi * b.lo + a.lo * b.hi;
-  Dd r;
-  r.hi = p + e;
-  r.lo = e - (r.hi - p);
-  return r;
-}
-
-// The x87 loop's index of the pixel, or kFloatUndecided.
-int32_t PairOrbit(const PixelStart &ps, int32_t n, double g) {
-  const NearestTerms &t = kNearest;
-  constexpr double kSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
-  const double rootG = RootBelow(g, t);
-  Dd p{ps.zx, ps.zlx}, q{ps.zy, ps.zly};
-  const Dd cx{ps.cx, ps.clx}, cy{ps.cy, ps.cly};
-  double e = t.tiny;
-  const double k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + t.tiny) * t.up;
-  Dd cpx{0, 0}, cpy{0, 0};
-  double rho = -1, r = 0;
-  double next = kFirstCheckpoint;
-  for (int32_t k = 0; k < n; ++k) {
-    const double sum = p.hi * p.hi + q.hi * q.hi;
-    const double s = sum * kHighsUp + t.tiny; // >= |w|^2
-    const double root = std::sqrt(s);
-    if (!((root + e) * t.up <= rootG)) {
-      const double pe = e * (root * t.twoUp + e) * t.up;
-      return sum * kHighsLow - pe > g ? k : kFloatUndecided;
-    }
-    const double nw2 = root * t.twoUp; // >= 2|w|
-    const double base = s * kSigma + k0;
-    if (rho >= 0) {
-      const double rr = r * (r + nw2);
-      r = (s + rr) * t.up <= g ? (rr + base) * t.up : INFINITY;
-    }
-    e = (e * (e + nw2) + base) * t.up;
-    const Dd xx = DdMul(p, p), yy = DdMul(q, q);
-    const Dd pn = DdAdd(DdAdd(xx, Dd{-yy.hi, -yy.lo}), cx);
-    q = DdAdd(DdMul(Dd{2 * p.hi, 2 * p.lo}, q), cy);
-    p = pn;
-    if ((k + 1) % kCheckpointEvery != 0)
-      continue;
-    if (rho > r) {
-      const double room = (rho - r) * t.down;
-      const double room2 = room * room * t.down;
-      const double dx = (std::fabs(p.hi - cpx.hi) + std::fabs(p.lo - cpx.lo)) * t.sUp;
-      const double dy = (std::fabs(q.hi - cpy.hi) + std::fabs(q.lo - cpy.lo)) * t.sUp;
-      const double dd = (dx * dx + dy * dy + t.tiny) * t.up;
-      if (room2 >= 0x1p-900 && dd <= room2)
-        return n;
-    }
-    if (k + 1 >= next) {
-      cpx = p;
-      cpy = q;
-      rho = std::max(4 * e, kMinCheckpointRadius);
-      r = rho;
-      next *= 1.25;
-    }
-  }
-  return n;
-}
 
 // The plane points of a picture's columns, computed once per window and
 // thread: every row has the same.
@@ -611,11 +591,20 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
     starts.push_back(ps);
     pending.push_back(c);
   }
-  PairKernel(starts, pending, s.iterations, s.boundary2, terms, out).Run();
-  if (bound == FloatBound::Certified)
+  PairKernel<false>(starts, pending, s.iterations, s.boundary2, terms, out).Run();
+  if (bound == FloatBound::Certified) {
+    // The second pass, on the pixels the first leaves undecided.
+    thread_local std::vector<PixelStart> undecidedStarts;
+    thread_local std::vector<int> undecided;
+    undecidedStarts.clear();
+    undecided.clear();
     for (std::size_t k = 0; k < starts.size(); ++k)
-      if (out[pending[k]] == kFloatUndecided)
-        out[pending[k]] = PairOrbit(starts[k], s.iterations, s.boundary2);
+      if (out[pending[k]] == kFloatUndecided) {
+        undecidedStarts.push_back(starts[k]);
+        undecided.push_back(pending[k]);
+      }
+    PairKernel<true>(undecidedStarts, undecided, s.iterations, s.boundary2, terms, out).Run();
+  }
   return true;
 }
 
