@@ -275,11 +275,13 @@ double RootBelow(double g, const NearestTerms &t) {
   return std::sqrt(g) * t.down;
 }
 
-// Checkpoint discs: the first at step 16, then each 1.25 times further; a
-// disc's radius is at least 1e-9; discs are looked at every 8 steps.
-constexpr double kFirstCheckpoint = 16;
+// Checkpoint discs: every lane gets one each kDiscPeriod steps the kernel
+// runs, and follows it for kDiscWindow steps, looking at it after each; in
+// between the loop runs without discs, at less cost. A disc's radius is at
+// least 1e-9.
+constexpr int32_t kDiscPeriod = 64;
+constexpr int32_t kDiscWindow = 16;
 constexpr double kMinCheckpointRadius = 1e-9;
-constexpr int32_t kCheckpointEvery = 8;
 
 // Vectors of two doubles (SIMD128 in WebAssembly, SSE2 on the desktop).
 using V2 = double __attribute__((vector_size(16)));
@@ -365,9 +367,9 @@ inline Dd2 DdMul2(Dd2 a, Dd2 b) {
 constexpr double kDdSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
 
 // The kernel: two orbits at a time in vectors of two lanes, each lane given
-// the next pixel when its own ends. The state stays in the vectors; the
-// checkpoints of both lanes are looked at together every kCheckpointEvery
-// steps. The centre w is a double or, with kDd, a double-double.
+// the next pixel when its own ends. The state stays in the vectors; both
+// lanes take their checkpoint discs at the same steps. The centre w is a
+// double or, with kDd, a double-double.
 template <bool kDd> class PairKernel {
 public:
   PairKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
@@ -378,81 +380,25 @@ public:
   void Run() {
     for (int l = 0; l < 2; ++l)
       Load(l);
-    const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
-    const V2 sUp = Splat(kDd ? kHighsUp : t_.sUp), sigma = Splat(kDd ? kDdSigma : t_.sigma);
-    const V2 tiny = Splat(t_.tiny), twoUp = Splat(t_.twoUp);
-    const V2 down = Splat(t_.down), infinite = Splat(INFINITY);
-    int tick = 0;
+    int32_t phase = 0; // of the steps run, modulo kDiscPeriod
     while (active_ > 0) {
-      int32_t steps = kCheckpointEvery - tick;
+      int32_t steps = phase < kDiscWindow ? kDiscWindow - phase : kDiscPeriod - phase;
       for (int l = 0; l < 2; ++l)
         if (pixel_[l] >= 0)
           steps = std::min(steps, n_ - k_[l]);
-      Dd2 p = p_, q = q_;
-      V2 e = e_, r = r_;
-      const Dd2 cx = cx_, cy = cy_;
-      const V2 k0 = k0_;
-      M2 stay{-1, -1};
-      int32_t done = 0;
-      for (; done < steps; ++done) {
-        const V2 pp = p.hi * p.hi, qq = q.hi * q.hi;
-        const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
-        const V2 root = Sqrt2(s);
-        // The x87's |z|^2 is at most ((|w| + e)(1 + 2^-50))^2 <= g: it stays.
-        stay = (root + e) * up <= rootG;
-        if (!Both(stay))
-          break;
-        const V2 nw2 = root * twoUp; // >= 2|w|
-        const V2 base = s * sigma + k0;
-        // While every disc after the checkpoint stays certainly inside, r
-        // follows it; once one may not, r becomes infinite for good (before
-        // the first checkpoint r is of no use).
-        const V2 rr = r * (r + nw2);
-        r = Select((s + rr) * up <= g, (rr + base) * up, infinite);
-        e = (e * (e + nw2) + base) * up;
-        if constexpr (kDd) {
-          const Dd2 xx = DdMul2(p, p), yy = DdMul2(q, q);
-          const Dd2 pn = DdAdd2(DdAdd2(xx, Dd2{-yy.hi, -yy.lo}), cx);
-          q = DdAdd2(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, q), cy);
-          p = pn;
-        } else {
-          const V2 pn = (pp - qq) + cx.hi;
-          q.hi = (p.hi + p.hi) * q.hi + cy.hi;
-          p.hi = pn;
-        }
+      if (phase == 0) {
+        // Every lane's checkpoint disc: around w, radius at least e.
+        cpx_ = p_;
+        cpy_ = q_;
+        rho_ = Max2(e_ * Splat(4), Splat(kMinCheckpointRadius));
+        r_ = rho_;
       }
-      p_ = p;
-      q_ = q;
-      e_ = e;
-      r_ = r;
-      k_[0] += done;
-      k_[1] += done;
-      tick = (tick + done) % kCheckpointEvery;
-      M2 inside{0, 0};
-      if (tick == 0) {
-        // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
-        const V2 room = (rho_ - r) * down;
-        const V2 room2 = room * room * down;
-        V2 dx = Abs2(p.hi - cpx_.hi), dy = Abs2(q.hi - cpy_.hi);
-        if constexpr (kDd) {
-          dx += Abs2(p.lo - cpx_.lo);
-          dy += Abs2(q.lo - cpy_.lo);
-        }
-        dx *= Splat(t_.sUp);
-        dy *= Splat(t_.sUp);
-        const V2 dd = (dx * dx + dy * dy + tiny) * up;
-        inside = (rho_ > r) & (room2 >= Splat(0x1p-900)) & (dd <= room2);
-        // New discs where it is time.
-        const V2 kk{static_cast<double>(k_[0]), static_cast<double>(k_[1])};
-        const M2 renew = kk >= next_;
-        const V2 rho = Max2(e * Splat(4), Splat(kMinCheckpointRadius));
-        cpx_ = Dd2{Select(renew, p.hi, cpx_.hi), Select(renew, p.lo, cpx_.lo)};
-        cpy_ = Dd2{Select(renew, q.hi, cpy_.hi), Select(renew, q.lo, cpy_.lo)};
-        rho_ = Select(renew, rho, rho_);
-        r_ = Select(renew, rho, r_);
-        next_ = Select(renew, next_ * Splat(1.25), next_);
-      }
+      M2 stay{-1, -1}, inside{0, 0};
+      const int32_t done = phase < kDiscWindow ? Steps<true>(steps, stay, inside)
+                                               : Steps<false>(steps, stay, inside);
+      phase = (phase + done) % kDiscPeriod;
       for (int l = 0; l < 2; ++l) {
+        k_[l] += done;
         if (pixel_[l] < 0)
           continue;
         if (!stay[l])
@@ -464,6 +410,69 @@ public:
   }
 
 private:
+  // Up to `steps` steps of both lanes; fewer when a lane may escape (its
+  // stay false) or, with kDiscs, lies certainly inside its checkpoint disc.
+  template <bool kDiscs> int32_t Steps(int32_t steps, M2 &stay, M2 &inside) {
+    const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
+    const V2 sUp = Splat(kDd ? kHighsUp : t_.sUp), sigma = Splat(kDd ? kDdSigma : t_.sigma);
+    const V2 tiny = Splat(t_.tiny), twoUp = Splat(t_.twoUp);
+    Dd2 p = p_, q = q_;
+    V2 e = e_, r = r_;
+    const Dd2 cx = cx_, cy = cy_;
+    const V2 k0 = k0_;
+    int32_t done = 0;
+    while (done < steps) {
+      const V2 pp = p.hi * p.hi, qq = q.hi * q.hi;
+      const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
+      const V2 root = Sqrt2(s);
+      // The x87's |z|^2 is at most ((|w| + e)(1 + 2^-50))^2 <= g: it stays.
+      stay = (root + e) * up <= rootG;
+      if (!Both(stay))
+        break;
+      const V2 nw2 = root * twoUp; // >= 2|w|
+      const V2 base = s * sigma + k0;
+      if constexpr (kDiscs) {
+        // While every disc after the checkpoint stays certainly inside, r
+        // follows it; once one may not, r becomes infinite.
+        const V2 rr = r * (r + nw2);
+        r = Select((s + rr) * up <= g, (rr + base) * up, Splat(INFINITY));
+      }
+      e = (e * (e + nw2) + base) * up;
+      if constexpr (kDd) {
+        const Dd2 xx = DdMul2(p, p), yy = DdMul2(q, q);
+        const Dd2 pn = DdAdd2(DdAdd2(xx, Dd2{-yy.hi, -yy.lo}), cx);
+        q = DdAdd2(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, q), cy);
+        p = pn;
+      } else {
+        const V2 pn = (pp - qq) + cx.hi;
+        q.hi = (p.hi + p.hi) * q.hi + cy.hi;
+        p.hi = pn;
+      }
+      ++done;
+      if constexpr (kDiscs) {
+        // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
+        const V2 room = (rho_ - r) * Splat(t_.down);
+        const V2 room2 = room * room * Splat(t_.down);
+        V2 dx = Abs2(p.hi - cpx_.hi), dy = Abs2(q.hi - cpy_.hi);
+        if constexpr (kDd) {
+          dx += Abs2(p.lo - cpx_.lo);
+          dy += Abs2(q.lo - cpy_.lo);
+        }
+        dx *= Splat(t_.sUp);
+        dy *= Splat(t_.sUp);
+        const V2 dd = (dx * dx + dy * dy + tiny) * up;
+        inside = (rho_ > r) & (room2 >= Splat(0x1p-900)) & (dd <= room2);
+        if (inside[0] | inside[1])
+          break;
+      }
+    }
+    p_ = p;
+    q_ = q;
+    e_ = e;
+    r_ = r;
+    return done;
+  }
+
   void Load(int l) {
     // A parked lane: 0 stays 0 and certainly inside.
     pixel_[l] = -1;
@@ -498,7 +507,6 @@ private:
     r_[l] = 0;
     rho_[l] = -1;
     cpx_.hi[l] = cpx_.lo[l] = cpy_.hi[l] = cpy_.lo[l] = 0;
-    next_[l] = kFirstCheckpoint;
   }
 
   void Finish(int l, int32_t index) {
@@ -525,7 +533,7 @@ private:
   int32_t *out_;
   // The lanes: centre, radius, c and its term, checkpoint disc, disc radius.
   Dd2 p_{}, q_{}, cx_{}, cy_{}, cpx_{}, cpy_{};
-  V2 e_{}, r_{}, k0_{}, rho_{}, next_{};
+  V2 e_{}, r_{}, k0_{}, rho_{};
   int32_t k_[2] = {0, 0};
   int pixel_[2] = {-1, -1}; // -1: parked
   std::size_t next_pixel_ = 0;
