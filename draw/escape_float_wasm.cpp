@@ -56,8 +56,8 @@ bool InsideExtended(Extended x, Extended y) {
 // The same decision, first in double where that is clearly far from either
 // edge: the errors of double and of the root are below 1e-8 there, for
 // points within 4 of 0 and a root's argument above 1e-6.
-bool InsideBulbOrCardioid(Extended ex, Extended ey) {
-  const double x = ex.ToDouble(), y = ey.ToDouble();
+// x and y are ex and ey rounded to double.
+bool InsideBulbOrCardioid(Extended ex, Extended ey, double x, double y) {
   constexpr double kMargin = 1e-7;
   if (!(std::fabs(x) <= 4 && std::fabs(y) <= 4))
     return InsideExtended(ex, ey);
@@ -83,9 +83,12 @@ bool InsideBulbOrCardioid(Extended ex, Extended ey) {
   return InsideExtended(ex, ey);
 }
 
-bool Shortcut(const FloatSetup &s, Extended x, Extended y) {
+bool Shortcut(const FloatSetup &s, Extended x, Extended y, double xd, double yd) {
   return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
-         InsideBulbOrCardioid(x, y);
+         InsideBulbOrCardioid(x, y, xd, yd);
+}
+bool Shortcut(const FloatSetup &s, Extended x, Extended y) {
+  return Shortcut(s, x, y, x.ToDouble(), y.ToDouble());
 }
 
 // The extended format unpacked for the loop below: value = (-1)^negative *
@@ -154,7 +157,7 @@ inline Unpacked Add(Unpacked a, Unpacked b) {
   if (sum == 0)
     return {0, 0, false};
   const int lz = extended_detail::LeadingZeros128(sum);
-  sum <<= lz;
+  sum = extended_detail::ShiftLeft(sum, lz);
   return Rounded(static_cast<uint64_t>(sum >> 64), static_cast<uint64_t>(sum), a.e + 1 - lz,
                  a.negative);
 }
@@ -542,20 +545,27 @@ private:
 
 // The plane points of a picture's columns, computed once per window and
 // thread: every row has the same.
+// A plane coordinate and its split into a double and the remainder.
+struct SplitPoint {
+  Extended v;
+  double hi, lo;
+  explicit SplitPoint(Extended value) : v(value) { Split(value, hi, lo); }
+};
+
 struct ColumnPoints {
   CoordRecord window{};
   bool valid = false;
-  std::vector<Extended> x; // columns -1 .. PixRight
-  Extended At(const CoordRecord &w, int i) {
+  std::vector<SplitPoint> x; // columns -1 .. PixRight
+  SplitPoint At(const CoordRecord &w, int i) {
     if (!valid || !SameWindow(window, w)) {
       window = w;
       valid = true;
       x.clear();
       for (int c = -1; c <= std::max<int>(w.PixRight, -1); ++c)
-        x.push_back(PixelX(w, c));
+        x.emplace_back(PixelX(w, c));
     }
     const int at = i + 1;
-    return at >= 0 && at < static_cast<int>(x.size()) ? x[at] : PixelX(w, i);
+    return at >= 0 && at < static_cast<int>(x.size()) ? x[at] : SplitPoint(PixelX(w, i));
   }
 };
 
@@ -581,21 +591,20 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
   thread_local std::vector<PixelStart> starts;
   thread_local std::vector<int> pending;
   const NearestTerms &terms = bound == FloatBound::Certified ? kNearest : kWithoutRounding;
-  const Extended y = PixelY(s.window, j);
+  const SplitPoint y(PixelY(s.window, j));
+  const SplitPoint start1{Extended(s.start1)}, start2{Extended(s.start2)};
   const bool julia = s.setType != 1;
   starts.clear();
   pending.clear();
   for (int c = 0; c < count; ++c) {
-    const Extended x = columns.At(s.window, first + c);
-    if ((!julia && Shortcut(s, x, y)) || s.iterations <= 0) {
+    const SplitPoint x = columns.At(s.window, first + c);
+    if ((!julia && Shortcut(s, x.v, y.v, x.hi, y.hi)) || s.iterations <= 0) {
       out[c] = s.iterations;
       continue;
     }
-    PixelStart ps;
-    Split(julia ? x : Extended(s.start1), ps.zx, ps.zlx);
-    Split(julia ? y : Extended(s.start2), ps.zy, ps.zly);
-    Split(julia ? Extended(s.start1) : x, ps.cx, ps.clx);
-    Split(julia ? Extended(s.start2) : y, ps.cy, ps.cly);
+    const SplitPoint &z1 = julia ? x : start1, &z2 = julia ? y : start2;
+    const SplitPoint &c1 = julia ? start1 : x, &c2 = julia ? start2 : y;
+    const PixelStart ps{z1.hi, z2.hi, z1.lo, z2.lo, c1.hi, c2.hi, c1.lo, c2.lo};
     starts.push_back(ps);
     pending.push_back(c);
   }
