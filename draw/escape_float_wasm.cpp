@@ -273,9 +273,10 @@ constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-
                                 1 - 0x1p-50, 0x1.01p-50,  0x1p-1000,   true};
 constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
 
-// sqrt(g) from below: the stay test compares (|w| + e)(1 + 2^-50) with it.
+// sqrt(g) (1 - 2^-48) from below: the kernel's stay test compares the
+// rounded root of |w|^2 plus e with it.
 double RootBelow(double g, const NearestTerms &t) {
-  return std::sqrt(g) * t.down;
+  return std::sqrt(g) * (t.startTerms ? 1 - 0x1p-47 : 1);
 }
 
 // Checkpoint discs: every lane gets one each kDiscPeriod steps the kernel
@@ -312,7 +313,11 @@ inline V2 Max2(V2 a, V2 b) {
   return Select(a > b, a, b);
 }
 inline bool Both(M2 m) {
+#if defined(__wasm_simd128__)
+  return wasm_i64x2_all_true(reinterpret_cast<v128_t>(m));
+#else
   return (m[0] & m[1]) != 0;
+#endif
 }
 
 // Error-free sums and products of two lanes at a time: TwoSum, and
@@ -417,30 +422,34 @@ private:
   // stay false) or, with kDiscs, lies certainly inside its checkpoint disc.
   template <bool kDiscs> int32_t Steps(int32_t steps, M2 &stay, M2 &inside) {
     const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
-    const V2 sUp = Splat(kDd ? kHighsUp : t_.sUp), sigma = Splat(kDd ? kDdSigma : t_.sigma);
-    const V2 tiny = Splat(t_.tiny), twoUp = Splat(t_.twoUp);
+    const V2 sigma = Splat(kDd ? kDdSigma : t_.sigma), tiny = Splat(t_.tiny);
     Dd2 p = p_, q = q_;
     V2 e = e_, r = r_;
     const Dd2 cx = cx_, cy = cy_;
     const V2 k0 = k0_;
     int32_t done = 0;
     while (done < steps) {
+      // s >= |w|^2 (1 - 2^-53)^3 and root >= |w| (1 - 2^-53)^2.5, whose
+      // roundings the factor up outweighs in the recurrences.
       const V2 pp = p.hi * p.hi, qq = q.hi * q.hi;
-      const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
+      V2 s = pp + qq;
+      if constexpr (kDd)
+        s *= Splat(kHighsUp);
+      s += tiny;
       const V2 root = Sqrt2(s);
-      // The x87's |z|^2 is at most ((|w| + e)(1 + 2^-50))^2 <= g: it stays.
-      stay = (root + e) * up <= rootG;
+      // The x87's |z|^2 is at most (|w| + e)^2 (1 + 2^-63) < g: it stays.
+      const V2 rootE = root + e;
+      stay = rootE <= rootG;
       if (!Both(stay))
         break;
-      const V2 nw2 = root * twoUp; // >= 2|w|
       const V2 base = s * sigma + k0;
       if constexpr (kDiscs) {
         // While every disc after the checkpoint stays certainly inside, r
         // follows it; once one may not, r becomes infinite.
-        const V2 rr = r * (r + nw2);
+        const V2 rr = r * (r + (root + root));
         r = Select((s + rr) * up <= g, (rr + base) * up, Splat(INFINITY));
       }
-      e = (e * (e + nw2) + base) * up;
+      e = (e * (rootE + root) + base) * up;
       if constexpr (kDd) {
         const Dd2 xx = DdMul2(p, p), yy = DdMul2(q, q);
         const Dd2 pn = DdAdd2(DdAdd2(xx, Dd2{-yy.hi, -yy.lo}), cx);
