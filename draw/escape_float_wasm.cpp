@@ -264,13 +264,13 @@ struct NearestTerms {
   double sLow;     // 1 - 2^-49: |w|^2 from below
   double twoUp;    // 2 (1 + 2^-50): 2|w| from above
   double down;     // 1 - 2^-50
-  double sigma;    // the rounding of a step relative to |w|^2 (and |c|)
+  double sigma;    // the rounding of a step relative to |w|^2 (and |c|), 3.625 2^-53
   double tiny;     // underflow
   bool startTerms; // the remainders of z0 and c count
 };
 
 constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-49,
-                                1 - 0x1p-50, 0x1.01p-50,  0x1p-1000,   true};
+                                1 - 0x1p-50, 0x1.dp-52,   0x1p-1000,   true};
 constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
 
 // sqrt(g) (1 - 2^-48) from below: the kernel's stay test compares the
