@@ -20,24 +20,18 @@
 
 namespace {
 
+using fractaltest::kDeepX;
+using fractaltest::kDeepY;
+using fractaltest::SetupOf;
 using fractaltest::SmallWindow;
-
-struct WindowCase {
-  const char *name;
-  int16_t setType;
-  double start1, start2;
-  CoordRecord window;
-  int32_t iterations;
-  double boundary2;
-};
+using WindowCase = fractaltest::FloatPicture;
 
 // A window of the given width around a centre, 4:3, on a 96 x 72 grid.
 CoordRecord Around(double x, double y, double width) {
-  return SmallWindow(x - width / 2, x + width / 2, y - width * 3 / 8, y + width * 3 / 8, 96, 72);
+  return fractaltest::Around(x, y, width, 96, 72);
 }
 
 const double kRootTwoSquared = std::sqrt(2.0) * std::sqrt(2.0);
-constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
 
 std::vector<WindowCase> Windows() {
   const CoordRecord whole = SmallWindow(-2, 2, -1.4375, 1.4375, 128, 92);
@@ -67,17 +61,6 @@ std::vector<WindowCase> Windows() {
       {"Julia, c = 0, on |z| = 2", kSetJulia, 0, 0, halves, 200, 4},
       {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, halves, 200, 4},
   };
-}
-
-FloatSetup SetupOf(const WindowCase &w) {
-  FloatSetup s;
-  s.setType = w.setType;
-  s.start1 = w.start1;
-  s.start2 = w.start2;
-  s.window = w.window;
-  s.iterations = w.iterations;
-  s.boundary2 = w.boundary2;
-  return s;
 }
 
 // The plain loop's indices of the whole window, rows -1 .. PixBottom and

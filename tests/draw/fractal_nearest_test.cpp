@@ -19,24 +19,12 @@
 
 namespace {
 
+using fractaltest::Around;
+using fractaltest::kDeepX;
+using fractaltest::kDeepY;
+using fractaltest::SetupOf;
 using fractaltest::SmallWindow;
-
-struct Picture {
-  const char *name;
-  int16_t setType;
-  double start1, start2;
-  CoordRecord window;
-  int32_t iterations;
-  double boundary2;
-};
-
-// A window of the given width around a centre, 4:3.
-CoordRecord Around(double x, double y, double width, int right, int bottom) {
-  const double height = width * bottom / right;
-  return SmallWindow(x - width / 2, x + width / 2, y - height / 2, y + height / 2, right, bottom);
-}
-
-constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
+using Picture = fractaltest::FloatPicture;
 
 // The browser tests' deep windows and pictures that stress the bound:
 // boundary circle hits, parabolic Julia sets, the interior shortcut's edges.
@@ -61,17 +49,6 @@ std::vector<Picture> Pictures(int right, int bottom, int32_t n) {
       {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, SmallWindow(-2, 2, -2, 2, 8, 8), n, 4},
       {"Mandelbrot, start 0.1 + 0.05i, g 9", kSetMandelbrot, 0.1, 0.05, whole, n, 9},
   };
-}
-
-FloatSetup SetupOf(const Picture &p) {
-  FloatSetup s;
-  s.setType = p.setType;
-  s.start1 = p.start1;
-  s.start2 = p.start2;
-  s.window = p.window;
-  s.iterations = p.iterations;
-  s.boundary2 = p.boundary2;
-  return s;
 }
 
 class FractalNearestTest : public testing::Test {

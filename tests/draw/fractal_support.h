@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "draw/escape_kernels.h"
 #include "draw/fractal.h"
 #include "platform/pc.h"
 #include "real_support.h"
@@ -36,6 +37,38 @@ inline CoordRecord SmallWindow(double xLow, double xHigh, double yLow, double yH
   w.PixBottom = static_cast<int16_t>(bottom);
   return w;
 }
+
+// A floating-point picture for the row kernels' tests: which set, its start
+// or c, the window, N and the boundary squared.
+struct FloatPicture {
+  const char *name;
+  int16_t setType;
+  double start1, start2;
+  CoordRecord window;
+  int32_t iterations;
+  double boundary2;
+};
+
+inline FloatSetup SetupOf(const FloatPicture &p) {
+  FloatSetup s;
+  s.setType = p.setType;
+  s.start1 = p.start1;
+  s.start2 = p.start2;
+  s.window = p.window;
+  s.iterations = p.iterations;
+  s.boundary2 = p.boundary2;
+  return s;
+}
+
+// A window of the given width around a centre, of right x bottom pixels
+// with the same aspect.
+inline CoordRecord Around(double x, double y, double width, int right, int bottom) {
+  const double height = width * bottom / right;
+  return SmallWindow(x - width / 2, x + width / 2, y - height / 2, y + height / 2, right, bottom);
+}
+
+// The centre of the deep zooms: a point on the boundary near seahorse valley.
+constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
 
 inline std::vector<uint8_t> Screen() {
   std::vector<uint8_t> pixels;

@@ -21,6 +21,7 @@
 #include "platform/base64.h"
 #include "platform/png_image.h"
 #include "replay_harness.h"
+#include "tests/support/damaged_png.h"
 
 namespace {
 
@@ -278,10 +279,7 @@ TEST(RenderFaults, AShortPictureWithAHugeChunkIsDamaged) {
   std::string error;
   ASSERT_TRUE(
       pc::write_indexed_png((dir.path() / "good.png").string(), 2, 2, pixels, rgb, {}, error));
-  std::string bytes =
-      dir.read("good.png").substr(0, 33) + std::string("\x40\0\0\0", 4) + "tEXtQuirnel parameters";
-  bytes.resize(63, 'x');
-  dir.write("huge.png", bytes);
+  dir.write("huge.png", PngWithOversizedChunk(dir.read("good.png"), 1u << 30));
   const RunResult run =
       RenderLimited(dir, kAddressSanitizer ? "true" : "ulimit -v 300000", {"huge.png", "out.png"});
   EXPECT_EQ(run.status, 1) << run.err;

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/base64.h"
+#include "tests/support/damaged_png.h"
 
 namespace pc {
 namespace {
@@ -211,15 +212,9 @@ TEST(PngImageDeathTest, AChunkLongerThanTheFileIsRefusedWithoutAllocatingIt) {
   std::string error;
   ASSERT_TRUE(write_indexed_png(path, 2, 2, pixels.data(), rgb, {}, error));
   const std::string good = ReadAll(path);
-  const std::string header = good.substr(0, 8 + 25); // signature and IHDR
   for (const uint32_t length : {1u << 29, 1u << 30, 0xFFFFFFFFu}) {
     SCOPED_TRACE(length);
-    std::string bytes = header;
-    for (const int shift : {24, 16, 8, 0})
-      bytes += static_cast<char>(length >> shift);
-    bytes += "tEXtQuirnel parameters";
-    bytes.resize(63, 'x');
-    WriteAll(path, bytes);
+    WriteAll(path, PngWithOversizedChunk(good, length));
     EXPECT_EXIT(std::exit(ReadUnderAddressLimit(path)), ::testing::ExitedWithCode(0), "");
   }
   std::remove(path.c_str());

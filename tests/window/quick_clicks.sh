@@ -8,22 +8,9 @@ if [ "${1:-}" != "--inside" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
 fi
 program=$2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail() {
-  echo "quick_clicks: $*" >&2
-  kill "$pid" 2>/dev/null || true
-  exit 1
-}
-SDL_AUDIODRIVER=dummy "$program" -t &
-pid=$!
-window=
-for _ in $(seq 1 100); do
-  sleep 0.1
-  window=$(xdotool search --name Quirnel 2>/dev/null | head -1) && [ -n "$window" ] && break
-done
-[ -n "$window" ] || fail "no window appeared"
+test_name=quick_clicks
+source "$(dirname "$0")/window_support.sh"
+start_window -- "$program" -t
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The screen at 4:3, by a whole factor where it fits, centred (platform/view.cpp).

@@ -8,31 +8,11 @@ if [ "${1:-}" != "--inside" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
 fi
 program=$2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail() {
-  echo "snapshot_key: $*" >&2
-  kill "$pid" 2>/dev/null || true
-  exit 1
-}
-SDL_AUDIODRIVER=dummy "$program" -t &
-pid=$!
-window=
-for _ in $(seq 1 100); do
-  sleep 0.1
-  window=$(xdotool search --name Quirnel 2>/dev/null | head -1) && [ -n "$window" ] && break
-done
-[ -n "$window" ] || fail "no window appeared"
+test_name=snapshot_key
+source "$(dirname "$0")/window_support.sh"
+start_window -- "$program" -t
 # Past the text logo to the main menu, then the two snapshot keys.
 xdotool windowfocus --sync "$window" key --window "$window" space
-expect_file() {
-  for _ in $(seq 1 100); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 was not written"
-}
 title_has() {
   for _ in $(seq 1 50); do
     case $(xdotool getwindowname "$window") in *"$1"*) return 0 ;; esac

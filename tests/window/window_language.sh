@@ -10,14 +10,8 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program=$2
 replay=$3
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail() {
-  echo "window_language: $*" >&2
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  exit 1
-}
+test_name=window_language
+source "$(dirname "$0")/window_support.sh"
 printf 'snap nl.png\n' >nl.txt
 printf 'snap en.png\n' >en.txt
 "$replay" nl.txt -- -t >/dev/null 2>&1 || [ $? = 3 ] || fail "quirnel-replay did not run"
@@ -35,21 +29,10 @@ shows() {
   done
   shift
   rm -f quirnel-0001.png
-  env -u LC_ALL -u LC_MESSAGES -u LANG "${env[@]}" SDL_AUDIODRIVER=dummy "$program" -t "$@" &
-  pid=$!
-  local window=
-  for _ in $(seq 1 100); do
-    sleep 0.1
-    window=$(xdotool search --name Quirnel 2>/dev/null | head -1) && [ -n "$window" ] && break
-  done
-  [ -n "$window" ] || fail "no window appeared"
+  start_window -- env -u LC_ALL -u LC_MESSAGES -u LANG "${env[@]}" "$program" -t "$@"
   sleep 0.3
   xdotool windowfocus --sync "$window" key --window "$window" F12
-  for _ in $(seq 1 100); do
-    [ -s quirnel-0001.png ] && break
-    sleep 0.1
-  done
-  [ -s quirnel-0001.png ] || fail "no snapshot with ${env[*]} $*"
+  expect_file quirnel-0001.png
   kill -TERM "$pid"
   wait "$pid" || true
   local differing
