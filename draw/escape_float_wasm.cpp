@@ -327,13 +327,19 @@ inline void TwoSum2(V2 a, V2 b, V2 &s, V2 &e) {
   const V2 bb = s - a;
   e = (a - (s - bb)) + (b - bb);
 }
-inline void TwoProd2(V2 a, V2 b, V2 &p, V2 &e) {
-  const V2 split = Splat(134217729.0); // 2^27 + 1
-  const V2 ta = split * a, tb = split * b;
-  const V2 ah = ta - (ta - a), al = a - ah;
-  const V2 bh = tb - (tb - b), bl = b - bh;
+// Dekker's split of a double into a high and a low half, a = h + l; the
+// split of 2a is twice that of a.
+struct Halves {
+  V2 h, l;
+};
+inline Halves SplitHalves(V2 a) {
+  const V2 t = Splat(134217729.0) * a; // 2^27 + 1
+  const V2 h = t - (t - a);
+  return {h, a - h};
+}
+inline void TwoProd2(V2 a, Halves as, V2 b, Halves bs, V2 &p, V2 &e) {
   p = a * b;
-  e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+  e = (((as.h * bs.h - p) + as.h * bs.l) + as.l * bs.h) + as.l * bs.l;
 }
 
 // A double-double value hi + lo of two lanes.
@@ -349,10 +355,10 @@ inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
   TwoSum2(s, e, r.hi, r.lo);
   return r;
 }
-// Within 2^-103 |a| |b| of a * b, normalised.
-inline Dd2 DdMul2(Dd2 a, Dd2 b) {
+// Within 2^-103 |a| |b| of a * b, normalised; as and bs split a.hi and b.hi.
+inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
   V2 p, e;
-  TwoProd2(a.hi, b.hi, p, e);
+  TwoProd2(a.hi, as, b.hi, bs, p, e);
   e += a.hi * b.lo + a.lo * b.hi;
   Dd2 r;
   r.hi = p + e;
@@ -451,9 +457,11 @@ private:
       }
       e = (e * (rootE + root) + base) * up;
       if constexpr (kDd) {
-        const Dd2 xx = DdMul2(p, p), yy = DdMul2(q, q);
+        const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
+        const Dd2 xx = DdMul2(p, ps, p, ps), yy = DdMul2(q, qs, q, qs);
         const Dd2 pn = DdAdd2(DdAdd2(xx, Dd2{-yy.hi, -yy.lo}), cx);
-        q = DdAdd2(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, q), cy);
+        const Halves twice{ps.h + ps.h, ps.l + ps.l};
+        q = DdAdd2(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, twice, q, qs), cy);
         p = pn;
       } else {
         const V2 pn = (pp - qq) + cx.hi;
