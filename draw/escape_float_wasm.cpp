@@ -279,11 +279,15 @@ double RootBelow(double g, const NearestTerms &t) {
   return std::sqrt(g) * (t.startTerms ? 1 - 0x1p-47 : 1);
 }
 
-// Checkpoint discs: every lane gets one each kDiscPeriod steps the kernel
-// runs, and follows it for kDiscWindow steps, looking at it after each; in
-// between the loop runs without discs, at less cost. A disc's radius is at
-// least 1e-9.
+// Checkpoint discs: every lane gets one at the start of each period of the
+// steps the kernel runs, and follows it for kDiscWindow steps, looking at it
+// after each; in between the loop runs without discs, at less cost. A
+// period is kDiscPeriod steps, twice as long after a window in which no
+// lane was found inside, up to kLongestDiscPeriod (pictures whose inside
+// never settles, as near the edge of a bulb, spend little on discs), and
+// short again once one was. A disc's radius is at least 1e-9.
 constexpr int32_t kDiscPeriod = 64;
+constexpr int32_t kLongestDiscPeriod = 1024;
 constexpr int32_t kDiscWindow = 16;
 constexpr double kMinCheckpointRadius = 1e-9;
 
@@ -394,9 +398,10 @@ public:
   void Run() {
     for (int l = 0; l < 2; ++l)
       Load(l);
-    int32_t phase = 0; // of the steps run, modulo kDiscPeriod
+    int32_t phase = 0, period = kDiscPeriod; // of the steps run
+    bool windowOpen = false, found = false;
     while (active_ > 0) {
-      int32_t steps = phase < kDiscWindow ? kDiscWindow - phase : kDiscPeriod - phase;
+      int32_t steps = phase < kDiscWindow ? kDiscWindow - phase : period - phase;
       for (int l = 0; l < 2; ++l)
         if (pixel_[l] >= 0)
           steps = std::min(steps, n_ - k_[l]);
@@ -406,20 +411,29 @@ public:
         cpy_ = q_;
         rho_ = Max2(e_ * Splat(4), Splat(kMinCheckpointRadius));
         r_ = rho_;
+        windowOpen = true;
+        found = false;
       }
       M2 stay{-1, -1}, inside{0, 0};
       const int32_t done = phase < kDiscWindow ? Steps<true>(steps, stay, inside)
                                                : Steps<false>(steps, stay, inside);
-      phase = (phase + done) % kDiscPeriod;
+      phase += done;
       for (int l = 0; l < 2; ++l) {
         k_[l] += done;
         if (pixel_[l] < 0)
           continue;
+        found |= inside[l] != 0;
         if (!stay[l])
           Finish(l, Escape(l));
         else if (k_[l] >= n_ || inside[l])
           Finish(l, n_);
       }
+      if (windowOpen && phase >= kDiscWindow) {
+        windowOpen = false;
+        period = found ? kDiscPeriod : std::min(2 * period, kLongestDiscPeriod);
+      }
+      if (phase >= period)
+        phase = 0;
     }
   }
 
