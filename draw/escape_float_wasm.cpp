@@ -350,35 +350,37 @@ inline void TwoProd2(V2 a, Halves as, V2 b, Halves bs, V2 &p, V2 &e) {
 struct Dd2 {
   V2 hi, lo;
 };
-// Within 2^-103 (|a| + |b|) of a + b, normalised.
+// The operations below take values whose low part is at most 4u of the
+// high part (u = 2^-53) and are within 2^-100 (|a| + |b|) or 2^-100 |a| |b|
+// of the exact result. A sum, normalised by the fast two-sum (whose error
+// stays below u|e| + 2u^2 (|s| + |e|) even where |e| > |s|).
 inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
   V2 s, e;
   TwoSum2(a.hi, b.hi, s, e);
   e += a.lo + b.lo;
   Dd2 r;
-  TwoSum2(s, e, r.hi, r.lo);
+  r.hi = s + e;
+  r.lo = e - (r.hi - s);
   return r;
 }
-// Within 2^-103 |a| |b| of a * b, normalised; as and bs split a.hi and b.hi.
+// A product of normalised values, not normalised (its low part at most 4u
+// of the high one); as and bs split a.hi and b.hi.
 inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
   V2 p, e;
   TwoProd2(a.hi, as, b.hi, bs, p, e);
   e += a.hi * b.lo + a.lo * b.hi;
-  Dd2 r;
-  r.hi = p + e;
-  r.lo = e - (r.hi - p);
-  return r;
+  return {p, e};
 }
 
 // ------------------------------------------ the double-double pass --
 // The pixels the double kernel leaves undecided, once more with the orbit's
 // centre w in double-double (a value hi + lo, some 104 bits). The start
-// values and c are exact then, and w's own error (below 2^-100 (|w|^2 + |c|)
+// values and c are exact then, and w's own error (below 2^-98 (|w|^2 + |c|)
 // a step) is far below the x87's, so the radius follows the x87's roundings
 // (2^-64 a step) instead of double's: it decides most of those pixels, for
 // a fraction of the cost of the software loop. The recurrences and their
 // factors are those of the double kernel, with
-//   sigma = 2^-61 >= 7.22 2^-64 + 2^-100 (the x87's and w's errors, of s),
+//   sigma = 2^-61 >= 7.22 2^-64 + 2^-98 (the x87's and w's errors, of s),
 //   kappa = 2^-63 (|cx| + |cy|) + 2^-1000 (the same, of c, and underflow),
 // s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
 // below times 1 - 2^-48.
