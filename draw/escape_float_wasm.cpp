@@ -352,15 +352,20 @@ struct Dd2 {
 };
 // The operations below take values whose low part is at most 4u of the
 // high part (u = 2^-53) and are within 2^-100 (|a| + |b|) or 2^-100 |a| |b|
-// of the exact result. A sum, normalised by the fast two-sum (whose error
-// stays below u|e| + 2u^2 (|s| + |e|) even where |e| > |s|).
-inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
+// of the exact result. A sum; with exact, normalised by TwoSum (the low
+// part at most half an ulp of the high one), else by the fast two-sum,
+// whose error stays below u|e| + 2u^2 (|s| + |e|) even where |e| > |s|.
+template <bool kExact> inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
   V2 s, e;
   TwoSum2(a.hi, b.hi, s, e);
   e += a.lo + b.lo;
   Dd2 r;
-  r.hi = s + e;
-  r.lo = e - (r.hi - s);
+  if constexpr (kExact) {
+    TwoSum2(s, e, r.hi, r.lo);
+  } else {
+    r.hi = s + e;
+    r.lo = e - (r.hi - s);
+  }
   return r;
 }
 // A product of normalised values, not normalised (its low part at most 4u
@@ -475,9 +480,9 @@ private:
       if constexpr (kDd) {
         const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
         const Dd2 xx = DdMul2(p, ps, p, ps), yy = DdMul2(q, qs, q, qs);
-        const Dd2 pn = DdAdd2(DdAdd2(xx, Dd2{-yy.hi, -yy.lo}), cx);
+        const Dd2 pn = DdAdd2<true>(DdAdd2<false>(xx, Dd2{-yy.hi, -yy.lo}), cx);
         const Halves twice{ps.h + ps.h, ps.l + ps.l};
-        q = DdAdd2(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, twice, q, qs), cy);
+        q = DdAdd2<true>(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, twice, q, qs), cy);
         p = pn;
       } else {
         const V2 pn = (pp - qq) + cx.hi;
