@@ -273,6 +273,11 @@ constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-
                                 1 - 0x1p-50, 0x1.dp-52,   0x1p-1000,   true};
 constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
 
+// The absolute term of every step's radius: the steps take |w|^2 without
+// a term for products that underflow; what that loses in e (2|w| + e) and
+// in the step, at most 2^-370 for e <= sqrt(g) <= 2^167, lies below it.
+constexpr double kStepFloor = 0x1p-360;
+
 // sqrt(g) (1 - 2^-48) from below: the kernel's stay test compares the
 // rounded root of |w|^2 plus e with it.
 double RootBelow(double g, const NearestTerms &t) {
@@ -456,13 +461,13 @@ private:
     const V2 k0 = k0_;
     int32_t done = 0;
     while (done < steps) {
-      // s >= |w|^2 (1 - 2^-53)^3 and root >= |w| (1 - 2^-53)^2.5, whose
-      // roundings the factor up outweighs in the recurrences.
+      // s >= |w|^2 (1 - 2^-53)^2 - 2^-1074 and root >= |w| (1 - 2^-53)^2 -
+      // 2^-537: the factor up outweighs the roundings in the recurrences,
+      // kStepFloor in k0 what products that underflow lose.
       const V2 pp = p.hi * p.hi, qq = q.hi * q.hi;
       V2 s = pp + qq;
       if constexpr (kDd)
         s *= Splat(kHighsUp);
-      s += tiny;
       const V2 root = Sqrt2(s);
       // The x87's |z|^2 is at most (|w| + e)^2 (1 + 2^-63) < g: it stays.
       const V2 rootE = root + e;
@@ -526,11 +531,11 @@ private:
       if (kDd) {
         // z0 and c are exact.
         e = t_.tiny;
-        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + t_.tiny) * t_.up;
+        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + kStepFloor) * t_.up;
       } else if (t_.startTerms) {
         e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
         k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
-              (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + t_.tiny) *
+              (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + kStepFloor) *
              t_.up;
       }
       ++active_;
