@@ -390,11 +390,13 @@ inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
 // (2^-64 a step) instead of double's: it decides most of those pixels, for
 // a fraction of the cost of the software loop. The recurrences and their
 // factors are those of the double kernel, with
-//   sigma = 2^-61 >= 7.22 2^-64 + 2^-98 (the x87's and w's errors, of s),
-//   kappa = 2^-63 (|cx| + |cy|) + 2^-1000 (the same, of c, and underflow),
+//   sigma = 7.25 2^-64 >= 7.22 2^-64 + 2^-98 (the x87's and w's errors, of
+//     s, with room for the roundings of the recurrence),
+//   kappa = 1.004 2^-64 (|cx| + |cy|) + 2^-360 (the same, of c, and
+//     underflow),
 // s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
 // below times 1 - 2^-48.
-constexpr double kDdSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+constexpr double kDdSigma = 0x1.dp-62, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
 
 // The kernel: two orbits at a time in vectors of two lanes, each lane given
 // the next pixel when its own ends. The state stays in the vectors; both
@@ -531,7 +533,7 @@ private:
       if (kDd) {
         // z0 and c are exact.
         e = t_.tiny;
-        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + kStepFloor) * t_.up;
+        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1.01p-64 + kStepFloor) * t_.up;
       } else if (t_.startTerms) {
         e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
         k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
