@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -32,17 +33,17 @@ struct PixelStart {
 struct BoundTerms {
   double onePlus;    // 1 + 2^-52
   double twoOnePlus; // 2 (1 + 2^-52)
+  double oneMinus;   // 1 - 2^-52, for the escape test's threshold
   double sCoef;      // 2^-50 (1 + 2^-8), the rounding of a step relative to |w|^2
   double cCoef;      // the same relative to |c|
-  double upS, upE;   // the first coefficients of the upper bound of |z|^2
   double lowCoef;    // -(1 - 2^-50), the lower bound of |z|^2 from s
   double tiny;       // 2^-1000, underflow
   bool startTerms;   // the remainders of z0 and c count
 };
 
-constexpr BoundTerms kCertified{1 + 0x1p-52, 2 + 0x1p-51,    0x1.01p-50, 0x1.01p-50, 1 + 0x1p-19,
-                                0x1p20 + 2,  -(1 - 0x1p-50), 0x1p-1000,  true};
-constexpr BoundTerms kWithoutRounding{1, 2, 0, 0, 1 + 0x1p-20, 0x1p20 + 1, -1, 0, false};
+constexpr BoundTerms kCertified{1 + 0x1p-52, 2 + 0x1p-51,    1 - 0x1p-52, 0x1.01p-50,
+                                0x1.01p-50,  -(1 - 0x1p-50), 0x1p-1000,   true};
+constexpr BoundTerms kWithoutRounding{1, 2, 1, 0, 0, -1, 0, false};
 
 // MXCSR for the kernel: all exceptions masked, rounding up, no flush to zero.
 constexpr unsigned kRoundUpCsr = 0x5F80;
@@ -51,10 +52,12 @@ constexpr unsigned kRoundUpCsr = 0x5F80;
 // pixel's start (a cycle is found soon after its orbit settles); a disc's
 // radius is at least this.
 constexpr double kFirstCheckpoint = 16;
-constexpr double kMinCheckpointRadius = 1e-9;
+constexpr double kMinCheckpointRadius = 1e-5;
 // Steps between two looks at the checkpoint discs.
 constexpr int kCheckpointEvery = 8;
 
+// One vector: two in step were slower on Zen 3 (measured; the root's latency
+// bounds the step, and two vectors hold fewer steps in flight).
 constexpr int kVectors = 1;
 constexpr int kLanes = 4 * kVectors;
 constexpr unsigned kAllLanes = (1u << kLanes) - 1;
@@ -79,7 +82,6 @@ struct alignas(32) LaneState {
   double r[kLanes];                // radius of the disc following the checkpoint disc
   double cpx[kLanes], cpy[kLanes]; // centre of the checkpoint disc
   double rho[kLanes];              // its radius (-1: none)
-  double upS[kLanes], upE[kLanes]; // |z|^2 <= upS s + upE e^2 (see Retune)
   double start[kLanes];            // the kernel's step count when the pixel began
   double next[kLanes];             // step of the next checkpoint
   int pixel[kLanes];               // index into the starts, -1 parked
@@ -124,8 +126,6 @@ struct Kernel {
       st.next[lane] = INFINITY;
       st.pixel[lane] = -1;
     }
-    st.upS[lane] = terms.upS;
-    st.upE[lane] = terms.upE;
     st.r[lane] = 0;
     st.cpx[lane] = st.cpy[lane] = 0;
     st.rho[lane] = -1;
@@ -146,6 +146,13 @@ struct Kernel {
     return std::fma(s, terms.lowCoef, pe) < -g;
   }
 
+  // A bound below sqrt(g (1 - 2^-52)): |w| + e at most this means
+  // (|w| + e)^2 (1 + 2^-52) <= g.
+  double RootLimit() const {
+    const double below = -((-g) * terms.oneMinus); // <= g (1 - 2^-52)
+    return std::nextafter(std::sqrt(below), 0.0);  // < sqrt(below)
+  }
+
   void Run();
 };
 
@@ -153,11 +160,10 @@ void Kernel::Run() {
   for (int lane = 0; lane < kLanes; ++lane)
     Load(lane);
 
-  const __m256d g4 = _mm256_set1_pd(g);
+  const __m256d rootLimit = _mm256_set1_pd(RootLimit());
   const __m256d onePlus = _mm256_set1_pd(terms.onePlus), sCoef = _mm256_set1_pd(terms.sCoef);
   const __m256d twoOnePlus = _mm256_set1_pd(terms.twoOnePlus);
-  const __m256d tLow = _mm256_set1_pd(0x1p-60), tHigh = _mm256_set1_pd(1);
-  const __m256d four = _mm256_set1_pd(4), one = _mm256_set1_pd(1);
+  const __m256d four = _mm256_set1_pd(4);
   const double limit = static_cast<double>(n);
   const __m256d inf = _mm256_set1_pd(INFINITY), zero = _mm256_setzero_pd();
   const __m256d minRadius = _mm256_set1_pd(kMinCheckpointRadius);
@@ -166,11 +172,11 @@ void Kernel::Run() {
 
   while (active > 0) {
     __m256d p[kVectors], q[kVectors], cx[kVectors], cy[kVectors], e[kVectors], k0[kVectors],
-        r[kVectors], upS[kVectors], upE[kVectors];
+        r[kVectors];
     // The first step at which a lane reaches N.
     double stepAtN = INFINITY;
     for (int lane = 0; lane < kLanes; ++lane)
-      stepAtN = std::fmin(stepAtN, st.start[lane] + limit);
+      stepAtN = st.start[lane] + limit < stepAtN ? st.start[lane] + limit : stepAtN;
     for (int v = 0; v < kVectors; ++v) {
       p[v] = _mm256_load_pd(st.p + 4 * v);
       q[v] = _mm256_load_pd(st.q + 4 * v);
@@ -179,25 +185,24 @@ void Kernel::Run() {
       e[v] = _mm256_load_pd(st.e + 4 * v);
       k0[v] = _mm256_load_pd(st.k0 + 4 * v);
       r[v] = _mm256_load_pd(st.r + 4 * v);
-      upS[v] = _mm256_load_pd(st.upS + 4 * v);
-      upE[v] = _mm256_load_pd(st.upE + 4 * v);
     }
     unsigned stay = kAllLanes, inside = 0;
+    // Steps until a lane reaches N, counted in an integer register.
+    const long budget = stepAtN == INFINITY ? LONG_MAX : static_cast<long>(stepAtN - step);
+    long done = 0;
     for (;;) {
-      if (step == stepAtN)
+      if (done == budget)
         break;
-      __m256d qq[kVectors], s[kVectors], nw2[kVectors], base[kVectors];
+      __m256d s[kVectors], h[kVectors];
+      for (int v = 0; v < kVectors; ++v) {
+        s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
+        h[v] = _mm256_sqrt_pd(s[v]);                                   // >= |w|
+      }
       unsigned stayBits = 0;
       for (int v = 0; v < kVectors; ++v) {
-        qq[v] = _mm256_mul_pd(q[v], q[v]);
-        s[v] = _mm256_fmadd_pd(p[v], p[v], qq[v]); // >= |w|^2
-        // >= 2|w|(1 + 2^-52): off the radius's own chain of dependencies
-        nw2[v] = _mm256_mul_pd(_mm256_sqrt_pd(s[v]), twoOnePlus);
-        base[v] = _mm256_fmadd_pd(s[v], sCoef, k0[v]);
-        // The extended loop's |z|^2 is at most up.
-        const __m256d up =
-            _mm256_fmadd_pd(s[v], upS[v], _mm256_mul_pd(_mm256_mul_pd(e[v], upE[v]), e[v]));
-        const __m256d inside4 = _mm256_cmp_pd(up, g4, _CMP_LE_OQ);
+        // The extended loop's |z| <= |w| + e <= h + e <= L, so its
+        // |z|^2 (1 + 2^-52) <= g: it does not escape at this step.
+        const __m256d inside4 = _mm256_cmp_pd(_mm256_add_pd(h[v], e[v]), rootLimit, _CMP_LE_OQ);
         stayBits |= static_cast<unsigned>(_mm256_movemask_pd(inside4)) << (4 * v);
       }
       if (stayBits != kAllLanes) {
@@ -205,23 +210,22 @@ void Kernel::Run() {
         break;
       }
       for (int v = 0; v < kVectors; ++v) {
+        const __m256d nw2 = _mm256_mul_pd(h[v], twoOnePlus); // >= 2|w|(1 + 2^-52)
+        const __m256d base = _mm256_fmadd_pd(s[v], sCoef, k0[v]);
         // The checkpoint's disc: while every disc stays certainly inside,
         // r follows it; once one may not, r becomes infinite for good.
-        // (|w| + r)^2 (1 + 2^-52) <= s (1 + 2^-52) + rx
-        const __m256d rx = _mm256_mul_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2[v]));
-        const __m256d rInside = _mm256_cmp_pd(_mm256_fmadd_pd(s[v], onePlus, rx), g4, _CMP_LE_OQ);
-        const __m256d rNext =
-            _mm256_fmadd_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2[v]), base[v]);
+        const __m256d rInside = _mm256_cmp_pd(_mm256_add_pd(h[v], r[v]), rootLimit, _CMP_LE_OQ);
+        const __m256d rNext = _mm256_fmadd_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2), base);
         r[v] = _mm256_blendv_pd(inf, rNext, rInside);
         // e' >= e (2|w| + e)(1 + 2^-52) + base
-        e[v] = _mm256_fmadd_pd(e[v], _mm256_fmadd_pd(e[v], onePlus, nw2[v]), base[v]);
+        e[v] = _mm256_fmadd_pd(e[v], _mm256_fmadd_pd(e[v], onePlus, nw2), base);
         // (p - q)(p + q) + cx: the shorter chain of dependencies.
         const __m256d pn =
             _mm256_fmadd_pd(_mm256_sub_pd(p[v], q[v]), _mm256_add_pd(p[v], q[v]), cx[v]);
         q[v] = _mm256_fmadd_pd(_mm256_add_pd(p[v], p[v]), q[v], cy[v]);
         p[v] = pn;
       }
-      step += 1;
+      ++done;
       if (++tick < kCheckpointEvery)
         continue;
       tick = 0;
@@ -242,8 +246,9 @@ void Kernel::Run() {
             _mm256_and_pd(_mm256_cmp_pd(a, zero, _CMP_LT_OQ),
                           _mm256_cmp_pd(_mm256_add_pd(dd, negSquare), zero, _CMP_LE_OQ));
         inside |= static_cast<unsigned>(_mm256_movemask_pd(contained)) << (4 * v);
-        // A new checkpoint disc around w, of radius max(4e, 1e-9).
-        const __m256d k = _mm256_sub_pd(_mm256_set1_pd(step), _mm256_load_pd(st.start + 4 * v));
+        // A new checkpoint disc around w, of radius max(4e, 1e-5).
+        const __m256d k = _mm256_sub_pd(_mm256_set1_pd(step + static_cast<double>(done)),
+                                        _mm256_load_pd(st.start + 4 * v));
         const __m256d place = _mm256_cmp_pd(k, next, _CMP_GE_OQ);
         const __m256d radius = _mm256_max_pd(_mm256_mul_pd(e[v], four), minRadius);
         _mm256_store_pd(cpxp, _mm256_blendv_pd(cpx, p[v], place));
@@ -252,26 +257,16 @@ void Kernel::Run() {
         _mm256_store_pd(nextp,
                         _mm256_blendv_pd(next, _mm256_mul_pd(next, _mm256_set1_pd(1.25)), place));
         r[v] = _mm256_blendv_pd(r[v], radius, place);
-        // Retune: (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0,
-        // closest for t = e/|w|; a few times that leaves room for e to grow
-        // until the next look.
-        const __m256d ratio =
-            _mm256_div_pd(_mm256_mul_pd(e[v], four),
-                          _mm256_sqrt_pd(_mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v]))));
-        const __m256d tt = _mm256_min_pd(_mm256_max_pd(ratio, tLow), tHigh);
-        upS[v] = _mm256_mul_pd(_mm256_add_pd(one, tt), onePlus);
-        upE[v] = _mm256_mul_pd(_mm256_add_pd(one, _mm256_div_pd(one, tt)), onePlus);
       }
       if (inside != 0)
         break;
     }
+    step += static_cast<double>(done);
     for (int v = 0; v < kVectors; ++v) {
       _mm256_store_pd(st.p + 4 * v, p[v]);
       _mm256_store_pd(st.q + 4 * v, q[v]);
       _mm256_store_pd(st.e + 4 * v, e[v]);
       _mm256_store_pd(st.r + 4 * v, r[v]);
-      _mm256_store_pd(st.upS + 4 * v, upS[v]);
-      _mm256_store_pd(st.upE + 4 * v, upE[v]);
     }
     for (int lane = 0; lane < kLanes; ++lane) {
       const unsigned bit = 1u << lane;

@@ -29,6 +29,7 @@
 #include "draw/orbit_rows.h"
 #include "draw/rowpool.h"
 #include "eval/fast_step.h"
+#include "eval/formula_lanes.h"
 #include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
@@ -373,6 +374,11 @@ private:
       for (int i = 0; i < kLanes; ++i)
         out[i] = shared.Out(k0 + std::min(i, lanes - 1));
       end = IterateBuiltinLanes(shared.s, k0, lanes, out, sink);
+    } else if (FormulaLanesApply(shared.s)) {
+      int32_t *out[kLanes];
+      for (int i = 0; i < kLanes; ++i)
+        out[i] = shared.Out(k0 + std::min(i, lanes - 1));
+      end = IterateFormulaLanes(shared.s, k0, lanes, out, sink);
     } else {
       int32_t *out[kLanes];
       double x[kLanes] = {};
@@ -461,7 +467,7 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
   // isolated) nobody would compute the pooled columns: one at a time here.
   if (how == OrbitEngine::Parallel && columns > 0 && RowPoolThreads() > 0) {
     try {
-      if (function != kIterFormula && iterateCount <= 1)
+      if (iterateCount <= 1 && (function != kIterFormula || FormulaLanes(*s.program).Usable()))
         s.tables = MakeOrbitRowTables(window);
       pooled = std::make_unique<PooledColumns>(s, columns);
     } catch (const std::bad_alloc &) {

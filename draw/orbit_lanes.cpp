@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "eval/bit_cast.h"
 #include "eval/fast_step.h"
 #include "eval/fixed.h"
+#include "eval/formula_lanes.h"
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 
 namespace {
@@ -99,6 +102,36 @@ template <int16_t F> struct FixedLane {
   }
 };
 
+// A formula's lanes: the translated program steps the columns four at a
+// time (eval/formula_lanes.h). The lanes that are not alive take the values
+// of one that is, so that they raise no exception of their own. A formula
+// error (a root of a negative number) raises "invalid": the lanes then end
+// as at a fault, and the columns not yet done are computed one by one,
+// which finds the error where Run finds it.
+struct FormulaLane : FloatLane<kIterFormula> {
+  static constexpr bool kGroupSteps = true;
+  const FormulaLanes *program;
+
+  template <int L> void StepGroup(double *x, double *c, uint32_t alive) const {
+    static_assert(L % FormulaLanes::kWidth == 0);
+    if (alive != (uint32_t{1} << L) - 1) {
+      const int first = std::countr_zero(alive);
+      for (int i = 0; i < L; ++i)
+        if (!(alive >> i & 1)) {
+          x[i] = x[first];
+          c[i] = c[first];
+        }
+    }
+    if (program->Step(x, c, L / FormulaLanes::kWidth) != 0) {
+      // A fault however faults are seen.
+      fp_note_fault();
+#ifdef FE_INVALID
+      std::feraiseexcept(FE_INVALID);
+#endif
+    }
+  }
+};
+
 // beyondBits of FloatLane for a boundary.
 uint64_t FloatEscapeBits(double boundary) {
   if (std::isnan(boundary))
@@ -160,6 +193,16 @@ LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0
   uint32_t alive = (uint32_t{1} << lanes) - 1;
   const auto step = [&](auto plot) {
     uint32_t escaped = 0;
+    if constexpr (requires { Lane::kGroupSteps; }) {
+      // All lanes in one step.
+      if constexpr (decltype(plot)::value)
+        for (int i = 0; i < L; ++i)
+          hit[i][lane.Slot(x[i])] = 1;
+      lane.template StepGroup<L>(x, c, alive);
+      for (int i = 0; i < L; ++i)
+        escaped |= static_cast<uint32_t>(lane.Escaped(x[i])) << i;
+      return escaped & alive;
+    }
 #pragma GCC unroll 16
     for (int i = 0; i < L; ++i) {
       if constexpr (decltype(plot)::value)
@@ -282,4 +325,21 @@ LanesEnd IterateBuiltinLanes(const OrbitSetup &s, int k0, int lanes, int32_t *co
       return RunLanes<kOrbitLanes>(s, lane, flat, k0, lanes, out, sink);
     }
   });
+}
+
+bool FormulaLanesApply(const OrbitSetup &s) {
+  if (!s.tables || s.function != kIterFormula || s.iterateCount > 1 || !s.program)
+    return false;
+  const OrbitRowTables &t = *s.tables;
+  return (t.map.Flat() || t.doubles.Usable()) && FormulaLanes(*s.program).Usable();
+}
+
+LanesEnd IterateFormulaLanes(const OrbitSetup &s, int k0, int lanes, int32_t *const *out,
+                             LaneSink &sink) {
+  const FormulaLanes program(*s.program);
+  FormulaLane lane;
+  lane.rows = s.tables->doubles.Rows();
+  lane.beyondBits = FloatEscapeBits(s.boundary);
+  lane.program = &program;
+  return RunLanes<kOrbitLanes>(s, lane, s.tables->map.Flat(), k0, lanes, out, sink);
 }

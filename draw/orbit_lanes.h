@@ -19,3 +19,12 @@ bool BuiltinLanesApply(const OrbitSetup &s);
 // column has alone; see LanesEnd for how they end.
 LanesEnd IterateBuiltinLanes(const OrbitSetup &s, int k0, int lanes, int32_t *const *out,
                              LaneSink &sink);
+
+// Whether the formula lanes can compute the picture: a formula that
+// eval/formula_lanes.h takes, one step per point, and row tables for the
+// window.
+bool FormulaLanesApply(const OrbitSetup &s);
+
+// IterateBuiltinLanes for such a formula.
+LanesEnd IterateFormulaLanes(const OrbitSetup &s, int k0, int lanes, int32_t *const *out,
+                             LaneSink &sink);

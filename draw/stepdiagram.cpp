@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "draw/coords.h"
 #include "draw/escwatch.h"
+#include "eval/fast_step.h"
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
 #include "platform/pc.h"
@@ -50,6 +53,9 @@ public:
         screen_(screen), startMode_(startCount == 2 ? 2 : 1) {
     if (colors_.MaxColor < 1)
       colors_.MaxColor = 1;
+    // A formula is translated once for all the values of the drawing.
+    if (function_ == kIterFormula)
+      program_ = std::make_unique<const FormulaProgram>(formula_);
   }
 
   int16_t run();
@@ -86,6 +92,7 @@ private:
   const char *formula_;
   int16_t iterateCount_;
   uint8_t *screen_;
+  std::unique_ptr<const FormulaProgram> program_;
 
   int startMode_;
   int colorMode_ = MODE_RECORD;
@@ -109,7 +116,18 @@ bool StepDiagram::apply(double x, double &result) {
   int16_t error = 0;
   fp_clear();
   work_ += iterateCount_ > 1 ? static_cast<uint32_t>(iterateCount_) : 1;
-  result = IterFun(0, formula_, function_, iterateCount_, x, c_, &error);
+  if (program_) {
+    // As IterFun: each value rounded to a double, up to the first error.
+    result = x;
+    for (int i = 0; i < (iterateCount_ < 1 ? 1 : iterateCount_); ++i) {
+      result = static_cast<double>(program_->Run(result, c_, &error));
+      fp_note(result);
+      if (error != 0)
+        break;
+    }
+  } else {
+    result = IterFun(0, formula_, function_, iterateCount_, x, c_, &error);
+  }
   fp_check();
   if (error != 0) {
     PrintError(error);

@@ -72,6 +72,12 @@ public:
     long double value = 0;
   };
 
+  // The program itself, for other ways of running it (eval/formula_lanes.h).
+  const std::vector<Instruction> &Code() const { return code_; }
+  // The error code of the text itself, and the variable slots in use.
+  int16_t StaticError() const { return staticError_; }
+  int Variables() const { return variables_; }
+
 private:
   std::vector<Instruction> code_;
   int16_t staticError_ = 0; // the last error of the text itself

@@ -2,11 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/iterfun.h"
 
-std::optional<double> Derivative(int16_t function, const char *formula, double x, double c) {
+namespace {
+
+// One step of the formula, as IterFun takes it: by its translation where
+// there is one, else from its text.
+double FormulaStep(const FormulaProgram *program, const char *formula, double x, double c,
+                   int16_t *error) {
+  if (!program)
+    return IterFun(0, formula, 6, 1, x, c, error);
+  const auto y = static_cast<double>(program->Run(x, c, error));
+  fp_note(y);
+  return y;
+}
+
+std::optional<double> Slope(int16_t function, const char *formula, const FormulaProgram *program,
+                            double x, double c) {
   switch (function) {
   case 0: // x*x + c
     return 2 * x;
@@ -23,10 +39,10 @@ std::optional<double> Derivative(int16_t function, const char *formula, double x
   default: {
     const double h = 1e-6 * std::max(1.0, std::fabs(x));
     int16_t error = 0;
-    const double up = IterFun(0, formula, 6, 1, x + h, c, &error);
+    const double up = FormulaStep(program, formula, x + h, c, &error);
     if (error != 0)
       return std::nullopt;
-    const double down = IterFun(0, formula, 6, 1, x - h, c, &error);
+    const double down = FormulaStep(program, formula, x - h, c, &error);
     if (error != 0)
       return std::nullopt;
     const double slope = (up - down) / (2 * h);
@@ -37,12 +53,18 @@ std::optional<double> Derivative(int16_t function, const char *formula, double x
   }
 }
 
+} // namespace
+
+std::optional<double> Derivative(int16_t function, const char *formula, double x, double c) {
+  return Slope(function, formula, nullptr, x, c);
+}
+
 bool OrbitMeasure::Add(double x) {
   last_[static_cast<std::size_t>(count_ % kRing)] = x;
   ++count_;
   if (failed_)
     return false;
-  const std::optional<double> slope = Derivative(function_, formula_, x, c_);
+  const std::optional<double> slope = Slope(function_, formula_, program_, x, c_);
   // A formula's difference quotient may fault where the function itself
   // does not (a pole beside x): the exponent is unknown then, nothing more.
   if (!slope || !std::isfinite(*slope) || fp_raised()) {
@@ -86,13 +108,18 @@ OrbitSummary MeasureOrbit(int16_t useFixed, int16_t function, const char *formul
                           double c, int32_t iterations, int32_t skipped, double boundary) {
   OrbitSummary summary;
   const bool fixedPath = useFixed == 1 && function != 2 && function != 6;
-  OrbitMeasure measure(function, formula, c, fixedPath ? 4.0 / 65536 : 1e-6);
+  // A formula is translated once for all the steps of the orbit.
+  const std::optional<FormulaProgram> program =
+      function == 6 ? std::optional<FormulaProgram>(formula) : std::nullopt;
+  const FormulaProgram *translated = program ? &*program : nullptr;
+  OrbitMeasure measure(function, formula, c, fixedPath ? 4.0 / 65536 : 1e-6, translated);
   fp_clear();
   for (int32_t n = 0; n < iterations; ++n) {
     if (n >= skipped)
       measure.Add(x);
     int16_t error = 0;
-    x = IterFun(useFixed, formula, function, 1, x, c, &error);
+    x = translated ? FormulaStep(translated, formula, x, c, &error)
+                   : IterFun(useFixed, formula, function, 1, x, c, &error);
     if (error != 0) {
       summary.formulaError = true;
       return summary;

@@ -13,6 +13,8 @@
 // computed there.
 std::optional<double> Derivative(int16_t function, const char *formula, double x, double c);
 
+class FormulaProgram;
+
 // The longest period looked for.
 constexpr int kMaxPeriod = 64;
 
@@ -22,8 +24,11 @@ class OrbitMeasure {
 public:
   // tolerance: how far apart two values may lie and still count as the
   // same point of a cycle, relative to values beyond 1.
-  OrbitMeasure(int16_t function, const char *formula, double c, double tolerance = 1e-6)
-      : function_(function), formula_(formula), c_(c), tolerance_(tolerance) {}
+  // The formula's translation (program, optional) is used in place of its
+  // text, with the same values.
+  OrbitMeasure(int16_t function, const char *formula, double c, double tolerance = 1e-6,
+               const FormulaProgram *program = nullptr)
+      : function_(function), formula_(formula), c_(c), tolerance_(tolerance), program_(program) {}
 
   // One value of the orbit; false when the formula cannot be differentiated
   // there (the exponent is then unknown).
@@ -43,6 +48,7 @@ private:
   const char *formula_;
   double c_;
   double tolerance_;
+  const FormulaProgram *program_;
   long count_ = 0;
   double sum_ = 0;
   bool failed_ = false;

@@ -57,6 +57,10 @@ std::vector<WindowCase> Windows() {
       {"Mandelbrot, boundary sqrt 2", kSetMandelbrot, 0, 0, whole, 2000, kRootTwoSquared},
       // A boundary far beyond the usual one: long escapes, large values.
       {"Mandelbrot, boundary 1e40", kSetMandelbrot, 0, 0, whole, 500, 1e40},
+      // Interior orbits that settle slowly (the cusp between the cardioid and
+      // the period-3 bulb): large checkpoint discs, long proofs.
+      {"Mandelbrot, cusp of the period-3 bulb", kSetMandelbrot, 0, 0, Around(-0.125, 0.6495, 0.01),
+       5000, 4},
       {"Mandelbrot, on |z| = 2", kSetMandelbrot, 0, 0, halves, 200, 4},
       {"Julia, c = 0, on |z| = 2", kSetJulia, 0, 0, halves, 200, 4},
       {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, halves, 200, 4},

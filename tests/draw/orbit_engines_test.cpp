@@ -149,6 +149,15 @@ const OrbitCase kCases[] = {
      0, 200, 5, 2.9},
     {"formula, quirks", 6, "2^-1*X*(X-C+1.5E-1)*3-(1E+0)", 0, ORBIT_OVER_C, -1, 3, -4, 4, 0, 0.3,
      200, 0, 3.5},
+    // Formulas of the four-column lanes: every operation, escapes, roots.
+    {"formula lanes, logistic", 6, "C*X*(1-X)", 0, ORBIT_OVER_C, 2.5, 4.2, -0.2, 1.2, 0, 0.5, 400,
+     100, 2},
+    {"formula lanes, quotient", 6, "(X*X-C)/(1+ABS(X))-0.5", 0, ORBIT_OVER_C, -3, 3, -3, 3, 0, 0.2,
+     300, 20, 2.5},
+    {"formula lanes, sawtooth", 6, "FRAC(C*X)+ENTIER(X)/8", 0, ORBIT_OVER_C, -3, 3, -0.2, 1.2, 0,
+     0.3, 300, 20, 10},
+    {"formula lanes, roots", 6, "C-SQR(ABS(X))*2", 0, ORBIT_OVER_X, -2, 2, -3, 3, 1.5, 0, 300, 0,
+     3},
 };
 
 TEST_F(OrbitEngines, EveryFunctionInBothArithmetics) {
@@ -286,6 +295,12 @@ TEST_F(OrbitEngines, LongColumnsLookAtTheKeyboardOnTheWay) {
     EXPECT_EQ(done.polls, 4 * 2); // the checkpoint of each column, and the check after it
     EXPECT_FALSE(done.keyLeft);
   }
+  // A formula's columns reach their checkpoints (every 2^18 operations) in
+  // the lanes as alone.
+  OrbitCase formula{"long formula", 6,       "X*X+C", 0, ORBIT_OVER_C, 0, 0, 0, 0, 0, 0,
+                    300'000,        299'990, 2};
+  expectSameEverywhere(formula, w, {27}, 0, 1);
+  expectSameEverywhere(formula, w, {'a'}, 0, 0);
   // An extended key stays whole: its scan code is not taken for a letter.
   oc.useFixed = 0;
   expectSameEverywhere(oc, w, {256 + SCAN_F1}, 0, 0);

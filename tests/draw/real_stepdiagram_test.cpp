@@ -185,6 +185,37 @@ TEST_F(StepDiagramTest, MouseOrbitsCycleThroughTheColoursWithoutBlack) {
   EXPECT_EQ(seen, expected);
 }
 
+// The formula X*X+C draws what x^2 + c draws (graph, web and steps), also
+// as its third iterate; a root of a negative number stops the drawing with
+// the error box.
+TEST_F(StepDiagramTest, AFormulaDrawsAsTheBuiltInFunction) {
+  const auto screenAfter = [&](int16_t function, const char *formula, int16_t iterates) {
+    cleardevice();
+    Stelsel(&w);
+    style.Kind = 0;
+    for (int k : {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC})
+      backend.key(k);
+    const int16_t result = GA(c, &start1, &start2, w, skipped, stepsPerIter, 2.0, style, 1, colors,
+                              function, formula, iterates, screen.data());
+    EXPECT_EQ(result, 1);
+    std::vector<unsigned> pixels;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        pixels.push_back(getpixel(x, y));
+    return pixels;
+  };
+  for (int16_t iterates : {1, 3}) {
+    const std::vector<unsigned> builtIn = screenAfter(0, "", iterates);
+    EXPECT_EQ(screenAfter(6, "X*X+C", iterates), builtIn) << iterates;
+    EXPECT_NE(screenAfter(6, "X*X+C+1E-3", iterates), builtIn) << iterates;
+  }
+  backend.key(KEY_ENTER); // the help box
+  backend.key(KEY_ENTER); // the error box
+  EXPECT_EQ(GA(c, &start1, &start2, w, skipped, stepsPerIter, 2.0, style, 1, colors, 6, "SQR(X)", 1,
+               screen.data()),
+            -1);
+}
+
 TEST(StepDecimals, DigitsFollowTheWindow) {
   EXPECT_EQ(StepDecimals(4.32), 2);
   EXPECT_EQ(StepDecimals(0.5), 3);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "eval/formula_program.h"
 #include "eval/fpfault.h"
 #include "eval/orbit_measure.h"
 
@@ -74,6 +75,26 @@ TEST(OrbitMeasure, AFormulaThatCannotBeComputedGivesNoExponent) {
   const OrbitSummary s = MeasureOrbit(0, kFormula, "X*(X", 0.5, 1, 100, 0, 1e6);
   EXPECT_TRUE(s.formulaError);
   EXPECT_FALSE(s.lyapunov.has_value());
+}
+
+// A formula's orbit ends at its error or its fault as the picture's does,
+// and is measured as its text gives it.
+TEST(OrbitMeasure, AFormulaEndsAtItsErrorOrFault) {
+  EXPECT_TRUE(MeasureOrbit(0, kFormula, "SQR(X-1)", 0.5, 0, 100, 0, 1e6).formulaError);
+  EXPECT_TRUE(MeasureOrbit(0, kFormula, "C/X", 0, 1, 100, 0, 1e6).fault);
+  const OrbitSummary s = MeasureOrbit(0, kFormula, "SQR(X)+C", 0.5, 0.25, 2000, 1000, 1e6);
+  EXPECT_FALSE(s.formulaError || s.fault || s.escaped);
+  EXPECT_EQ(s.period, 1); // the fixed point ((1 + sqrt 2) / 2)^2
+  EXPECT_LT(*s.lyapunov, 0);
+  // The translation differentiates as the text does, to the bit.
+  const FormulaProgram program("SQR(X)+C");
+  OrbitMeasure byText(kFormula, "SQR(X)+C", 0.25);
+  OrbitMeasure byProgram(kFormula, "SQR(X)+C", 0.25, 1e-6, &program);
+  for (double x : {0.7, 1.3, 2.0, 1e-3, 123.0}) {
+    byText.Add(x);
+    byProgram.Add(x);
+  }
+  EXPECT_EQ(*byText.Lyapunov(), *byProgram.Lyapunov());
 }
 
 TEST(OrbitMeasure, AnEscapedOrbitHasNeitherPeriodNorExponent) {
