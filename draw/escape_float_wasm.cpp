@@ -290,11 +290,12 @@ double RootBelow(double g, const NearestTerms &t) {
 // period is kDiscPeriod steps, twice as long after a window in which no
 // lane was found inside, up to kLongestDiscPeriod (pictures whose inside
 // never settles, as near the edge of a bulb, spend little on discs), and
-// short again once one was. A disc's radius is at least 1e-9.
+// short again once one was. A disc's radius is at least 1e-5 (slowly
+// settling orbits are proven inside sooner).
 constexpr int32_t kDiscPeriod = 64;
 constexpr int32_t kLongestDiscPeriod = 1024;
 constexpr int32_t kDiscWindow = 16;
-constexpr double kMinCheckpointRadius = 1e-9;
+constexpr double kMinCheckpointRadius = 1e-5;
 
 // Vectors of two doubles (SIMD128 in WebAssembly, SSE2 on the desktop).
 using V2 = double __attribute__((vector_size(16)));
