@@ -337,8 +337,7 @@ inline void TwoSum2(V2 a, V2 b, V2 &s, V2 &e) {
   const V2 bb = s - a;
   e = (a - (s - bb)) + (b - bb);
 }
-// Dekker's split of a double into a high and a low half, a = h + l; the
-// split of 2a is twice that of a.
+// Dekker's split of a double into a high and a low half, a = h + l.
 struct Halves {
   V2 h, l;
 };
@@ -489,8 +488,8 @@ private:
         const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
         const Dd2 xx = DdMul2(p, ps, p, ps), yy = DdMul2(q, qs, q, qs);
         const Dd2 pn = DdAdd2<true>(DdAdd2<false>(xx, Dd2{-yy.hi, -yy.lo}), cx);
-        const Halves twice{ps.h + ps.h, ps.l + ps.l};
-        q = DdAdd2<true>(DdMul2(Dd2{p.hi + p.hi, p.lo + p.lo}, twice, q, qs), cy);
+        const Dd2 pq = DdMul2(p, ps, q, qs);
+        q = DdAdd2<true>(Dd2{pq.hi + pq.hi, pq.lo + pq.lo}, cy);
         p = pn;
       } else {
         const V2 pn = (pp - qq) + cx.hi;
