@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "draw/escape_kernels.h"
+#include "draw/escape_x87_lanes.h"
 
 #include "draw/coordrecord.h"
 #include "draw/fractal.h"
@@ -223,6 +224,57 @@ void RowCases(benchmark::internal::Benchmark *b) {
       b->Args({w, kernel});
 }
 BENCHMARK(BM_FloatRows)->Apply(RowCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------ the extended loop, per core --
+
+constexpr RowWindow kExtendedWindows[] = {
+    {"width 1e-13 near -0.7436 + 0.1318i, N 3000", Deep(1e-13), 3000},
+    {"width 1e-11, N 3000", Deep(1e-11), 3000},
+    {"-0.75..-0.73 x 0.1..0.12, N 10000", {-0.75, -0.73, 0.1, 0.12}, 10000},
+    {"default window, N 300", {-2, 2, -1.4375, 1.4375}, 300},
+    {"default window, N 50", {-2, 2, -1.4375, 1.4375}, 50},
+    {"Julia c = -0.123 + 0.745i, N 1000", {-1.6, 1.6, -1.2, 1.2}, 1000, kSetJulia, -0.123, 0.745},
+};
+
+// Arguments: window, kernel (0 the one-orbit loop pixel by pixel, 1 the
+// interleaved x87 orbits), on every eighth row. iterations/s counts the plain
+// loop's steps.
+void BM_ExtendedRows(benchmark::State &state) {
+  const RowWindow &rw = kExtendedWindows[state.range(0)];
+  const FloatSetup s = RowSetup(rw);
+  const int width = s.window.PixRight + 2;
+  std::vector<int32_t> row(static_cast<std::size_t>(width));
+  double steps = 0;
+  for (int j = -1; j <= s.window.PixBottom; j += kRowStep)
+    for (int c = 0; c < width; ++c)
+      steps += FJB_Iterate(s.setType, s.start1, s.start2, static_cast<int16_t>(c - 1),
+                           static_cast<int16_t>(j), s.window, s.iterations, s.boundary2) +
+               1;
+  const bool interleaved = state.range(1) != 0;
+  for (auto _ : state)
+    for (int j = -1; j <= s.window.PixBottom; j += kRowStep) {
+      if (interleaved)
+        FloatEscapeRowLanes(s, j, -1, width, row.data(), false);
+      else
+        for (int c = 0; c < width; ++c)
+          row[c] = FloatEscape(s, c - 1, j, true);
+      benchmark::DoNotOptimize(row.data());
+    }
+  state.counters["iterations/s"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(std::string(rw.name) +
+                 (interleaved ? (X87LanesAvailable() ? ", three x87 orbits interleaved"
+                                                     : ", interleaving not available")
+                              : ", one orbit") +
+                 ", 1 thread");
+}
+
+void ExtendedRowCases(benchmark::internal::Benchmark *b) {
+  for (int w = 0; w < static_cast<int>(std::size(kExtendedWindows)); ++w)
+    for (int kernel : {0, 1})
+      b->Args({w, kernel});
+}
+BENCHMARK(BM_ExtendedRows)->Apply(ExtendedRowCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ------------------------------------------------- fixed point, per core --
 

@@ -50,32 +50,61 @@ void PortableRow(const FixedRowSetup &row, int32_t *out) {
 }
 
 #if defined(QUIRNEL_HAVE_AVX2_KERNEL)
+// The squares and 2xy of eight lanes: bits 16..47 (15..46) of the 64-bit
+// products, even lanes from the low halves, odd lanes from the high halves.
+__attribute__((target("avx2"), always_inline)) inline void
+Products(const __m256i &x, const __m256i &y, __m256i &xx, __m256i &yy, __m256i &xy2) {
+  const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
+  const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
+  const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
+  const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
+  xx = _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
+  yy = _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
+  xy2 = _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+}
+
 // One step of z^2 + c on eight lanes. escaped: the unsigned |z|^2 before the
 // step passed the limit; cycle: the new z equals the checkpoint (sx, sy).
 __attribute__((target("avx2"), always_inline)) inline void
 SquareStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
            const __m256i &sy, const __m256i &bias, const __m256i &limit, __m256i &escaped,
            __m256i &cycle) {
-  // The squares and 2xy: bits 16..47 (15..46) of the 64-bit products, even
-  // lanes from the low halves, odd lanes from the high halves.
-  const __m256i xo = _mm256_srli_epi64(x, 32), yo = _mm256_srli_epi64(y, 32);
-  const __m256i xxe = _mm256_mul_epi32(x, x), xxo = _mm256_mul_epi32(xo, xo);
-  const __m256i yye = _mm256_mul_epi32(y, y), yyo = _mm256_mul_epi32(yo, yo);
-  const __m256i xye = _mm256_mul_epi32(x, y), xyo = _mm256_mul_epi32(xo, yo);
-  const __m256i xx =
-      _mm256_blend_epi32(_mm256_srli_epi64(xxe, 16), _mm256_slli_epi64(xxo, 16), 0xAA);
-  const __m256i yy =
-      _mm256_blend_epi32(_mm256_srli_epi64(yye, 16), _mm256_slli_epi64(yyo, 16), 0xAA);
-  const __m256i xy2 =
-      _mm256_blend_epi32(_mm256_srli_epi64(xye, 15), _mm256_slli_epi64(xyo, 17), 0xAA);
+  __m256i xx, yy, xy2;
+  Products(x, y, xx, yy, xy2);
   escaped = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(xx, yy), bias), limit);
   x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
   y = _mm256_add_epi32(xy2, cy);
   cycle = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
 }
 
+// One step of SquareStep inside a block: flags keeps, as an unsigned maximum,
+// the |z|^2 of each escape test and (kCompare) all ones where the new z
+// equals the checkpoint, so that it passes the limit where either happened.
+// Every escape test must be seen; a return to the checkpoint recurs every
+// period, so a block compares at every second step only, for four operations
+// fewer on the others. A return on a step not compared is seen a period later
+// when the period is odd; an even period waits until single steps, which
+// compare at every step, have moved the blocks' steps by one (some lane
+// ends about every fourteen blocks on the zoom -0.75..-0.73 x 0.1..0.12).
+template <bool kCompare>
+__attribute__((target("avx2"), always_inline)) inline void
+BlockStep(__m256i &x, __m256i &y, const __m256i &cx, const __m256i &cy, const __m256i &sx,
+          const __m256i &sy, __m256i &flags) {
+  __m256i xx, yy, xy2;
+  Products(x, y, xx, yy, xy2);
+  const __m256i size = _mm256_add_epi32(xx, yy);
+  x = _mm256_add_epi32(_mm256_sub_epi32(xx, yy), cx);
+  y = _mm256_add_epi32(xy2, cy);
+  if (!kCompare) {
+    flags = _mm256_max_epu32(flags, size);
+    return;
+  }
+  const __m256i back = _mm256_and_si256(_mm256_cmpeq_epi32(x, sx), _mm256_cmpeq_epi32(y, sy));
+  flags = _mm256_max_epu32(flags, _mm256_or_si256(size, back));
+}
+
 // A checkpoint in each lane whose step count passed the one due, the next due
-// a quarter as far on (at least a block).
+// an eighth as far on (at least a block).
 template <int kVectors>
 __attribute__((target("avx2"), always_inline)) inline void
 TakeCheckpoints(const __m256i *k, const __m256i *x, const __m256i *y, __m256i *sx, __m256i *sy,
@@ -84,7 +113,7 @@ TakeCheckpoints(const __m256i *k, const __m256i *x, const __m256i *y, __m256i *s
     const __m256i now = _mm256_cmpgt_epi32(k[v], due[v]);
     sx[v] = _mm256_blendv_epi8(sx[v], x[v], now);
     sy[v] = _mm256_blendv_epi8(sy[v], y[v], now);
-    const __m256i gap = _mm256_max_epi32(_mm256_srli_epi32(k[v], 2), block);
+    const __m256i gap = _mm256_max_epi32(_mm256_srli_epi32(k[v], 3), block);
     due[v] = _mm256_blendv_epi8(due[v], _mm256_add_epi32(k[v], gap), now);
   }
 }
@@ -93,7 +122,7 @@ TakeCheckpoints(const __m256i *k, const __m256i *x, const __m256i *y, __m256i *s
 constexpr int32_t kBlock = 8;
 
 // The step count a lane must pass for its first checkpoint; each later one
-// comes about 1.25 times as far on. A cycle is found soon after the orbit
+// comes about 1.125 times as far on. A cycle is found soon after the orbit
 // settles, even when its period is long.
 constexpr int32_t kFirstCheckpoint = kBlock;
 
@@ -148,7 +177,6 @@ void LoadLane(LaneState &st, RowCursor &cur, int lane) {
 // orbits still running.
 template <int kVectors>
 __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
-  constexpr int kLanes = 8 * kVectors;
   const int32_t n = cur.row.iterations;
   const __m256i bias = _mm256_set1_epi32(INT32_MIN);
   const __m256i limit =
@@ -160,6 +188,7 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i limitN = _mm256_set1_epi32(n);
   bool useBlocks = false;
+  unsigned blocks = 0;
 
   auto at = [](int32_t *lanes, int v) { return reinterpret_cast<__m256i *>(lanes + 8 * v); };
   while (cur.active > 0) {
@@ -187,18 +216,22 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
           nearN = _mm256_or_si256(nearN, _mm256_cmpgt_epi32(k[v], lastBlock));
         if (!_mm256_testz_si256(nearN, nearN))
           break;
-        __m256i x0[kVectors], y0[kVectors];
-        __m256i events = _mm256_setzero_si256();
+        __m256i x0[kVectors], y0[kVectors], flags[kVectors];
         for (int v = 0; v < kVectors; ++v) {
           x0[v] = x[v];
           y0[v] = y[v];
+          flags[v] = _mm256_setzero_si256();
         }
-        for (int t = 0; t < kBlock; ++t)
-          for (int v = 0; v < kVectors; ++v) {
-            __m256i cycle;
-            SquareStep(x[v], y[v], cx[v], cy[v], sx[v], sy[v], bias, limit, escaped[v], cycle);
-            events = _mm256_or_si256(events, _mm256_or_si256(escaped[v], cycle));
-          }
+        for (int t = 0; t < kBlock; t += 2) {
+          for (int v = 0; v < kVectors; ++v)
+            BlockStep<false>(x[v], y[v], cx[v], cy[v], sx[v], sy[v], flags[v]);
+          for (int v = 0; v < kVectors; ++v)
+            BlockStep<true>(x[v], y[v], cx[v], cy[v], sx[v], sy[v], flags[v]);
+        }
+        __m256i events = _mm256_setzero_si256();
+        for (int v = 0; v < kVectors; ++v)
+          events =
+              _mm256_or_si256(events, _mm256_cmpgt_epi32(_mm256_xor_si256(flags[v], bias), limit));
         if (!_mm256_testz_si256(events, events)) {
           for (int v = 0; v < kVectors; ++v) { // the block again, step by step
             x[v] = x0[v];
@@ -208,23 +241,38 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
         }
         for (int v = 0; v < kVectors; ++v)
           k[v] = _mm256_add_epi32(k[v], block);
-        TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
+        if (++blocks & 1) // every second block: a checkpoint a block late costs less than blends
+          TakeCheckpoints<kVectors>(k, x, y, sx, sy, due, block);
       }
       // Single steps up to the first lane that escapes, reaches N or comes
       // back to its checkpoint; a block of them without one makes blocks
-      // worth trying again.
+      // worth trying again. The counts are compared with N only when a lane
+      // can reach it within them.
+      __m256i nearN = _mm256_cmpgt_epi32(k[0], lastBlock);
+      for (int v = 1; v < kVectors; ++v)
+        nearN = _mm256_or_si256(nearN, _mm256_cmpgt_epi32(k[v], lastBlock));
+      const bool countSteps = !_mm256_testz_si256(nearN, nearN);
       bool found = false;
-      for (int t = 0; t < kBlock && !found; ++t) {
+      int taken = 0;
+      while (taken < kBlock && !found) {
         __m256i any = _mm256_setzero_si256();
         for (int v = 0; v < kVectors; ++v) {
           __m256i cycle;
           SquareStep(x[v], y[v], cx[v], cy[v], sx[v], sy[v], bias, limit, escaped[v], cycle);
-          k[v] = _mm256_add_epi32(k[v], one);
-          ended[v] = _mm256_or_si256(_mm256_cmpeq_epi32(k[v], limitN), cycle);
+          if (countSteps) {
+            k[v] = _mm256_add_epi32(k[v], one);
+            ended[v] = _mm256_or_si256(_mm256_cmpeq_epi32(k[v], limitN), cycle);
+          } else {
+            ended[v] = cycle;
+          }
           any = _mm256_or_si256(any, _mm256_or_si256(escaped[v], ended[v]));
         }
+        ++taken;
         found = !_mm256_testz_si256(any, any);
       }
+      if (!countSteps)
+        for (int v = 0; v < kVectors; ++v)
+          k[v] = _mm256_add_epi32(k[v], _mm256_set1_epi32(taken));
       if (found)
         break;
       useBlocks = true;
@@ -246,10 +294,9 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
       endedLanes |= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ended[v])))
                     << (8 * v);
     }
-    for (int lane = 0; lane < kLanes; ++lane) {
+    for (unsigned lanes = escapedLanes | endedLanes; lanes != 0; lanes &= lanes - 1) {
+      const int lane = __builtin_ctz(lanes);
       const unsigned bit = 1u << lane;
-      if (!((escapedLanes | endedLanes) & bit))
-        continue;
       if (st.pixel[lane] >= 0) {
         // An escape counts at the step it was tested, before the count grew.
         cur.out[st.pixel[lane]] = (escapedLanes & bit) ? st.k[lane] - 1 : n;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "draw/escape_kernels.h"
+#include "draw/escape_x87_lanes.h"
 
 void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long double &y) {
   x = w.XLow +
@@ -166,25 +167,33 @@ bool FloatCertifiedPays(const FloatSetup &s) {
          RelativeStep(s) >= kCertifiedFinestStep;
 }
 
-// The chooser times both kernels on the same row now and then (a probe) and
-// follows the decayed sums of these times: the first row, again after
-// 32 max(r, 1/r)^2 rows for the ratio r of the sums (the slower kernel's
-// extra work stays below 1/32 of the picture), and sooner (16 rows on) when a
-// row's result differs by more than three times from that of the last probe
-// (the picture changed from exterior to interior, say).
-constexpr double kProbeSpacing = 32;
+// The chooser times every row it computes and keeps, per kernel, decayed
+// sums of the seconds and of the work (escape indices + 1) of its rows; the
+// kernel with the lower cost per unit of work runs. The other kernel runs on
+// a row of its own now and then (a probe; the rows of a picture next to each
+// other cost about the same per unit, so no row is computed twice): on the
+// second row, again after 16 max(r, 1/r)^2 rows for the ratio r of the costs
+// (the slower kernel's extra work stays below 1/64 of the picture), and
+// sooner (8 rows on) when a row's work differs by more than three times from
+// that of the last probe (the picture changed from exterior to interior, say).
+constexpr double kProbeSpacing = 16;
 constexpr double kProbeDecay = 0.5;
 constexpr double kContentChange = 3;
-constexpr long kChangeSpacing = 16;
+constexpr long kChangeSpacing = 8;
 
 struct FloatRowChooser::State {
   std::mutex mutex;
-  double extendedSeconds = 0, certifiedSeconds = 0; // decayed sums over the probes
-  double probeUnits = 0;                            // the result of the last probe row
-  bool changed = false;                             // a row since differed from it
-  long probes = 0;
+  double seconds[2] = {0, 0}, units[2] = {0, 0}; // decayed sums: 0 extended, 1 certified
+  bool tried[2] = {false, false};                // a row was given to the kernel
+  double probeUnits = 0;                         // the work of the last probe row
+  bool changed = false;                          // a row since differed from it
   long rowsSinceProbe = 0;
-  long rows[2] = {0, 0}; // 0 extended loop, 1 certified kernel
+  long rows[2] = {0, 0};
+
+  // Seconds per unit of work; a kernel not measured yet costs nothing, one
+  // that cannot run costs infinitely much.
+  double Cost(int kernel) const { return units[kernel] > 0 ? seconds[kernel] / units[kernel] : 0; }
+  int Faster() const { return Cost(1) < Cost(0) ? 1 : 0; }
 };
 
 FloatRowChooser::FloatRowChooser(const FloatSetup &setup)
@@ -229,9 +238,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 bool RunKernel(const FloatSetup &s, bool certified, int j, int first, int count, int32_t *out) {
   if (certified && !FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified))
     return false;
-  for (int c = 0; c < count; ++c)
-    if (!certified || out[c] == kFloatUndecided)
-      out[c] = FloatEscape(s, first + c, j, true);
+  FloatEscapeRowX87(s, j, first, count, out, certified);
   return true;
 }
 
@@ -246,49 +253,52 @@ void FloatRowChooser::Row(int j, int first, int count, int32_t *out) {
     ++st.rows[1];
     return;
   }
-  bool probe = false, certified = false;
-  if (candidate_) {
-    std::lock_guard<std::mutex> lock(st.mutex);
-    const double ratio = st.probes == 0 ? 1
-                                        : std::max(st.extendedSeconds / st.certifiedSeconds,
-                                                   st.certifiedSeconds / st.extendedSeconds);
-    probe = st.probes == 0 || (st.changed && st.rowsSinceProbe >= kChangeSpacing) ||
-            st.rowsSinceProbe >= kProbeSpacing * ratio * ratio;
-    if (probe) {
-      st.rowsSinceProbe = 0;
-      st.changed = false;
-      ++st.probes;
-    } else {
-      ++st.rowsSinceProbe;
-      certified = st.certifiedSeconds < st.extendedSeconds;
-    }
-  }
-  if (!probe) {
-    if (!RunKernel(setup_, certified, j, first, count, out))
-      RunKernel(setup_, false, j, first, count, out);
-  } else {
-    // Both kernels on the row; the indices are the same.
-    auto start = std::chrono::steady_clock::now();
-    const bool ran = RunKernel(setup_, true, j, first, count, out);
-    const double certifiedSeconds = SecondsSince(start);
-    start = std::chrono::steady_clock::now();
-    RunKernel(setup_, false, j, first, count, out);
-    const double extendedSeconds = SecondsSince(start);
-    std::lock_guard<std::mutex> lock(st.mutex);
-    st.certifiedSeconds = ran ? st.certifiedSeconds * kProbeDecay + certifiedSeconds : INFINITY;
-    st.extendedSeconds = st.extendedSeconds * kProbeDecay + extendedSeconds;
-    certified = st.certifiedSeconds < st.extendedSeconds;
-  }
   if (!candidate_) {
+    RunKernel(setup_, false, j, first, count, out);
     std::lock_guard<std::mutex> lock(st.mutex);
     ++st.rows[0];
     return;
   }
+  int kernel = 0;
+  bool probe = false;
+  {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    if (!st.tried[0] || !st.tried[1]) {
+      kernel = st.tried[0] ? 1 : 0;
+      probe = kernel == 1;
+    } else {
+      const int faster = st.Faster();
+      const double slow = st.Cost(1 - faster), fast = st.Cost(faster);
+      const double ratio = fast > 0 ? std::min(slow / fast, 1e6) : 1e6;
+      probe = (st.changed && st.rowsSinceProbe >= kChangeSpacing) ||
+              st.rowsSinceProbe >= kProbeSpacing * ratio * ratio;
+      kernel = probe ? 1 - faster : faster;
+    }
+    st.tried[kernel] = true;
+    if (probe) {
+      st.rowsSinceProbe = 0;
+      st.changed = false;
+    } else {
+      ++st.rowsSinceProbe;
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const bool ran = RunKernel(setup_, kernel == 1, j, first, count, out);
+  if (!ran)
+    RunKernel(setup_, false, j, first, count, out);
+  const double seconds = SecondsSince(start);
   double units = 0;
   for (int c = 0; c < count; ++c)
     units += std::max(out[c], 0) + 1.0;
   std::lock_guard<std::mutex> lock(st.mutex);
-  ++st.rows[certified];
+  ++st.rows[ran ? kernel : 0];
+  if (ran) {
+    st.seconds[kernel] = st.seconds[kernel] * kProbeDecay + seconds;
+    st.units[kernel] = st.units[kernel] * kProbeDecay + units;
+  } else {
+    st.seconds[1] = INFINITY;
+    st.units[1] = 1;
+  }
   if (probe)
     st.probeUnits = units;
   else if (units > kContentChange * st.probeUnits || units * kContentChange < st.probeUnits)

@@ -69,9 +69,9 @@ FloatKernel CurrentFloatKernel();
 
 // The rows of one picture, each by the certified kernel or the extended loop:
 // the certified kernel where it always pays, the extended loop where it
-// never does, and in between whichever took less time on the rows where both
-// were timed (see escape_float.cpp). Same indices either way; safe to call
-// from several threads at once.
+// never does, and in between whichever took less time per unit of work on
+// the last rows it ran (see escape_float.cpp). Same indices either way; safe
+// to call from several threads at once.
 class FloatRowChooser {
 public:
   explicit FloatRowChooser(const FloatSetup &setup);

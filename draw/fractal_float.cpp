@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "draw/escape_kernels.h"
+#include "draw/escape_x87_lanes.h"
 #include "draw/fractal.h"
 #include "draw/fractal_rows.h"
 #include "eval/fpfault.h"
@@ -60,20 +61,15 @@ int PlainRow(const FloatSetup &s, int j, int width, int32_t *out) {
 
 // The row kernels: the certified double kernel where it is chosen, its
 // undecided pixels and all other rows by the extended loop with cycle
-// detection.
+// detection (interleaved orbits where they pay).
 void FloatRowEscapes(const FloatSetup &s, int j, int first, int count, int32_t *out) {
   const FloatKernel kernel = CurrentFloatKernel();
   const bool certified = kernel == FloatKernel::Certified
                              ? FloatCertifiedSound(s)
                              : kernel == FloatKernel::Auto && FloatCertifiedPays(s);
-  if (certified && FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified)) {
-    for (int c = 0; c < count; ++c)
-      if (out[c] == kFloatUndecided)
-        out[c] = FloatEscape(s, first + c, j, true);
-    return;
-  }
-  for (int c = 0; c < count; ++c)
-    out[c] = FloatEscape(s, first + c, j, true);
+  const bool decided =
+      certified && FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified);
+  FloatEscapeRowX87(s, j, first, count, out, decided);
 }
 
 void SetFractalEngine(FractalEngine e) {

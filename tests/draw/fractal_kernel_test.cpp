@@ -257,9 +257,13 @@ TEST(FractalIterate, FixedLanesGiveTheIndicesOfDoIterOnWholeWindows) {
       {"Julia, c = -1", false, -1, 0, -2, 2, -1.5, 1.5, 3000, 4},
       {"Julia, c = -0.123 + 0.745i", false, -0.123, 0.745, -1.5, 1.5, -1.2, 1.2, 3000, 4},
       {"Julia, c = 0.2501 (no interior)", false, 0.2501, 0, -0.6, 0.6, -0.45, 0.45, 5000, 4},
+      // |z|^2 sums near 2^32: the escape test is unsigned, as in do_iter.
+      {"Mandelbrot, boundary 65000", true, 0, 0, -2, 2, -1.5, 1.5, 500, 65000},
   };
+  // N around one, two and three blocks of steps (the single steps near N),
+  // and an odd N far from a block's end.
   for (const FixedWindowCase &w : cases)
-    for (int32_t n : {w.iterations, 1, 7, 8, 9, 16, 17}) {
+    for (int32_t n : {w.iterations, 1, 7, 8, 9, 10, 16, 17, 18, 23, 24, 25, 1001}) {
       SCOPED_TRACE(testing::Message() << w.name << ", N " << n);
       FixedWindowCase c = w;
       c.iterations = n;

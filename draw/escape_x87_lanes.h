@@ -1,0 +1,26 @@
+// The extended-precision loop of the floating-point pictures with two orbits
+// of a row interleaved on the x87 unit (hand-scheduled on GCC and Clang for
+// x86-64, where one orbit alone waits on the unit's latency), and the plain
+// pixel-by-pixel loop elsewhere.
+#pragma once
+
+#include <cstdint>
+
+#include "draw/escape_kernels.h"
+
+// FloatEscape(setup, first + c, j, true) into out[c] for the columns c in
+// 0 .. count - 1, or, with onlyUndecided, for those whose out[c] is
+// kFloatUndecided: the same index for every pixel, the same operations of the
+// extended loop on each orbit in the same order. By the interleaved orbits
+// where they pay (long orbits: N beyond 1000, or deep zooms), by the plain
+// loop elsewhere.
+void FloatEscapeRowX87(const FloatSetup &setup, int j, int first, int count, int32_t *out,
+                       bool onlyUndecided);
+
+// The same by the interleaved orbits on any picture (where they run).
+void FloatEscapeRowLanes(const FloatSetup &setup, int j, int first, int count, int32_t *out,
+                         bool onlyUndecided);
+
+// The interleaved loop runs here (x86-64, GCC or Clang, the x87 unit in its
+// start-up mode); otherwise FloatEscapeRowX87 is the plain loop.
+bool X87LanesAvailable();
