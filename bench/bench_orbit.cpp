@@ -1,7 +1,8 @@
 // The orbit diagram over c of x^2 + c (record 2: c from -2.5 to 0.5, start
 // 0, 50 points skipped), drawn into the headless screen by each engine:
-// on the thread pool, column by column with the fast steps, and step by
-// step through IterFun as the reference; and a plain loop that iterates the
+// on the thread pool, column by column with the fast steps, in lanes on
+// the drawing thread (the browser page without threads), and step by step
+// through IterFun as the reference; and a plain loop that iterates the
 // same orbits without the program's machinery. The *AgainstReference
 // benchmarks time the engines in the same run and report their ratios.
 #include <benchmark/benchmark.h>
@@ -31,6 +32,8 @@ const char *EngineName(OrbitEngine e) {
     return "parallel";
   case OrbitEngine::MainThread:
     return "main thread";
+  case OrbitEngine::Lanes:
+    return "lanes in the main thread";
   default:
     return "reference";
   }
@@ -62,7 +65,8 @@ void BM_OrbitOverC(benchmark::State &state) {
 void OrbitPictures(benchmark::internal::Benchmark *b) {
   for (int n : {250, 100000})
     for (int fixed : {0, 1})
-      for (OrbitEngine e : {OrbitEngine::Parallel, OrbitEngine::MainThread, OrbitEngine::Reference})
+      for (OrbitEngine e : {OrbitEngine::Parallel, OrbitEngine::MainThread, OrbitEngine::Reference,
+                            OrbitEngine::Lanes})
         b->Args({n, fixed, static_cast<int>(e)});
 }
 BENCHMARK(BM_OrbitOverC)->Apply(OrbitPictures)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -299,20 +300,26 @@ template <class Body> void WithColumnSteps(const OrbitSetup &s, int k, Body &&bo
 // publishes its progress (checkpoints passed, times two, plus one once it
 // is done), so that the drawing loop looks at the keyboard at each of its
 // checkpoints, and in a long column while it is still being computed.
+// Without workers (local) the drawing thread computes each task itself
+// when it comes to the task's first column: the lanes pay there too.
 class PooledColumns {
 public:
-  PooledColumns(const OrbitSetup &s, int columns)
-      : shared_(std::make_shared<Shared>(s, columns)),
-        stream_((columns + kLanes - 1) / kLanes, 1, [shared = shared_](int g, int32_t *) {
-          Work(*shared, g);
-          return -1;
-        }) {}
+  PooledColumns(const OrbitSetup &s, int columns, bool local)
+      : shared_(std::make_shared<Shared>(s, columns)), local_(local) {
+    if (!local)
+      stream_.emplace((columns + kLanes - 1) / kLanes, 1, [shared = shared_](int g, int32_t *) {
+        Work(*shared, g, false);
+        return -1;
+      });
+  }
   ~PooledColumns() { shared_->cancelled.store(true, std::memory_order_relaxed); }
   PooledColumns(const PooledColumns &) = delete;
   PooledColumns &operator=(const PooledColumns &) = delete;
 
   // Column k, or nullptr when ESC was pressed at one of its checkpoints.
   const int32_t *Column(int k) {
+    if (local_)
+      return LocalColumn(k);
     std::atomic<uint32_t> &progress = shared_->progress[k];
     uint32_t looked = 0;
     for (;;) {
@@ -324,6 +331,17 @@ public:
         return shared_->Out(k);
       progress.wait(state, std::memory_order_acquire);
     }
+  }
+
+  // Column k computed here, with its task when it is the task's first:
+  // each lane looks at the keyboard at its checkpoints itself, and ESC
+  // taken there abandons the columns of the task not done.
+  const int32_t *LocalColumn(int k) {
+    Shared &shared = *shared_;
+    if (k % kLanes == 0 && !shared.cancelled.load(std::memory_order_relaxed))
+      Work(shared, k / kLanes, true);
+    const int32_t *out = shared.Out(k);
+    return out[kEnd] == kColumnAbandoned ? nullptr : out;
   }
 
 private:
@@ -344,8 +362,9 @@ private:
     std::atomic<bool> cancelled{false};
   };
 
-  // On a worker: never throws, never draws.
-  static void Work(Shared &shared, int g) {
+  // On a worker: never throws, never draws. Local: on the drawing thread,
+  // looking at the keyboard at every checkpoint as the drawing loop would.
+  static void Work(Shared &shared, int g, bool local) {
     const int k0 = g * kLanes;
     const int lanes = std::min(kLanes, shared.columns - k0);
     uint32_t passed[kLanes] = {};
@@ -357,6 +376,12 @@ private:
         progress.store(passed[i] << 1 | 1, std::memory_order_release);
       } else {
         progress.store(++passed[i] << 1, std::memory_order_release);
+      }
+      if (local) {
+        if (end || !EscapeWaiting())
+          return true;
+        shared.cancelled.store(true, std::memory_order_relaxed);
+        return false;
       }
       progress.notify_one();
       return !shared.cancelled.load(std::memory_order_relaxed);
@@ -420,10 +445,15 @@ private:
   }
 
   std::shared_ptr<Shared> shared_;
-  RowStream stream_;
+  bool local_;
+  std::optional<RowStream> stream_;
 };
 
-void DrawColumn(const OrbitSetup &s, int k, const int32_t *col, int r0, int pointColor) {
+// Out of line: in WebAssembly a call that may throw, made where destructors
+// wait (as in CXBaan), goes through JavaScript; here the pixels' calls are
+// plain calls.
+[[gnu::noinline]] void DrawColumn(const OrbitSetup &s, int k, const int32_t *col, int r0,
+                                  int pointColor) {
   const int32_t *hit = col + kHits;
   for (int r = 0; r <= s.w.PixBottom; ++r)
     if (hit[r])
@@ -464,12 +494,15 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
   const OrbitEngine how = CurrentOrbitEngine();
   std::unique_ptr<PooledColumns> pooled;
   // Without worker threads (a browser page that is not cross-origin
-  // isolated) nobody would compute the pooled columns: one at a time here.
-  if (how == OrbitEngine::Parallel && columns > 0 && RowPoolThreads() > 0) {
+  // isolated) the built-in functions' columns are computed here in lanes,
+  // the others one at a time.
+  if ((how == OrbitEngine::Parallel || how == OrbitEngine::Lanes) && columns > 0) {
     try {
       if (iterateCount <= 1 && (function != kIterFormula || FormulaLanes(*s.program).Usable()))
         s.tables = MakeOrbitRowTables(window);
-      pooled = std::make_unique<PooledColumns>(s, columns);
+      const bool workers = how == OrbitEngine::Parallel && RowPoolThreads() > 0;
+      if (workers || BuiltinLanesApply(s))
+        pooled = std::make_unique<PooledColumns>(s, columns, !workers);
     } catch (const std::bad_alloc &) {
       pooled.reset(); // not enough memory for all columns: one at a time
     }

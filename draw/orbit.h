@@ -17,7 +17,9 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
 enum class OrbitEngine {
   Parallel,   // on the thread pool, fast steps and the translated formula
   MainThread, // the same steps, column by column in the drawing thread
-  Reference   // IterFun for every step (the formula read afresh each time)
+  Reference,  // IterFun for every step (the formula read afresh each time)
+  Lanes       // the pool's lanes of the built-in functions in the drawing thread
+              // (as without worker threads), other columns as MainThread
 };
 // The engine of the following pictures (Parallel unless set otherwise).
 void SetOrbitEngine(OrbitEngine engine);

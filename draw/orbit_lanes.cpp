@@ -27,13 +27,20 @@ static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended prec
 #define kX87Steps 0
 #endif
 
+#if defined(__wasm__)
+constexpr bool kWasm = true;
+#else
+constexpr bool kWasm = false;
+#endif
+
 constexpr uint64_t kInfinityBits = 0x7FF0000000000000;
 
 // The arithmetic of a lane: its value and parameter, one step, the escape
 // test and the slot of a point.
 template <int16_t F> struct FloatLane {
-  // x*x + c may take the certified double step for all lanes at once.
-  static constexpr bool kSquare = F == kIterSquare && kX87Steps && kHardwareFpFlags;
+  // x*x + c may take the certified double step for all lanes at once: on
+  // the x87 with hardware flags, or in WebAssembly's vectors.
+  static constexpr bool kSquare = F == kIterSquare && ((kX87Steps && kHardwareFpFlags) || kWasm);
   bool certified = false;
   // The iterate is always a double; it is held in extended precision, where
   // the steps take it, so that it need not pass through memory twice.

@@ -205,6 +205,22 @@ SquareRun SquareStepsRun(double *x, const double *c, int32_t count, bool plot, c
   return {steps, escaped};
 }
 
+#elif defined(__wasm__)
+
+bool SquareStepsCertifiable() {
+  return true;
+}
+
+uint32_t SquareStepsCertified(double *, const double *) {
+  return (uint32_t{1} << kSquareLanes) - 1; // the steps come from SquarePairsRun
+}
+
+SquareRun SquareStepsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
+                         const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
+                         uint64_t beyondBits) {
+  return SquarePairsRun(x, c, count, plot, map, table, hit, alive, beyondBits);
+}
+
 #else
 
 bool SquareStepsCertifiable() {

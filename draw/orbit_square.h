@@ -14,7 +14,8 @@ constexpr int kSquareLanes = 8;
 
 // Whether the processor and its state allow it now: AVX2 and FMA, the SSE
 // unit rounding to nearest without flushing subnormals, the x87 unit in its
-// default mode. Call on the thread that steps.
+// default mode; always in WebAssembly (SquarePairsRun). Call on the thread
+// that steps.
 bool SquareStepsCertifiable();
 
 // One step of each of the kSquareLanes lanes: x[i] = x[i]*x[i] + c[i] where
@@ -37,5 +38,14 @@ struct SquareRun {
 // bits of |x| above beyondBits and at most those of infinity).
 // The slots are those of the window's row map and table.
 SquareRun SquareStepsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
+                         const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
+                         uint64_t beyondBits);
+
+// SquareStepsRun in vectors of two doubles without a fused multiply-add
+// (draw/orbit_square_pairs.cpp), the lanes it cannot prove stepped in the
+// software extended type (their faults noted with fp_note). The steps of
+// WebAssembly, where rounding to nearest is the only rounding; portable, so
+// the desktop's tests run it too.
+SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
                          const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
                          uint64_t beyondBits);

@@ -24,9 +24,11 @@ cmake --build "$native" -j"$jobs" --target quirnel-icon
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/lang.js web/page.js web/page.css web/lessons.js web/png_pack.js web/picture.js \
-  web/picture_worker.js web/app.js web/sw.js web/manifest.webmanifest \
-  web/touch.js docs/KEYS.md "$site"/
+cp web/index.html web/page.css web/png_pack.js web/picture_worker.js web/sw.js web/manifest.webmanifest \
+  docs/KEYS.md "$site"/
+# The page's scripts in one file (one request instead of seven), in the order
+# they run: each needs those before it.
+(cd web && cat lang.js lessons.js app.js page.js png_pack.js touch.js picture.js) >"$site/quirnel-page.js"
 cp "$native"/icon/icon-192.png "$native"/icon/icon-512.png "$site"/
 cp build-web/single/bin/quirnel-render.js build-web/single/bin/quirnel-render.wasm "$site"/
 cp build-web/single/bin/quirnel.js build-web/single/bin/quirnel.wasm "$site"/

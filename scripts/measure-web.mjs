@@ -1,8 +1,10 @@
 #!/usr/bin/env node
-// Measures the site in build-web/site/ in Chromium: page load to the first
-// picture, the default Julia and Mandelbrot pictures (fixed and floating
-// point), the Mandelbrot set in floating point at N = 10000 and zoomed to a
-// width of 1e-9, and a floating-point orbit diagram over c at N = 100000,
+// Measures the site in build-web/site/ in Chromium: page load (from the
+// navigation's start; a first visit, and one from the service worker's
+// cache) to the program's first frame, the default Julia and Mandelbrot
+// pictures (fixed and floating point), the Mandelbrot set in floating point
+// at N = 10000 and zoomed to a width of 1e-9, and a floating-point orbit
+// diagram over c at N = 100000,
 // on the single-threaded build and on the threaded one (cross-origin
 // isolated); the floating-point pictures also in quirnel-replay, the
 // desktop's program. Prints a table in ms. Pin it to cores to measure a
@@ -119,6 +121,19 @@ for (const isolated of process.argv.includes('--one-thread') ? [false] : [false,
     await context.close();
   }
   console.log(`${label} page load to first frame: ${median(load).toFixed(0)}`);
+  if (!isolated) {
+    // A later visit: everything from the service worker's cache.
+    const { page, context } = await openPage(browser, url, { threads });
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const again = [];
+    for (let r = 0; r < runs; ++r) {
+      await page.reload();
+      await page.waitForFunction(() => window.quirnel?.firstFrameMs !== null && window.quirnel.waiting, { timeout: 30000 });
+      again.push(await page.evaluate(() => window.quirnel.firstFrameMs));
+    }
+    await context.close();
+    console.log(`${label} page load to first frame, later visit: ${median(again).toFixed(0)}`);
+  }
   if (isolated) {
     // The page's own choice where it is isolated.
     const { page, context } = await openPage(browser, url);

@@ -15,6 +15,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
+  '.md': 'text/markdown; charset=utf-8',
 };
 
 // Starts serving root; resolves to the server once it listens (port 0: any free port).
@@ -28,20 +29,32 @@ export function serve({ root, port = 8080, isolated = true }) {
       return;
     }
     if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
-    fs.readFile(file, (error, data) => {
-      if (error) {
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
         response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
         return;
       }
+      // As static hosts do: a tag of the file's version, so that the browser
+      // asks whether its copy is still current and hears "not modified" (the
+      // threaded build's workers load the runtime the page has just loaded).
+      const tag = `"${stat.size.toString(16)}-${Math.round(stat.mtimeMs).toString(16)}"`;
       const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        ETag: tag,
       };
       if (isolated) {
         headers['Cross-Origin-Opener-Policy'] = 'same-origin';
         headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
       }
-      response.writeHead(200, headers).end(data);
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      fs.readFile(file, (readError, data) => {
+        if (readError) response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        else response.writeHead(200, headers).end(data);
+      });
     });
   });
   return new Promise((resolve, reject) => {

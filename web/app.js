@@ -10,6 +10,7 @@
 'use strict';
 (function () {
   const LINK_FILE = '/link/LINK.PRM';
+  let registerWorker = () => {}; // the service worker's registration, once the program has drawn
 
   // ------------------------------------------------- service worker --
   // A page that starts while a newer build waits switches to it (the worker
@@ -27,11 +28,20 @@
       }
     };
     container.getRegistration().then(update, () => {});
-    // Registered once the page has loaded: its first visit fetches the
-    // program before the worker fetches the site for the cache.
-    window.addEventListener('load', () => {
+    // Registered once the program has drawn its first frame and the page is
+    // idle (or a while after the page has loaded, if the program draws
+    // nothing): on the first visit the worker fetches the whole site for its
+    // cache, which would slow the program's start.
+    let registered = false;
+    const register = () => {
+      if (registered) return;
+      registered = true;
       container.register('sw.js').then(update, (error) => console.log('Quirnel: no service worker: ' + error));
-    });
+    };
+    const whenIdle = () =>
+      self.requestIdleCallback ? requestIdleCallback(register, { timeout: 2000 }) : setTimeout(register, 200);
+    registerWorker = whenIdle;
+    window.addEventListener('load', () => setTimeout(whenIdle, 10000));
   }
 
   // ---------------------------------------------------------- links --
@@ -143,6 +153,10 @@
   });
 
   const app = {
+    // The program has drawn its first frame.
+    firstFrame() {
+      registerWorker();
+    },
     // Options for the program: a link draws its picture at once.
     startArgs() {
       if (!openedWithLink) return [];

@@ -1,22 +1,19 @@
 // The page around the program: the canvas, keyboard and mouse, the speaker,
-// the files panel, and window.quirnel for automated checks. Loads the
-// threaded build when the page is cross-origin isolated (SharedArrayBuffer
-// is available then) and the machine has more than two logical processors
-// (on two, the workers cost more than they give), the single-threaded one
-// otherwise; ?threads=1 or ?threads=0 decides instead (threads still need
-// isolation).
+// the files panel, and window.quirnel for automated checks. index.html has
+// begun to load the program and to read the saved files (window.Module,
+// window.quirnelBuild); the program starts once this has filled in the rest.
 'use strict';
 (function () {
-  const WORK_DIR = '/quirnel';
   const params = new URLSearchParams(location.search);
   const lang = window.quirnelLang; // web/lang.js: the page's language and labels
   const say = lang.text;
   const args = [...lang.args(), ...(window.quirnelLessons?.lessonArgs(params) ??
     (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0))
     .concat(window.quirnelApp ? window.quirnelApp.startArgs() : [])]; // a link: its picture at once
-  const threadsAsked = params.get('threads');
-  const threaded = self.crossOriginIsolated === true &&
-    (threadsAsked === null ? (navigator.hardwareConcurrency || 1) > 2 : threadsAsked !== '0');
+  const build = window.quirnelBuild;
+  const Module = window.Module;
+  const WORK_DIR = build.workDir;
+  const threaded = build.threaded;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -25,7 +22,6 @@
   const noticeLine = document.getElementById('notice');
   const fileList = document.getElementById('file-list');
   const log = document.getElementById('log');
-  const started = performance.now();
 
   const quirnel = {
     inputs: 0,
@@ -33,7 +29,7 @@
     exitCode: null,
     threaded: threaded,
     lang: lang.code,
-    firstFrameMs: null, // from the start of the page to the first picture
+    firstFrameMs: null, // from the start of the navigation to the program's first frame on the canvas
     screen() {
       if (!quirnel.ready) return null;
       const dims = Module._malloc(8);
@@ -378,8 +374,9 @@
       context.drawImage(frame, 0, 0, width, height, x, y, w, h);
       Object.assign(shownAt, { x, y, w, h });
       if (quirnel.firstFrameMs === null) {
-        quirnel.firstFrameMs = performance.now() - started;
+        quirnel.firstFrameMs = performance.now();
         noticeLine.textContent = '';
+        window.quirnelApp?.firstFrame();
       }
     },
     // A block of the frame shown last (the text cursor's cell at a blink).
@@ -425,26 +422,9 @@
     log.textContent += text + '\n';
     console.log(text);
   }
-  window.Module = {
+  Object.assign(Module, {
     quirnelPage: page,
-    noInitialRun: true,
-    print,
-    printErr: print,
-    preRun: [
-      () => {
-        const FS = Module.FS;
-        FS.mkdir(WORK_DIR);
-        FS.mount(FS.filesystems.IDBFS, {}, WORK_DIR);
-        Module.addRunDependency('quirnel-files');
-        FS.syncfs(true, (error) => {
-          if (error) print(say('readFailed') + error);
-          FS.chdir(WORK_DIR);
-          rememberStore();
-          Module.removeRunDependency('quirnel-files');
-        });
-      },
-      () => window.quirnelApp && window.quirnelApp.preRun(Module),
-    ],
+    quirnelPrint: print,
     onRuntimeInitialized() {
       quirnel.ready = true;
       fitCanvas();
@@ -454,8 +434,14 @@
       window.quirnelLessons?.show(Module.FS, quirnel);
       Module.callMain(args);
     },
-  };
-  const script = document.createElement('script');
-  script.src = threaded ? 'quirnel-mt.js' : 'quirnel.js';
-  document.body.appendChild(script);
+  });
+  // Beside the runtime's own (the embedded lessons), once the saved files are read.
+  (Module.preRun ??= []).push(
+    () => {
+      if (build.filesError) print(say('readFailed') + build.filesError);
+      Module.FS.chdir(WORK_DIR);
+      rememberStore();
+    },
+    () => window.quirnelApp && window.quirnelApp.preRun(Module));
+  if (build.pageAwaited) Module.removeRunDependency('quirnel-page');
 })();

@@ -114,8 +114,11 @@ protected:
     if (result) {
       EXPECT_EQ(ref.result, *result) << oc.name;
     }
-    for (OrbitEngine engine : {OrbitEngine::Parallel, OrbitEngine::MainThread}) {
-      const char *which = engine == OrbitEngine::Parallel ? "parallel" : "main thread";
+    for (OrbitEngine engine :
+         {OrbitEngine::Parallel, OrbitEngine::MainThread, OrbitEngine::Lanes}) {
+      const char *which = engine == OrbitEngine::Parallel     ? "parallel"
+                          : engine == OrbitEngine::MainThread ? "main thread"
+                                                              : "lanes in the drawing thread";
       const Drawing d = draw(engine, oc, w, keys, answers);
       EXPECT_EQ(d.result, ref.result) << oc.name << ", " << which;
       EXPECT_EQ(d.fault, ref.fault) << oc.name << ", " << which;
@@ -248,8 +251,8 @@ TEST_F(OrbitEngines, AFaultingColumnKeepsThePointsBeforeTheFault) {
     std::vector<int> expected;
     for (double v : fc.points)
       expected.push_back(rows.Exact(v));
-    for (OrbitEngine engine :
-         {OrbitEngine::Reference, OrbitEngine::Parallel, OrbitEngine::MainThread}) {
+    for (OrbitEngine engine : {OrbitEngine::Reference, OrbitEngine::Parallel,
+                               OrbitEngine::MainThread, OrbitEngine::Lanes}) {
       SCOPED_TRACE(std::string(fc.oc.name) + ", engine " + std::to_string(int(engine)));
       const Drawing d = draw(engine, fc.oc, w);
       EXPECT_TRUE(d.fault);

@@ -1,8 +1,10 @@
 // The page itself: saved files survive a reload, the program's exit code,
-// and the files panel.
+// the files panel, and the start in any order of arrival.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, runInPage, startServer } from './support.mjs';
+import {
+  differingPixels, launchBrowser, openPage, runInPage, runReplay, screenOf, startServer,
+} from './support.mjs';
 
 let browser, server, url;
 before(async () => {
@@ -152,6 +154,50 @@ test('a tab that never heard of another tab\'s file moves its own aside', async 
     assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png'))), [1, 2, 3]);
     assert.equal((await page.evaluate(() => window.quirnel.readFile('quirnel-0002.png').length)) > 100, true);
     assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /quirnel-0002\.png/);
+  } finally {
+    await context.close();
+  }
+});
+
+// index.html starts the program's code and runtime at once, page.js fills in
+// the rest: the program waits for both, whichever comes last, and for the
+// saved files; a server that sends the code untyped still gets it running.
+test('the program starts with its files whichever arrives last: the page\'s scripts, its runtime or its code', async () => {
+  const replay = await runReplay('snap logo.png\n');
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    // Every load from the server: no service worker answers from its cache.
+    await page.evaluateOnNewDocument(() => delete Navigator.prototype.serviceWorker);
+    let late = null, untyped = false;
+    await page.setRequestInterception(true);
+    page.on('request', async (request) => {
+      const name = new URL(request.url()).pathname.slice(1);
+      if (name === late) await new Promise((resolve) => setTimeout(resolve, 700));
+      if (untyped && name === late) {
+        const body = Buffer.from(await (await fetch(request.url())).arrayBuffer());
+        await request.respond({ status: 200, contentType: 'application/octet-stream', body });
+      } else {
+        await request.continue();
+      }
+    });
+    const started = () => page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+    await page.goto(url + '?threads=0');
+    await started();
+    await page.evaluate(() => window.quirnel.writeFile('KEPT.PRM', new Uint8Array([1, 2, 3])));
+    await page.waitForFunction(() => !window.quirnel.saving);
+    for (const [file, withoutType] of [['quirnel-page.js', false], ['quirnel.js', false], ['quirnel.wasm', true]]) {
+      late = file;
+      untyped = withoutType;
+      await page.reload();
+      await started();
+      assert.deepEqual(await page.evaluate(() => window.quirnel.listFiles()), ['KEPT.PRM'], file);
+      assert.equal(differingPixels(await screenOf(page), replay.snaps['logo.png']), 0, file);
+      assert.ok(await page.evaluate(() => window.quirnel.firstFrameMs > 0), file);
+    }
+    assert.deepEqual(errors, []);
   } finally {
     await context.close();
   }
