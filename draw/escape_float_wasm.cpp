@@ -17,7 +17,12 @@
 #include <cmath>
 #include <vector>
 
-#include "eval/double_steps.h"
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "eval/extended.h"
 #include "eval/fpfault.h"
 
@@ -51,8 +56,8 @@ bool InsideExtended(Extended x, Extended y) {
 // The same decision, first in double where that is clearly far from either
 // edge: the errors of double and of the root are below 1e-8 there, for
 // points within 4 of 0 and a root's argument above 1e-6.
-bool InsideBulbOrCardioid(Extended ex, Extended ey) {
-  const double x = ex.ToDouble(), y = ey.ToDouble();
+// x and y are ex and ey rounded to double.
+bool InsideBulbOrCardioid(Extended ex, Extended ey, double x, double y) {
   constexpr double kMargin = 1e-7;
   if (!(std::fabs(x) <= 4 && std::fabs(y) <= 4))
     return InsideExtended(ex, ey);
@@ -78,9 +83,12 @@ bool InsideBulbOrCardioid(Extended ex, Extended ey) {
   return InsideExtended(ex, ey);
 }
 
-bool Shortcut(const FloatSetup &s, Extended x, Extended y) {
+bool Shortcut(const FloatSetup &s, Extended x, Extended y, double xd, double yd) {
   return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
-         InsideBulbOrCardioid(x, y);
+         InsideBulbOrCardioid(x, y, xd, yd);
+}
+bool Shortcut(const FloatSetup &s, Extended x, Extended y) {
+  return Shortcut(s, x, y, x.ToDouble(), y.ToDouble());
 }
 
 // The extended format unpacked for the loop below: value = (-1)^negative *
@@ -149,7 +157,7 @@ inline Unpacked Add(Unpacked a, Unpacked b) {
   if (sum == 0)
     return {0, 0, false};
   const int lz = extended_detail::LeadingZeros128(sum);
-  sum <<= lz;
+  sum = extended_detail::ShiftLeft(sum, lz);
   return Rounded(static_cast<uint64_t>(sum >> 64), static_cast<uint64_t>(sum), a.e + 1 - lz,
                  a.negative);
 }
@@ -251,32 +259,45 @@ void Split(Extended v, double &hi, double &lo) {
 // roundings to nearest, times up, is at least its exact value times
 // 1 + 2^-50; times down, a value rounded once is at most its exact value.
 struct NearestTerms {
-  double up;             // 1 + 2^-49
-  double sUp;            // 1 + 2^-50: s = |w|^2 from above
-  double sLow;           // 1 - 2^-49: |w|^2 from below
-  double twoUp;          // 2 (1 + 2^-50): 2|w| from above
-  double down;           // 1 - 2^-50
-  double sigma;          // the rounding of a step relative to |w|^2 (and |c|)
-  double tiny;           // underflow
-  double aStart, bStart; // |z|^2 <= a s + b e^2 for t = 2^-20
-  double tuneUp;         // a and b of a retuned t from above
-  bool startTerms;       // the remainders of z0 and c count
+  double up;       // 1 + 2^-49
+  double sUp;      // 1 + 2^-50: s = |w|^2 from above
+  double sLow;     // 1 - 2^-49: |w|^2 from below
+  double twoUp;    // 2 (1 + 2^-50): 2|w| from above
+  double down;     // 1 - 2^-50
+  double sigma;    // the rounding of a step relative to |w|^2 (and |c|), 3.625 2^-53
+  double tiny;     // underflow
+  bool startTerms; // the remainders of z0 and c count
 };
 
 constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-49,
-                                1 - 0x1p-50, 0x1.01p-50,  0x1p-1000,   1 + 0x1p-19,
-                                0x1p20 + 2,  1 + 0x1p-49, true};
-constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, 1 + 0x1p-20, 0x1p20 + 1, 1, false};
+                                1 - 0x1p-50, 0x1.dp-52,   0x1p-1000,   true};
+constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
 
-// Checkpoint discs: the first at step 16, then each 1.25 times further; a
-// disc's radius is at least 1e-9; discs are looked at every 8 steps.
-constexpr double kFirstCheckpoint = 16;
-constexpr double kMinCheckpointRadius = 1e-9;
-constexpr int32_t kCheckpointEvery = 8;
+// The absolute term of every step's radius: the steps take |w|^2 without
+// a term for products that underflow; what that loses in e (2|w| + e) and
+// in the step, at most 2^-370 for e <= sqrt(g) <= 2^167, lies below it.
+constexpr double kStepFloor = 0x1p-360;
 
-// The kernel: two orbits at a time in vectors of two lanes (SIMD128 in
-// WebAssembly), each lane given the next pixel when its own ends; the
-// checkpoints of both lanes are looked at every kCheckpointEvery steps.
+// sqrt(g) (1 - 2^-48) from below: the kernel's stay test compares the
+// rounded root of |w|^2 plus e with it.
+double RootBelow(double g, const NearestTerms &t) {
+  return std::sqrt(g) * (t.startTerms ? 1 - 0x1p-47 : 1);
+}
+
+// Checkpoint discs: every lane gets one at the start of each period of the
+// steps the kernel runs, and follows it for kDiscWindow steps, looking at it
+// after each; in between the loop runs without discs, at less cost. A
+// period is kDiscPeriod steps, twice as long after a window in which no
+// lane was found inside, up to kLongestDiscPeriod (pictures whose inside
+// never settles, as near the edge of a bulb, spend little on discs), and
+// short again once one was. A disc's radius is at least 1e-5 (slowly
+// settling orbits are proven inside sooner).
+constexpr int32_t kDiscPeriod = 64;
+constexpr int32_t kLongestDiscPeriod = 1024;
+constexpr int32_t kDiscWindow = 16;
+constexpr double kMinCheckpointRadius = 1e-5;
+
+// Vectors of two doubles (SIMD128 in WebAssembly, SSE2 on the desktop).
 using V2 = double __attribute__((vector_size(16)));
 using M2 = int64_t __attribute__((vector_size(16)));
 
@@ -284,269 +305,312 @@ inline V2 Splat(double v) {
   return V2{v, v};
 }
 inline V2 Sqrt2(V2 v) {
+#if defined(__wasm_simd128__)
+  return reinterpret_cast<V2>(wasm_f64x2_sqrt(reinterpret_cast<v128_t>(v)));
+#elif defined(__SSE2__)
+  return reinterpret_cast<V2>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
+#else
   return V2{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+inline V2 Abs2(V2 v) {
+  return reinterpret_cast<V2>(reinterpret_cast<M2>(v) & M2{INT64_MAX, INT64_MAX});
 }
 inline V2 Select(M2 mask, V2 a, V2 b) {
   return reinterpret_cast<V2>((reinterpret_cast<M2>(a) & mask) | (reinterpret_cast<M2>(b) & ~mask));
 }
+inline V2 Max2(V2 a, V2 b) {
+  return Select(a > b, a, b);
+}
+inline bool Both(M2 m) {
+#if defined(__wasm_simd128__)
+  return wasm_i64x2_all_true(reinterpret_cast<v128_t>(m));
+#else
+  return (m[0] & m[1]) != 0;
+#endif
+}
 
-class PairKernel {
+// Error-free sums and products of two lanes at a time: TwoSum, and
+// Dekker's product (exact for |a|, |b| <= 2^500 and |p| >= 2^-900).
+inline void TwoSum2(V2 a, V2 b, V2 &s, V2 &e) {
+  s = a + b;
+  const V2 bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+}
+// Dekker's split of a double into a high and a low half, a = h + l.
+struct Halves {
+  V2 h, l;
+};
+inline Halves SplitHalves(V2 a) {
+  const V2 t = Splat(134217729.0) * a; // 2^27 + 1
+  const V2 h = t - (t - a);
+  return {h, a - h};
+}
+inline void TwoProd2(V2 a, Halves as, V2 b, Halves bs, V2 &p, V2 &e) {
+  p = a * b;
+  e = (((as.h * bs.h - p) + as.h * bs.l) + as.l * bs.h) + as.l * bs.l;
+}
+
+// A double-double value hi + lo of two lanes.
+struct Dd2 {
+  V2 hi, lo;
+};
+// The operations below take values whose low part is at most 4u of the
+// high part (u = 2^-53) and are within 2^-100 (|a| + |b|) or 2^-100 |a| |b|
+// of the exact result. A sum; with exact, normalised by TwoSum (the low
+// part at most half an ulp of the high one), else by the fast two-sum,
+// whose error stays below u|e| + 2u^2 (|s| + |e|) even where |e| > |s|.
+template <bool kExact> inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
+  V2 s, e;
+  TwoSum2(a.hi, b.hi, s, e);
+  e += a.lo + b.lo;
+  Dd2 r;
+  if constexpr (kExact) {
+    TwoSum2(s, e, r.hi, r.lo);
+  } else {
+    r.hi = s + e;
+    r.lo = e - (r.hi - s);
+  }
+  return r;
+}
+// A product of normalised values, not normalised (its low part at most 4u
+// of the high one); as and bs split a.hi and b.hi.
+inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
+  V2 p, e;
+  TwoProd2(a.hi, as, b.hi, bs, p, e);
+  e += a.hi * b.lo + a.lo * b.hi;
+  return {p, e};
+}
+
+// ------------------------------------------ the double-double pass --
+// The pixels the double kernel leaves undecided, once more with the orbit's
+// centre w in double-double (a value hi + lo, some 104 bits). The start
+// values and c are exact then, and w's own error (below 2^-98 (|w|^2 + |c|)
+// a step) is far below the x87's, so the radius follows the x87's roundings
+// (2^-64 a step) instead of double's: it decides most of those pixels, for
+// a fraction of the cost of the software loop. The recurrences and their
+// factors are those of the double kernel, with
+//   sigma = 7.25 2^-64 >= 7.22 2^-64 + 2^-98 (the x87's and w's errors, of
+//     s, with room for the roundings of the recurrence),
+//   kappa = 1.004 2^-64 (|cx| + |cy|) + 2^-360 (the same, of c, and
+//     underflow),
+// s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
+// below times 1 - 2^-48.
+constexpr double kDdSigma = 0x1.dp-62, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+
+// The kernel: two orbits at a time in vectors of two lanes, each lane given
+// the next pixel when its own ends. The state stays in the vectors; both
+// lanes take their checkpoint discs at the same steps. The centre w is a
+// double or, with kDd, a double-double.
+template <bool kDd> class PairKernel {
 public:
   PairKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
              double g, const NearestTerms &t, int32_t *out)
-      : starts_(starts), columns_(columns), n_(n), g_(g), t_(t), out_(out) {}
+      : starts_(starts), columns_(columns), n_(n), g_(g), rootG_(RootBelow(g, t)), t_(t),
+        out_(out) {}
 
   void Run() {
-    for (Lane &lane : lanes_)
-      Load(lane);
-    int tick = 0;
+    for (int l = 0; l < 2; ++l)
+      Load(l);
+    int32_t phase = 0, period = kDiscPeriod; // of the steps run
+    bool windowOpen = false, found = false;
     while (active_ > 0) {
-      int32_t steps = kCheckpointEvery - tick;
-      for (const Lane &lane : lanes_)
-        if (lane.pixel >= 0)
-          steps = std::min(steps, n_ - lane.k);
-      V2 p{lanes_[0].p, lanes_[1].p}, q{lanes_[0].q, lanes_[1].q};
-      V2 e{lanes_[0].e, lanes_[1].e}, r{lanes_[0].r, lanes_[1].r};
-      V2 a{lanes_[0].a, lanes_[1].a}, b{lanes_[0].b, lanes_[1].b};
-      const V2 cx{lanes_[0].cx, lanes_[1].cx}, cy{lanes_[0].cy, lanes_[1].cy};
-      const V2 k0{lanes_[0].k0, lanes_[1].k0};
-      const V2 g = Splat(g_), up = Splat(t_.up), sUp = Splat(t_.sUp), tiny = Splat(t_.tiny);
-      const V2 twoUp = Splat(t_.twoUp), sigma = Splat(t_.sigma), infinite = Splat(INFINITY);
-      M2 stay{-1, -1};
-      int32_t done = 0;
-      for (; done < steps; ++done) {
-        const V2 pp = p * p, qq = q * q;
-        const V2 s = (pp + qq) * sUp + tiny; // >= |w|^2
-        // The x87's |z|^2 is at most (a s + b e^2)(1 + 2^-50): it stays.
-        stay = (a * s + b * (e * e)) * up <= g;
-        if (!(stay[0] && stay[1]))
-          break;
-        const V2 nw2 = Sqrt2(s) * twoUp; // >= 2|w|
-        const V2 base = s * sigma + k0;
-        // While every disc after the checkpoint stays certainly inside, r
-        // follows it; once one may not, r becomes infinite for good (before
-        // the first checkpoint r is of no use).
-        const V2 rr = r * (r + nw2);
-        r = Select((s + rr) * up <= g, (rr + base) * up, infinite);
-        e = (e * (e + nw2) + base) * up;
-        const V2 pn = (pp - qq) + cx;
-        q = (p + p) * q + cy;
-        p = pn;
+      int32_t steps = phase < kDiscWindow ? kDiscWindow - phase : period - phase;
+      for (int l = 0; l < 2; ++l)
+        if (pixel_[l] >= 0)
+          steps = std::min(steps, n_ - k_[l]);
+      if (phase == 0) {
+        // Every lane's checkpoint disc: around w, radius at least e.
+        cpx_ = p_;
+        cpy_ = q_;
+        rho_ = Max2(e_ * Splat(4), Splat(kMinCheckpointRadius));
+        r_ = rho_;
+        windowOpen = true;
+        found = false;
       }
-      tick = (tick + done) % kCheckpointEvery;
+      M2 stay{-1, -1}, inside{0, 0};
+      const int32_t done = phase < kDiscWindow ? Steps<true>(steps, stay, inside)
+                                               : Steps<false>(steps, stay, inside);
+      phase += done;
       for (int l = 0; l < 2; ++l) {
-        Lane &lane = lanes_[l];
-        lane.p = p[l];
-        lane.q = q[l];
-        lane.e = e[l];
-        lane.r = r[l];
-        lane.k += done;
-        if (lane.pixel < 0)
+        k_[l] += done;
+        if (pixel_[l] < 0)
           continue;
+        found |= inside[l] != 0;
         if (!stay[l])
-          Finish(lane, Escape(lane));
-        else if (lane.k >= n_)
-          Finish(lane, n_);
-        else if (tick == 0 && Checkpoint(lane))
-          Finish(lane, n_);
+          Finish(l, Escape(l));
+        else if (k_[l] >= n_ || inside[l])
+          Finish(l, n_);
       }
+      if (windowOpen && phase >= kDiscWindow) {
+        windowOpen = false;
+        period = found ? kDiscPeriod : std::min(2 * period, kLongestDiscPeriod);
+      }
+      if (phase >= period)
+        phase = 0;
     }
   }
 
 private:
-  struct Lane {
-    double p, q, cx, cy, e, k0, a, b, cpx, cpy, rho, r, next;
-    int32_t k;
-    int pixel; // -1: parked (0 stays 0 and certainly inside)
-  };
-
-  void Load(Lane &lane) {
-    lane = Lane{0, 0, 0, 0, 0, 0, t_.aStart, t_.bStart, 0, 0, -1, 0, kFirstCheckpoint, 0, -1};
-    if (next_ >= starts_.size())
-      return;
-    const PixelStart &ps = starts_[next_];
-    lane.pixel = static_cast<int>(next_++);
-    lane.p = ps.zx;
-    lane.q = ps.zy;
-    lane.cx = ps.cx;
-    lane.cy = ps.cy;
-    if (t_.startTerms) {
-      lane.e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
-      lane.k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
-                 (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + t_.tiny) *
-                t_.up;
+  // Up to `steps` steps of both lanes; fewer when a lane may escape (its
+  // stay false) or, with kDiscs, lies certainly inside its checkpoint disc.
+  template <bool kDiscs> int32_t Steps(int32_t steps, M2 &stay, M2 &inside) {
+    const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
+    const V2 sigma = Splat(kDd ? kDdSigma : t_.sigma), tiny = Splat(t_.tiny);
+    Dd2 p = p_, q = q_;
+    V2 e = e_, r = r_;
+    const Dd2 cx = cx_, cy = cy_;
+    const V2 k0 = k0_;
+    int32_t done = 0;
+    while (done < steps) {
+      // s >= |w|^2 (1 - 2^-53)^2 - 2^-1074 and root >= |w| (1 - 2^-53)^2 -
+      // 2^-537: the factor up outweighs the roundings in the recurrences,
+      // kStepFloor in k0 what products that underflow lose.
+      const V2 pp = p.hi * p.hi, qq = q.hi * q.hi;
+      V2 s = pp + qq;
+      if constexpr (kDd)
+        s *= Splat(kHighsUp);
+      const V2 root = Sqrt2(s);
+      // The x87's |z|^2 is at most (|w| + e)^2 (1 + 2^-63) < g: it stays.
+      const V2 rootE = root + e;
+      stay = rootE <= rootG;
+      if (!Both(stay))
+        break;
+      const V2 base = s * sigma + k0;
+      if constexpr (kDiscs) {
+        // While every disc after the checkpoint stays certainly inside, r
+        // follows it; once one may not, r becomes infinite.
+        const V2 rr = r * (r + (root + root));
+        r = Select((s + rr) * up <= g, (rr + base) * up, Splat(INFINITY));
+      }
+      e = (e * (rootE + root) + base) * up;
+      if constexpr (kDd) {
+        const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
+        const Dd2 xx = DdMul2(p, ps, p, ps), yy = DdMul2(q, qs, q, qs);
+        const Dd2 pn = DdAdd2<true>(DdAdd2<false>(xx, Dd2{-yy.hi, -yy.lo}), cx);
+        const Dd2 pq = DdMul2(p, ps, q, qs);
+        q = DdAdd2<true>(Dd2{pq.hi + pq.hi, pq.lo + pq.lo}, cy);
+        p = pn;
+      } else {
+        const V2 pn = (pp - qq) + cx.hi;
+        q.hi = (p.hi + p.hi) * q.hi + cy.hi;
+        p.hi = pn;
+      }
+      ++done;
+      if constexpr (kDiscs) {
+        // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
+        const V2 room = (rho_ - r) * Splat(t_.down);
+        const V2 room2 = room * room * Splat(t_.down);
+        V2 dx = Abs2(p.hi - cpx_.hi), dy = Abs2(q.hi - cpy_.hi);
+        if constexpr (kDd) {
+          dx += Abs2(p.lo - cpx_.lo);
+          dy += Abs2(q.lo - cpy_.lo);
+        }
+        dx *= Splat(t_.sUp);
+        dy *= Splat(t_.sUp);
+        const V2 dd = (dx * dx + dy * dy + tiny) * up;
+        inside = (rho_ > r) & (room2 >= Splat(0x1p-900)) & (dd <= room2);
+        if (inside[0] | inside[1])
+          break;
+      }
     }
-    ++active_;
+    p_ = p;
+    q_ = q;
+    e_ = e;
+    r_ = r;
+    return done;
   }
 
-  void Finish(Lane &lane, int32_t index) {
-    out_[columns_[lane.pixel]] = index;
+  void Load(int l) {
+    // A parked lane: 0 stays 0 and certainly inside.
+    pixel_[l] = -1;
+    k_[l] = 0;
+    PixelStart ps{};
+    double e = 0, k0 = 0;
+    if (next_pixel_ < starts_.size()) {
+      ps = starts_[next_pixel_];
+      pixel_[l] = static_cast<int>(next_pixel_++);
+      if (kDd) {
+        // z0 and c are exact.
+        e = t_.tiny;
+        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1.01p-64 + kStepFloor) * t_.up;
+      } else if (t_.startTerms) {
+        e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
+        k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
+              (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + kStepFloor) *
+             t_.up;
+      }
+      ++active_;
+    }
+    p_.hi[l] = ps.zx;
+    q_.hi[l] = ps.zy;
+    cx_.hi[l] = ps.cx;
+    cy_.hi[l] = ps.cy;
+    p_.lo[l] = kDd ? ps.zlx : 0;
+    q_.lo[l] = kDd ? ps.zly : 0;
+    cx_.lo[l] = kDd ? ps.clx : 0;
+    cy_.lo[l] = kDd ? ps.cly : 0;
+    e_[l] = e;
+    k0_[l] = k0;
+    r_[l] = 0;
+    rho_[l] = -1;
+    cpx_.hi[l] = cpx_.lo[l] = cpy_.hi[l] = cpy_.lo[l] = 0;
+  }
+
+  void Finish(int l, int32_t index) {
+    out_[columns_[pixel_[l]]] = index;
     --active_;
-    Load(lane);
+    Load(l);
   }
 
   // The lane may escape at its step k: certainly escaped when
   // |w|^2 (1 - 2^-50) - e (2|w| + e) > g, else undecided.
-  int32_t Escape(const Lane &lane) const {
-    const double sum = lane.p * lane.p + lane.q * lane.q;
-    const double s = sum * t_.sUp + t_.tiny;
-    const double pe = lane.e * (std::sqrt(s) * t_.twoUp + lane.e) * t_.up;
-    return sum * t_.sLow - pe > g_ ? lane.k : kFloatUndecided;
-  }
-
-  // True when the lane's orbit certainly stays in its checkpoint disc for
-  // ever; else a new disc where it is time, and a retuned a and b.
-  bool Checkpoint(Lane &lane) const {
-    const double p = lane.p, q = lane.q, e = lane.e;
-    if (lane.rho > lane.r) {
-      // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
-      const double room = (lane.rho - lane.r) * t_.down;
-      const double room2 = room * room * t_.down;
-      const double dx = std::fabs(p - lane.cpx) * t_.sUp, dy = std::fabs(q - lane.cpy) * t_.sUp;
-      const double dd = (dx * dx + dy * dy + t_.tiny) * t_.up;
-      if (room2 >= 0x1p-900 && dd <= room2)
-        return true;
-    }
-    if (lane.k >= lane.next) {
-      lane.cpx = p;
-      lane.cpy = q;
-      lane.rho = std::max(4 * e, kMinCheckpointRadius);
-      lane.r = lane.rho;
-      lane.next *= 1.25;
-    }
-    // (|w| + e)^2 <= (1 + t)|w|^2 + (1 + 1/t)e^2 for any t > 0, closest for
-    // t = e/|w|; four times that leaves room for e to grow.
-    double tt = 4 * e / std::sqrt(p * p + q * q);
-    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
-    lane.a = (1 + tt) * t_.tuneUp;
-    lane.b = (1 + 1 / tt) * t_.tuneUp;
-    return false;
+  int32_t Escape(int l) const {
+    const double p = p_.hi[l], q = q_.hi[l], e = e_[l];
+    const double sum = p * p + q * q;
+    const double s = sum * (kDd ? kHighsUp : t_.sUp) + t_.tiny;
+    const double pe = e * (std::sqrt(s) * t_.twoUp + e) * t_.up;
+    return sum * (kDd ? kHighsLow : t_.sLow) - pe > g_ ? k_[l] : kFloatUndecided;
   }
 
   const std::vector<PixelStart> &starts_;
   const std::vector<int> &columns_;
   int32_t n_;
-  double g_;
+  double g_, rootG_;
   const NearestTerms &t_;
   int32_t *out_;
-  Lane lanes_[2];
-  std::size_t next_ = 0;
+  // The lanes: centre, radius, c and its term, checkpoint disc, disc radius.
+  Dd2 p_{}, q_{}, cx_{}, cy_{}, cpx_{}, cpy_{};
+  V2 e_{}, r_{}, k0_{}, rho_{};
+  int32_t k_[2] = {0, 0};
+  int pixel_[2] = {-1, -1}; // -1: parked
+  std::size_t next_pixel_ = 0;
   int active_ = 0;
 };
 
-// ------------------------------------------ the double-double kernel --
-// The pixels the double kernel leaves undecided, once more with the orbit's
-// centre w in double-double (a value hi + lo, some 104 bits). The start
-// values and c are exact then, and w's own error (below 2^-100 (|w|^2 + |c|)
-// a step) is far below the x87's, so the radius follows the x87's roundings
-// (2^-64 a step) instead of double's: it decides most of those pixels, for
-// about a tenth of the cost of the software loop. The recurrences and their
-// factors are those of the double kernel, with
-//   sigma = 2^-61 >= 7.22 2^-64 + 2^-100 (the x87's and w's errors, of s),
-//   kappa = 2^-63 (|cx| + |cy|) + 2^-1000 (the same, of c, and underflow),
-// s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
-// below times 1 - 2^-48.
-
-struct Dd {
-  double hi, lo;
-};
-
-using double_steps::TwoProd;
-using double_steps::TwoSum;
-
-// Within 2^-103 (|a| + |b|) of a + b, normalised.
-inline Dd DdAdd(Dd a, Dd b) {
-  double s, e;
-  TwoSum(a.hi, b.hi, s, e);
-  e += a.lo + b.lo;
-  Dd r;
-  TwoSum(s, e, r.hi, r.lo);
-  return r;
-}
-
-// Within 2^-103 |a| |b| of a * b, normalised.
-inline Dd DdMul(Dd a, Dd b) {
-  double p, e;
-  TwoProd(a.hi, b.hi, p, e);
-  e += a.hi * b.lo + a.lo * b.hi;
-  Dd r;
-  r.hi = p + e;
-  r.lo = e - (r.hi - p);
-  return r;
-}
-
-// The x87 loop's index of the pixel, or kFloatUndecided.
-int32_t PairOrbit(const PixelStart &ps, int32_t n, double g) {
-  const NearestTerms &t = kNearest;
-  constexpr double kSigma = 0x1p-61, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
-  Dd p{ps.zx, ps.zlx}, q{ps.zy, ps.zly};
-  const Dd cx{ps.cx, ps.clx}, cy{ps.cy, ps.cly};
-  double e = t.tiny;
-  const double k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1p-63 + t.tiny) * t.up;
-  double a = t.aStart, b = t.bStart;
-  Dd cpx{0, 0}, cpy{0, 0};
-  double rho = -1, r = 0;
-  double next = kFirstCheckpoint;
-  for (int32_t k = 0; k < n; ++k) {
-    const double sum = p.hi * p.hi + q.hi * q.hi;
-    const double s = sum * kHighsUp + t.tiny; // >= |w|^2
-    if (!((a * s + b * (e * e)) * t.up <= g)) {
-      const double pe = e * (std::sqrt(s) * t.twoUp + e) * t.up;
-      return sum * kHighsLow - pe > g ? k : kFloatUndecided;
-    }
-    const double nw2 = std::sqrt(s) * t.twoUp; // >= 2|w|
-    const double base = s * kSigma + k0;
-    if (rho >= 0) {
-      const double rr = r * (r + nw2);
-      r = (s + rr) * t.up <= g ? (rr + base) * t.up : INFINITY;
-    }
-    e = (e * (e + nw2) + base) * t.up;
-    const Dd xx = DdMul(p, p), yy = DdMul(q, q);
-    const Dd pn = DdAdd(DdAdd(xx, Dd{-yy.hi, -yy.lo}), cx);
-    q = DdAdd(DdMul(Dd{2 * p.hi, 2 * p.lo}, q), cy);
-    p = pn;
-    if ((k + 1) % kCheckpointEvery != 0)
-      continue;
-    if (rho > r) {
-      const double room = (rho - r) * t.down;
-      const double room2 = room * room * t.down;
-      const double dx = (std::fabs(p.hi - cpx.hi) + std::fabs(p.lo - cpx.lo)) * t.sUp;
-      const double dy = (std::fabs(q.hi - cpy.hi) + std::fabs(q.lo - cpy.lo)) * t.sUp;
-      const double dd = (dx * dx + dy * dy + t.tiny) * t.up;
-      if (room2 >= 0x1p-900 && dd <= room2)
-        return n;
-    }
-    if (k + 1 >= next) {
-      cpx = p;
-      cpy = q;
-      rho = std::max(4 * e, kMinCheckpointRadius);
-      r = rho;
-      next *= 1.25;
-    }
-    double tt = 4 * e / std::sqrt(p.hi * p.hi + q.hi * q.hi);
-    tt = tt >= 0x1p-60 ? std::min(tt, 1.0) : 0x1p-60;
-    a = (1 + tt) * t.tuneUp;
-    b = (1 + 1 / tt) * t.tuneUp;
-  }
-  return n;
-}
-
 // The plane points of a picture's columns, computed once per window and
 // thread: every row has the same.
+// A plane coordinate and its split into a double and the remainder.
+struct SplitPoint {
+  Extended v;
+  double hi, lo;
+  explicit SplitPoint(Extended value) : v(value) { Split(value, hi, lo); }
+};
+
 struct ColumnPoints {
   CoordRecord window{};
   bool valid = false;
-  std::vector<Extended> x; // columns -1 .. PixRight
-  Extended At(const CoordRecord &w, int i) {
+  std::vector<SplitPoint> x; // columns -1 .. PixRight
+  SplitPoint At(const CoordRecord &w, int i) {
     if (!valid || !SameWindow(window, w)) {
       window = w;
       valid = true;
       x.clear();
       for (int c = -1; c <= std::max<int>(w.PixRight, -1); ++c)
-        x.push_back(PixelX(w, c));
+        x.emplace_back(PixelX(w, c));
     }
     const int at = i + 1;
-    return at >= 0 && at < static_cast<int>(x.size()) ? x[at] : PixelX(w, i);
+    return at >= 0 && at < static_cast<int>(x.size()) ? x[at] : SplitPoint(PixelX(w, i));
   }
 };
 
@@ -572,29 +636,37 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
   thread_local std::vector<PixelStart> starts;
   thread_local std::vector<int> pending;
   const NearestTerms &terms = bound == FloatBound::Certified ? kNearest : kWithoutRounding;
-  const Extended y = PixelY(s.window, j);
+  const SplitPoint y(PixelY(s.window, j));
+  const SplitPoint start1{Extended(s.start1)}, start2{Extended(s.start2)};
   const bool julia = s.setType != 1;
   starts.clear();
   pending.clear();
   for (int c = 0; c < count; ++c) {
-    const Extended x = columns.At(s.window, first + c);
-    if ((!julia && Shortcut(s, x, y)) || s.iterations <= 0) {
+    const SplitPoint x = columns.At(s.window, first + c);
+    if ((!julia && Shortcut(s, x.v, y.v, x.hi, y.hi)) || s.iterations <= 0) {
       out[c] = s.iterations;
       continue;
     }
-    PixelStart ps;
-    Split(julia ? x : Extended(s.start1), ps.zx, ps.zlx);
-    Split(julia ? y : Extended(s.start2), ps.zy, ps.zly);
-    Split(julia ? Extended(s.start1) : x, ps.cx, ps.clx);
-    Split(julia ? Extended(s.start2) : y, ps.cy, ps.cly);
+    const SplitPoint &z1 = julia ? x : start1, &z2 = julia ? y : start2;
+    const SplitPoint &c1 = julia ? start1 : x, &c2 = julia ? start2 : y;
+    const PixelStart ps{z1.hi, z2.hi, z1.lo, z2.lo, c1.hi, c2.hi, c1.lo, c2.lo};
     starts.push_back(ps);
     pending.push_back(c);
   }
-  PairKernel(starts, pending, s.iterations, s.boundary2, terms, out).Run();
-  if (bound == FloatBound::Certified)
+  PairKernel<false>(starts, pending, s.iterations, s.boundary2, terms, out).Run();
+  if (bound == FloatBound::Certified) {
+    // The second pass, on the pixels the first leaves undecided.
+    thread_local std::vector<PixelStart> undecidedStarts;
+    thread_local std::vector<int> undecided;
+    undecidedStarts.clear();
+    undecided.clear();
     for (std::size_t k = 0; k < starts.size(); ++k)
-      if (out[pending[k]] == kFloatUndecided)
-        out[pending[k]] = PairOrbit(starts[k], s.iterations, s.boundary2);
+      if (out[pending[k]] == kFloatUndecided) {
+        undecidedStarts.push_back(starts[k]);
+        undecided.push_back(pending[k]);
+      }
+    PairKernel<true>(undecidedStarts, undecided, s.iterations, s.boundary2, terms, out).Run();
+  }
   return true;
 }
 

@@ -89,14 +89,36 @@ inline U128 MulWide(uint64_t a, uint64_t b) {
 #endif
 }
 
+// The shifts below work on 64-bit halves: WebAssembly's 128-bit shifts by
+// a variable amount are calls.
+inline U128 Join(uint64_t hi, uint64_t lo) {
+  return static_cast<U128>(hi) << 64 | lo;
+}
+
+// v shifted left by n, 0 <= n < 128.
+inline U128 ShiftLeft(U128 v, int n) {
+  const auto hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
+  if (n == 0)
+    return v;
+  if (n >= 64)
+    return Join(lo << (n - 64), 0);
+  return Join(hi << n | lo >> (64 - n), lo << n);
+}
+
 // v shifted right by n, the bits shifted out folded into bit 0.
 inline U128 ShiftRightSticky(U128 v, int n) {
   if (n <= 0)
     return v;
   if (n >= 128)
     return v != 0 ? 1 : 0;
-  const U128 lost = v & ((U128{1} << n) - 1);
-  return (v >> n) | (lost != 0 ? 1 : 0);
+  const auto hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
+  if (n >= 64) {
+    const int m = n - 64;
+    if (m == 0)
+      return Join(0, hi | (lo != 0 ? 1 : 0));
+    return Join(0, hi >> m | (lo != 0 || (hi << (64 - m)) != 0 ? 1 : 0));
+  }
+  return Join(hi >> n, (lo >> n | hi << (64 - n)) | ((lo << (64 - n)) != 0 ? 1 : 0));
 }
 
 // A finite nonzero value's significand with its integer bit at 63 and the
@@ -117,7 +139,7 @@ inline void Unpack(Extended x, uint64_t &m, int &e) {
 inline Extended RoundPack(bool negative, int e, U128 sig) {
   const uint16_t sign = negative ? 0x8000 : 0;
   const int lz = LeadingZeros128(sig);
-  sig <<= lz;
+  sig = ShiftLeft(sig, lz);
   e -= lz;
   int biased = e + 127 + kBias; // of the top bit
   if (biased >= kMaxBiased)
@@ -210,9 +232,9 @@ inline double Extended::ToDouble() const {
     }
     uint64_t kept = 0;
     if (drop <= 64) {
-      const U128 wide = static_cast<U128>(m) << 64 >> drop;
-      kept = static_cast<uint64_t>(wide >> 64);
-      const auto rest = static_cast<uint64_t>(wide);
+      // m * 2^64 shifted right by drop (at least 11): kept and the rest.
+      kept = drop == 64 ? 0 : m >> drop;
+      const uint64_t rest = drop == 64 ? m : m << (64 - drop);
       if (rest > kTopBit || (rest == kTopBit && (kept & 1) != 0))
         ++kept;
     }
