@@ -19,11 +19,20 @@ after(async () => {
 const saveDefaultPrm = 'key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n' +
   'key UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n';
 
+// The bytes of a file the program has just saved. On a loaded machine the
+// file was seen to appear a moment after the page reported the program
+// waiting, so this waits up to ten seconds for it first.
+async function savedFile(page, name) {
+  await page.waitForFunction((n) => window.quirnel.readFile(n) !== null, { timeout: 10000 }, name)
+    .catch(() => {});
+  return page.evaluate((n) => Array.from(window.quirnel.readFile(n) ?? []), name);
+}
+
 test('files the program saves survive a reload, and the panel lists them', async () => {
   const { page, context } = await openPage(browser, url);
   try {
     await runInPage(page, saveDefaultPrm);
-    const saved = await page.evaluate(() => Array.from(window.quirnel.readFile('DEFAULT.PRM') ?? []));
+    const saved = await savedFile(page, 'DEFAULT.PRM');
     assert.equal(saved.length, 1057);
     await page.waitForFunction(() => !window.quirnel.saving);
     await page.reload();
@@ -65,7 +74,7 @@ test('an uploaded picture puts the parameter file it carries beside it', async (
   const first = await openPage(browser, url);
   try {
     await runInPage(first.page, saveDefaultPrm);
-    saved = await first.page.evaluate(() => Array.from(window.quirnel.readFile('DEFAULT.PRM') ?? []));
+    saved = await savedFile(first.page, 'DEFAULT.PRM');
     assert.equal(saved.length, 1057);
     await first.page.keyboard.press('F12');
     await first.page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0001.png'));
