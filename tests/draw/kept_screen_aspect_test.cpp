@@ -1,7 +1,7 @@
 // Windows that keep the 640 x 480 screen's aspect on screens of other
 // shapes: the pixel steps across and up keep their ratio within a pixel's
 // rounding, the window grows in one direction about its centre, and a 4 : 3
-// screen (or the switch off) keeps today's window to the bit.
+// screen (or the switch off) keeps the usual window to the bit.
 #include "draw/coordrecord.h"
 
 #include <gtest/gtest.h>
