@@ -13,6 +13,7 @@
 #include "eval/double_steps.h"
 #include "eval/extended.h"
 #include "eval/fast_step.h"
+#include "tests/eval/extended_support.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
@@ -21,34 +22,6 @@
 namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64);
-
-long double ToLong(Extended x) {
-  long double v = 0;
-  const uint64_t m = x.Significand();
-  const uint16_t se = x.SignExponent();
-  std::memcpy(&v, &m, 8);
-  std::memcpy(reinterpret_cast<char *>(&v) + 8, &se, 2);
-  return v;
-}
-
-Extended FromLong(long double v) {
-  uint64_t m;
-  uint16_t se;
-  std::memcpy(&m, &v, 8);
-  std::memcpy(&se, reinterpret_cast<const char *>(&v) + 8, 2);
-  return Extended(se, m);
-}
-
-// Equal bits, or both NaN (the x87's choice of NaN bits is not the point).
-::testing::AssertionResult Same(Extended got, long double want) {
-  const Extended w = FromLong(want);
-  if ((got.IsNaN() && w.IsNaN()) ||
-      (got.SignExponent() == w.SignExponent() && got.Significand() == w.Significand()))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << std::hex << "got " << got.SignExponent() << ":" << got.Significand() << ", want "
-         << w.SignExponent() << ":" << w.Significand();
-}
 
 ::testing::AssertionResult SameDouble(double got, double want) {
   uint64_t g, w;

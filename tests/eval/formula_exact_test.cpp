@@ -20,6 +20,7 @@
 #include "eval/fpfault.h"
 #include "eval/number_reading.h"
 #include "eval/parser.h"
+#include "tests/eval/extended_support.h"
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(QUIRNEL_SOFT_FP_FAULTS)
 
@@ -27,24 +28,6 @@ namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64);
 static_assert(!kSoftwareExtendedFormulas);
-
-Extended FromLong(long double v) {
-  uint64_t m;
-  uint16_t se;
-  std::memcpy(&m, &v, 8);
-  std::memcpy(&se, reinterpret_cast<const char *>(&v) + 8, 2);
-  return Extended(se, m);
-}
-
-::testing::AssertionResult Same(Extended got, long double want) {
-  const Extended w = FromLong(want);
-  if ((got.IsNaN() && w.IsNaN()) ||
-      (got.SignExponent() == w.SignExponent() && got.Significand() == w.Significand()))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << std::hex << "got " << got.SignExponent() << ":" << got.Significand() << ", want "
-         << w.SignExponent() << ":" << w.Significand();
-}
 
 // Every power of ten the reading of a number can ask for. Where another C
 // library gives other bits, the message lists the exponents whose powl lies
