@@ -21,6 +21,7 @@
     linkShown: { nl: 'Adres van deze grafiek: {0}', en: 'Address of this picture: {0}' },
     // web/touch.js: the key bar, the device's keyboard, the help, the scaling option
     keyboard: { nl: 'Toetsenbord', en: 'Keyboard' },
+    keySpace: { nl: 'Spatie', en: 'Space' },
     keyboardTitle: { nl: 'Het toetsenbord van het apparaat, om getallen en formules te typen',
       en: "The device's keyboard, for typing numbers and formulas" },
     keys: { nl: 'Toetsen', en: 'Keys' },

@@ -16,7 +16,7 @@
   const KEY_BAR = [
     ['ESC', 'ESC'], ['ENTER', 'ENTER'], ['UP', '\u2191'], ['DOWN', '\u2193'], ['LEFT', '\u2190'],
     ['RIGHT', '\u2192'], ['PGUP', 'PgUp'], ['PGDN', 'PgDn'], ['HOME', 'Home'], ['END', 'End'],
-    ['TAB', 'Tab'], ['BS', 'BS'], ['DEL', 'Del'], ['INS', 'Ins'], ['SPACE', 'Spatie / Space'],
+    ['TAB', 'Tab'], ['BS', 'BS'], ['DEL', 'Del'], ['INS', 'Ins'], ['SPACE', text('keySpace')],
     ['F1', 'F1'], ['F2', 'F2'], ['F3', 'F3'], ['F4', 'F4'], ['F5', 'F5'], ['F6', 'F6'],
     ['F7', 'F7'], ['F8', 'F8'], ['F9', 'F9'], ['F10', 'F10'], ['F12', 'F12'],
     ['J', 'J'], ['N', 'N'], ['Y', 'Y'],
