@@ -16,6 +16,8 @@ program=$2
 shot=$3
 seconds=${4:-5}
 shift $(($# < 4 ? $# : 4))
+# A step that fails says which one it was (a silent exit tells nothing).
+trap 'echo "window_idle_cpu: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 screen="main menu"
 [ $# -gt 0 ] && screen="screen after $*"
 SDL_AUDIODRIVER=dummy "$program" &
@@ -33,7 +35,29 @@ if [ -z "$window" ]; then
   exit 1
 fi
 sleep 1
-xdotool windowfocus --sync "$window" key space
+if ! kill -0 "$pid" 2>/dev/null; then
+  status=0
+  wait "$pid" || status=$?
+  echo "window_idle_cpu: the program ended with $status before the logo was passed" >&2
+  exit 1
+fi
+# The window as it is now, mapped (SDL may replace the first one while it
+# sets up its renderer), focused: a few tries, as focusing can race mapping.
+focused=0
+for _ in $(seq 1 10); do
+  window=$(xdotool search --onlyvisible --name '^Quirnel$' 2>/dev/null | tail -1 || true)
+  if [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null; then
+    focused=1
+    break
+  fi
+  sleep 0.2
+done
+if [ "$focused" != 1 ]; then
+  echo "window_idle_cpu: the window could not be focused" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+xdotool key --window "$window" space
 for key in "$@"; do
   sleep 0.3
   xdotool key --window "$window" "$key"
