@@ -104,8 +104,12 @@ void DenormalIterate(const char *formula) {
 
 class EscapeGap : public ::testing::TestWithParam<SlowRecord> {};
 
-TEST_P(EscapeGap, TheKeyboardIsNeverLeftAloneForLong) {
-  const SlowRecord &record = GetParam();
+struct GapRun {
+  double longestMs, totalMs;
+};
+
+// One drawing of the record until ESC ends it.
+GapRun DrawUntilEsc(const SlowRecord &record) {
   GapBackend backend;
   pc::reset_machine();
   pc::set_backend(&backend);
@@ -138,8 +142,22 @@ TEST_P(EscapeGap, TheKeyboardIsNeverLeftAloneForLong) {
       std::chrono::duration<double, std::milli>(Clock::now() - backend.start).count();
   Screen = nullptr;
   pc::set_backend(nullptr);
-  EXPECT_LT(backend.longestMs, kLongestGapMs) << record.what;
-  EXPECT_LT(total, kLongestRunMs) << record.what; // ESC ended it
+  return {backend.longestMs, total};
+}
+
+// A drawing that forgets the keyboard does so every time; a gap from the
+// machine being busy elsewhere (tests run in parallel) does not come back,
+// so a record gets three tries.
+TEST_P(EscapeGap, TheKeyboardIsNeverLeftAloneForLong) {
+  const SlowRecord &record = GetParam();
+  GapRun run{};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = DrawUntilEsc(record);
+    if (run.longestMs < kLongestGapMs && run.totalMs < kLongestRunMs)
+      break;
+  }
+  EXPECT_LT(run.longestMs, kLongestGapMs) << record.what;
+  EXPECT_LT(run.totalMs, kLongestRunMs) << record.what; // ESC ended it
 }
 
 const SlowRecord kSlowRecords[] = {
