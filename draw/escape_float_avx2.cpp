@@ -1,7 +1,9 @@
 // The certified double kernel of the floating-point Julia and Mandelbrot
-// pictures: four orbits at a time in double precision (one vector), each
-// with a radius that provably bounds its distance from the orbit of the
-// extended-precision loop, so that every index it gives is that loop's index.
+// pictures: eight orbits at a time in double precision (two vectors in
+// step), each with a radius that provably bounds its distance from the orbit
+// of the extended-precision loop, so that every index it gives is that
+// loop's index. The radii and |w| are single precision rounded upwards (one
+// vector for all eight orbits) wherever g leaves room for float's range.
 // The bound and why it holds: draw/escape_float_bound.md.
 //
 // Built with -mavx2 -mfma -frounding-math -ffp-contract=off; called only
@@ -56,11 +58,15 @@ constexpr double kMinCheckpointRadius = 1e-5;
 // Steps between two looks at the checkpoint discs.
 constexpr int kCheckpointEvery = 8;
 
-// One vector: two in step were slower on Zen 3 (measured; the root's latency
-// bounds the step, and two vectors hold fewer steps in flight).
-constexpr int kVectors = 1;
+// Two vectors of orbits in step: the radii of all eight fit one vector of
+// floats, whose root costs about a quarter of the two double roots.
+constexpr int kVectors = 2;
 constexpr int kLanes = 4 * kVectors;
 constexpr unsigned kAllLanes = (1u << kLanes) - 1;
+
+// Up to this g, |w|^2 (at most about 4g before an orbit leaves) and the
+// radii that matter stay inside float's range: the radii are floats.
+constexpr double kFloatRadiiMaxG = 1e30;
 
 // Values must not move across a change of rounding mode: everything the
 // kernel uses is read from memory after this barrier.
@@ -73,13 +79,96 @@ void SplitExtended(long double v, double &hi, double &lo) {
   lo = static_cast<double>(v - hi); // exact: v - hi has at most 12 bits
 }
 
+// The float nearest v from above, and from below, in any rounding mode.
+float FloatUp(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) < v ? std::nextafter(f, INFINITY) : f;
+}
+float FloatDown(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) > v ? std::nextafter(f, -INFINITY) : f;
+}
+
+// The eight lanes' radii and |w| bounds in single precision, one vector.
+// Every operation runs under rounding up, like the double ones.
+struct FloatRadii {
+  using Scalar = float;
+  using Wide = __m256;
+  // Start radii and added terms are at least this: no subnormal floats.
+  static constexpr double kFloor = 0x1p-120;
+  static Scalar Up(double v) { return FloatUp(v); }
+  static Scalar Down(double v) { return FloatDown(v); }
+  static Wide Set(Scalar v) { return _mm256_set1_ps(v); }
+  static Wide Load(const Scalar *a) { return _mm256_load_ps(a); }
+  static void Store(Scalar *a, Wide v) { _mm256_store_ps(a, v); }
+  static Wide Add(Wide a, Wide b) { return _mm256_add_ps(a, b); }
+  static Wide Mul(Wide a, Wide b) { return _mm256_mul_ps(a, b); }
+  static Wide Fma(Wide a, Wide b, Wide c) { return _mm256_fmadd_ps(a, b, c); }
+  static Wide Le(Wide a, Wide b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+  static Wide Blend(Wide no, Wide yes, Wide mask) { return _mm256_blendv_ps(no, yes, mask); }
+  static unsigned Mask(Wide m) { return static_cast<unsigned>(_mm256_movemask_ps(m)); }
+  static Wide Root(Wide s) { return _mm256_sqrt_ps(s); }
+  // Both vectors' values rounded up to floats.
+  static Wide FromHalves(__m256d lo, __m256d hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi),
+                                1);
+  }
+  // The radii of vector v, exactly.
+  static __m256d Half(Wide w, int v) {
+    return _mm256_cvtps_pd(v == 0 ? _mm256_castps256_ps128(w) : _mm256_extractf128_ps(w, 1));
+  }
+  // The float at least x.
+  static __m256d RoundUp(__m256d x) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(x)); }
+};
+
+// The same in double precision, two vectors: for g beyond float's range.
+struct DoubleRadii {
+  using Scalar = double;
+  struct Wide {
+    __m256d v[2];
+  };
+  static constexpr double kFloor = 0;
+  static Scalar Up(double v) { return v; }
+  static Scalar Down(double v) { return v; }
+  static Wide Set(Scalar v) { return {{_mm256_set1_pd(v), _mm256_set1_pd(v)}}; }
+  static Wide Load(const Scalar *a) { return {{_mm256_load_pd(a), _mm256_load_pd(a + 4)}}; }
+  static void Store(Scalar *a, Wide w) {
+    _mm256_store_pd(a, w.v[0]);
+    _mm256_store_pd(a + 4, w.v[1]);
+  }
+  static Wide Add(Wide a, Wide b) {
+    return {{_mm256_add_pd(a.v[0], b.v[0]), _mm256_add_pd(a.v[1], b.v[1])}};
+  }
+  static Wide Mul(Wide a, Wide b) {
+    return {{_mm256_mul_pd(a.v[0], b.v[0]), _mm256_mul_pd(a.v[1], b.v[1])}};
+  }
+  static Wide Fma(Wide a, Wide b, Wide c) {
+    return {{_mm256_fmadd_pd(a.v[0], b.v[0], c.v[0]), _mm256_fmadd_pd(a.v[1], b.v[1], c.v[1])}};
+  }
+  static Wide Le(Wide a, Wide b) {
+    return {{_mm256_cmp_pd(a.v[0], b.v[0], _CMP_LE_OQ), _mm256_cmp_pd(a.v[1], b.v[1], _CMP_LE_OQ)}};
+  }
+  static Wide Blend(Wide no, Wide yes, Wide m) {
+    return {{_mm256_blendv_pd(no.v[0], yes.v[0], m.v[0]),
+             _mm256_blendv_pd(no.v[1], yes.v[1], m.v[1])}};
+  }
+  static unsigned Mask(Wide m) {
+    return static_cast<unsigned>(_mm256_movemask_pd(m.v[0]) | _mm256_movemask_pd(m.v[1]) << 4);
+  }
+  static Wide Root(Wide s) { return {{_mm256_sqrt_pd(s.v[0]), _mm256_sqrt_pd(s.v[1])}}; }
+  static Wide FromHalves(__m256d lo, __m256d hi) { return {{lo, hi}}; }
+  static __m256d Half(Wide w, int v) { return w.v[v]; }
+  static __m256d RoundUp(__m256d x) { return x; }
+};
+
 // Per-lane state, in memory between runs of the inner loop.
-struct alignas(32) LaneState {
+template <class R> struct alignas(32) LaneState {
+  using Scalar = typename R::Scalar;
   double p[kLanes], q[kLanes];     // the double centre w
   double cx[kLanes], cy[kLanes];   // the double c
-  double e[kLanes];                // radius around w that holds z
-  double k0[kLanes];               // constant part of a step's added radius
-  double r[kLanes];                // radius of the disc following the checkpoint disc
+  Scalar e[kLanes];                // radius around w that holds z
+  Scalar k0[kLanes];               // constant part of a step's added radius
+  Scalar r[kLanes];                // radius of the disc following the checkpoint disc
   double cpx[kLanes], cpy[kLanes]; // centre of the checkpoint disc
   double rho[kLanes];              // its radius (-1: none)
   double start[kLanes];            // the kernel's step count when the pixel began
@@ -87,17 +176,17 @@ struct alignas(32) LaneState {
   int pixel[kLanes];               // index into the starts, -1 parked
 };
 
-struct Kernel {
+template <class R> struct Kernel {
   const PixelStart *starts;
   int count;
   int32_t *out;
   int32_t n;
   double g;
   BoundTerms terms;
-  LaneState st;
+  LaneState<R> st;
   int nextPixel = 0;
   int active = 0;
-  double step = 0; // steps of the vector so far
+  double step = 0; // steps of the vectors so far
 
   // Runs under rounding up: the radii come out as upper bounds.
   void Load(int lane) {
@@ -109,9 +198,11 @@ struct Kernel {
       st.cx[lane] = ps.cx;
       st.cy[lane] = ps.cy;
       if (terms.startTerms) {
-        st.e[lane] = std::fabs(ps.zlx) + std::fabs(ps.zly) + terms.tiny;
+        const double e0 = std::fabs(ps.zlx) + std::fabs(ps.zly) + terms.tiny;
         const double dc = (std::fabs(ps.clx) + std::fabs(ps.cly)) * terms.onePlus;
-        st.k0[lane] = dc + ((std::fabs(ps.cx) + std::fabs(ps.cy)) * terms.cCoef + terms.tiny);
+        const double k0 = dc + ((std::fabs(ps.cx) + std::fabs(ps.cy)) * terms.cCoef + terms.tiny);
+        st.e[lane] = R::Up(std::fmax(e0, R::kFloor));
+        st.k0[lane] = R::Up(std::fmax(k0, R::kFloor));
       } else {
         st.e[lane] = 0;
         st.k0[lane] = 0;
@@ -156,36 +247,38 @@ struct Kernel {
   void Run();
 };
 
-void Kernel::Run() {
+template <class R> void Kernel<R>::Run() {
+  using Wide = typename R::Wide;
   for (int lane = 0; lane < kLanes; ++lane)
     Load(lane);
 
-  const __m256d rootLimit = _mm256_set1_pd(RootLimit());
-  const __m256d onePlus = _mm256_set1_pd(terms.onePlus), sCoef = _mm256_set1_pd(terms.sCoef);
-  const __m256d twoOnePlus = _mm256_set1_pd(terms.twoOnePlus);
+  const double rootLimit = RootLimit();
+  // The test in the radii's precision, against a limit at most the double one.
+  const Wide limit = R::Set(R::Down(rootLimit));
+  const __m256d exactLimit = _mm256_set1_pd(rootLimit);
+  const Wide onePlus = R::Set(R::Up(terms.onePlus)), sCoef = R::Set(R::Up(terms.sCoef));
+  const Wide twoOnePlus = R::Set(R::Up(terms.twoOnePlus));
+  const Wide inf = R::Set(INFINITY);
   const __m256d four = _mm256_set1_pd(4);
-  const double limit = static_cast<double>(n);
-  const __m256d inf = _mm256_set1_pd(INFINITY), zero = _mm256_setzero_pd();
+  const double limitN = static_cast<double>(n);
+  const __m256d zero = _mm256_setzero_pd();
   const __m256d minRadius = _mm256_set1_pd(kMinCheckpointRadius);
   const __m256d sign = _mm256_set1_pd(-0.0);
   int tick = 0;
 
   while (active > 0) {
-    __m256d p[kVectors], q[kVectors], cx[kVectors], cy[kVectors], e[kVectors], k0[kVectors],
-        r[kVectors];
+    __m256d p[kVectors], q[kVectors], cx[kVectors], cy[kVectors];
     // The first step at which a lane reaches N.
     double stepAtN = INFINITY;
     for (int lane = 0; lane < kLanes; ++lane)
-      stepAtN = st.start[lane] + limit < stepAtN ? st.start[lane] + limit : stepAtN;
+      stepAtN = st.start[lane] + limitN < stepAtN ? st.start[lane] + limitN : stepAtN;
     for (int v = 0; v < kVectors; ++v) {
       p[v] = _mm256_load_pd(st.p + 4 * v);
       q[v] = _mm256_load_pd(st.q + 4 * v);
       cx[v] = _mm256_load_pd(st.cx + 4 * v);
       cy[v] = _mm256_load_pd(st.cy + 4 * v);
-      e[v] = _mm256_load_pd(st.e + 4 * v);
-      k0[v] = _mm256_load_pd(st.k0 + 4 * v);
-      r[v] = _mm256_load_pd(st.r + 4 * v);
     }
+    Wide e = R::Load(st.e), k0 = R::Load(st.k0), r = R::Load(st.r);
     unsigned stay = kAllLanes, inside = 0;
     // Steps until a lane reaches N, counted in an integer register.
     const long budget = stepAtN == INFINITY ? LONG_MAX : static_cast<long>(stepAtN - step);
@@ -193,32 +286,39 @@ void Kernel::Run() {
     for (;;) {
       if (done == budget)
         break;
-      __m256d s[kVectors], h[kVectors];
-      for (int v = 0; v < kVectors; ++v) {
+      __m256d s[kVectors];
+      for (int v = 0; v < kVectors; ++v)
         s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
-        h[v] = _mm256_sqrt_pd(s[v]);                                   // >= |w|
-      }
-      unsigned stayBits = 0;
-      for (int v = 0; v < kVectors; ++v) {
-        // The extended loop's |z| <= |w| + e <= h + e <= L, so its
-        // |z|^2 (1 + 2^-52) <= g: it does not escape at this step.
-        const __m256d inside4 = _mm256_cmp_pd(_mm256_add_pd(h[v], e[v]), rootLimit, _CMP_LE_OQ);
-        stayBits |= static_cast<unsigned>(_mm256_movemask_pd(inside4)) << (4 * v);
-      }
+      const Wide sr = R::FromHalves(s[0], s[1]);                        // >= |w|^2
+      const Wide h = R::Root(sr);                                       // >= |w|
+      // The extended loop's |z| <= |w| + e <= h + e <= L, so its
+      // |z|^2 (1 + 2^-52) <= g: it does not escape at this step.
+      unsigned stayBits = R::Mask(R::Le(R::Add(h, e), limit));
       if (stayBits != kAllLanes) {
-        stay = stayBits;
-        break;
+        // The same test with the double root, which float's may exceed by
+        // 2^-23 of |w|.
+        stayBits = 0;
+        for (int v = 0; v < kVectors; ++v) {
+          const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), R::Half(e, v));
+          stayBits |= static_cast<unsigned>(_mm256_movemask_pd(
+                          _mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
+                      << (4 * v);
+        }
+        if (stayBits != kAllLanes) {
+          stay = stayBits;
+          break;
+        }
       }
+      const Wide nw2 = R::Mul(h, twoOnePlus); // >= 2|w|(1 + 2^-52)
+      const Wide base = R::Fma(sr, sCoef, k0);
+      // The checkpoint's disc: while every disc stays certainly inside,
+      // r follows it; once one may not, r becomes infinite for good.
+      const Wide rInside = R::Le(R::Add(h, r), limit);
+      const Wide rNext = R::Fma(r, R::Fma(r, onePlus, nw2), base);
+      r = R::Blend(inf, rNext, rInside);
+      // e' >= e (2|w| + e)(1 + 2^-52) + base
+      e = R::Fma(e, R::Fma(e, onePlus, nw2), base);
       for (int v = 0; v < kVectors; ++v) {
-        const __m256d nw2 = _mm256_mul_pd(h[v], twoOnePlus); // >= 2|w|(1 + 2^-52)
-        const __m256d base = _mm256_fmadd_pd(s[v], sCoef, k0[v]);
-        // The checkpoint's disc: while every disc stays certainly inside,
-        // r follows it; once one may not, r becomes infinite for good.
-        const __m256d rInside = _mm256_cmp_pd(_mm256_add_pd(h[v], r[v]), rootLimit, _CMP_LE_OQ);
-        const __m256d rNext = _mm256_fmadd_pd(r[v], _mm256_fmadd_pd(r[v], onePlus, nw2), base);
-        r[v] = _mm256_blendv_pd(inf, rNext, rInside);
-        // e' >= e (2|w| + e)(1 + 2^-52) + base
-        e[v] = _mm256_fmadd_pd(e[v], _mm256_fmadd_pd(e[v], onePlus, nw2), base);
         // (p - q)(p + q) + cx: the shorter chain of dependencies.
         const __m256d pn =
             _mm256_fmadd_pd(_mm256_sub_pd(p[v], q[v]), _mm256_add_pd(p[v], q[v]), cx[v]);
@@ -229,15 +329,17 @@ void Kernel::Run() {
       if (++tick < kCheckpointEvery)
         continue;
       tick = 0;
+      __m256d rNew[kVectors];
       for (int v = 0; v < kVectors; ++v) {
         double *cpxp = st.cpx + 4 * v, *cpyp = st.cpy + 4 * v, *rhop = st.rho + 4 * v;
         double *nextp = st.next + 4 * v;
         __m256d cpx = _mm256_load_pd(cpxp), cpy = _mm256_load_pd(cpyp);
         __m256d rho = _mm256_load_pd(rhop), next = _mm256_load_pd(nextp);
+        const __m256d rv = R::Half(r, v);
         // The disc (w, r) lies inside the checkpoint disc (cp, rho) when
         // |w - cp| <= rho - r: with a >= r - rho < 0 and dd >= |w - cp|^2,
         // dd - a^2 <= 0 suffices.
-        const __m256d a = _mm256_sub_pd(r[v], rho);
+        const __m256d a = _mm256_sub_pd(rv, rho);
         const __m256d negSquare = _mm256_mul_pd(a, _mm256_xor_pd(a, sign)); // >= -a^2
         const __m256d dx = _mm256_max_pd(_mm256_sub_pd(p[v], cpx), _mm256_sub_pd(cpx, p[v]));
         const __m256d dy = _mm256_max_pd(_mm256_sub_pd(q[v], cpy), _mm256_sub_pd(cpy, q[v]));
@@ -246,18 +348,21 @@ void Kernel::Run() {
             _mm256_and_pd(_mm256_cmp_pd(a, zero, _CMP_LT_OQ),
                           _mm256_cmp_pd(_mm256_add_pd(dd, negSquare), zero, _CMP_LE_OQ));
         inside |= static_cast<unsigned>(_mm256_movemask_pd(contained)) << (4 * v);
-        // A new checkpoint disc around w, of radius max(4e, 1e-5).
+        // A new checkpoint disc around w, of radius max(4e, 1e-5) rounded up
+        // to the radii's precision.
         const __m256d k = _mm256_sub_pd(_mm256_set1_pd(step + static_cast<double>(done)),
                                         _mm256_load_pd(st.start + 4 * v));
         const __m256d place = _mm256_cmp_pd(k, next, _CMP_GE_OQ);
-        const __m256d radius = _mm256_max_pd(_mm256_mul_pd(e[v], four), minRadius);
+        const __m256d radius =
+            R::RoundUp(_mm256_max_pd(_mm256_mul_pd(R::Half(e, v), four), minRadius));
         _mm256_store_pd(cpxp, _mm256_blendv_pd(cpx, p[v], place));
         _mm256_store_pd(cpyp, _mm256_blendv_pd(cpy, q[v], place));
         _mm256_store_pd(rhop, _mm256_blendv_pd(rho, radius, place));
         _mm256_store_pd(nextp,
                         _mm256_blendv_pd(next, _mm256_mul_pd(next, _mm256_set1_pd(1.25)), place));
-        r[v] = _mm256_blendv_pd(r[v], radius, place);
+        rNew[v] = _mm256_blendv_pd(rv, radius, place);
       }
+      r = R::FromHalves(rNew[0], rNew[1]); // exact: both are the radii's values
       if (inside != 0)
         break;
     }
@@ -265,9 +370,9 @@ void Kernel::Run() {
     for (int v = 0; v < kVectors; ++v) {
       _mm256_store_pd(st.p + 4 * v, p[v]);
       _mm256_store_pd(st.q + 4 * v, q[v]);
-      _mm256_store_pd(st.e + 4 * v, e[v]);
-      _mm256_store_pd(st.r + 4 * v, r[v]);
     }
+    R::Store(st.e, e);
+    R::Store(st.r, r);
     for (int lane = 0; lane < kLanes; ++lane) {
       const unsigned bit = 1u << lane;
       if (st.pixel[lane] < 0)
@@ -287,6 +392,34 @@ void Kernel::Run() {
   }
 }
 
+// Runs the kernel with radii R over the pixels, under rounding up.
+template <class R>
+bool RunKernel(const PixelStart *starts, int count, int32_t *out, const FloatSetup &s,
+               FloatBound bound) {
+  std::unique_ptr<Kernel<R>> kernel(new (std::nothrow) Kernel<R>);
+  if (!kernel)
+    return false;
+  Kernel<R> &kn = *kernel;
+  kn.starts = starts;
+  kn.count = count;
+  kn.out = out;
+  kn.n = s.iterations;
+  kn.g = s.boundary2;
+  kn.terms = bound == FloatBound::Certified ? kCertified : kWithoutRounding;
+
+  // The caller's MXCSR, with its flags, comes back afterwards: the kernel's
+  // own exceptions are nobody's business.
+  const unsigned saved = _mm_getcsr();
+  RoundingBarrier(&kn);
+  _mm_setcsr(kRoundUpCsr);
+  RoundingBarrier(&kn);
+  kn.Run();
+  RoundingBarrier(&kn);
+  _mm_setcsr(saved);
+  RoundingBarrier(&kn);
+  return true;
+}
+
 } // namespace
 
 bool FloatCertifiedAvailable() {
@@ -301,8 +434,7 @@ bool FloatCertifiedRow(const FloatSetup &s, int j, int first, int count, int32_t
   if (count <= 0)
     return true;
   std::unique_ptr<PixelStart[]> starts(new (std::nothrow) PixelStart[count]);
-  std::unique_ptr<Kernel> kernel(new (std::nothrow) Kernel);
-  if (!starts || !kernel)
+  if (!starts)
     return false;
 
   // The start values as the extended loop forms them (rounding to nearest).
@@ -328,25 +460,9 @@ bool FloatCertifiedRow(const FloatSetup &s, int j, int first, int count, int32_t
     return true;
   }
 
-  Kernel &kn = *kernel;
-  kn.starts = starts.get();
-  kn.count = pending;
-  kn.out = out;
-  kn.n = s.iterations;
-  kn.g = s.boundary2;
-  kn.terms = bound == FloatBound::Certified ? kCertified : kWithoutRounding;
-
-  // The caller's MXCSR, with its flags, comes back afterwards: the kernel's
-  // own exceptions are nobody's business.
-  const unsigned saved = _mm_getcsr();
-  RoundingBarrier(&kn);
-  _mm_setcsr(kRoundUpCsr);
-  RoundingBarrier(&kn);
-  kn.Run();
-  RoundingBarrier(&kn);
-  _mm_setcsr(saved);
-  RoundingBarrier(&kn);
-  return true;
+  return s.boundary2 <= kFloatRadiiMaxG
+             ? RunKernel<FloatRadii>(starts.get(), pending, out, s, bound)
+             : RunKernel<DoubleRadii>(starts.get(), pending, out, s, bound);
 }
 
 #endif
