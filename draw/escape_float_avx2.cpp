@@ -217,7 +217,7 @@ template <class R> struct Kernel {
       st.next[lane] = INFINITY;
       st.pixel[lane] = -1;
     }
-    st.r[lane] = 0;
+    st.r[lane] = st.e[lane]; // no disc: r is e
     st.cpx[lane] = st.cpy[lane] = 0;
     st.rho[lane] = -1;
     st.start[lane] = st.pixel[lane] < 0 ? INFINITY : step;
@@ -227,6 +227,15 @@ template <class R> struct Kernel {
     out[starts[st.pixel[lane]].column] = index;
     --active;
     Load(lane);
+  }
+
+  // The disc around the checkpoint may escape: r is e again until the next
+  // checkpoint. True when z certainly stays at this step.
+  bool DropDisc(int lane) {
+    st.rho[lane] = -1;
+    st.r[lane] = st.e[lane];
+    const double p = st.p[lane], q = st.q[lane];
+    return std::sqrt(std::fma(p, p, q * q)) + st.e[lane] <= RootLimit();
   }
 
   // The extended loop's |z|^2 certainly exceeds g.
@@ -258,7 +267,6 @@ template <class R> void Kernel<R>::Run() {
   const __m256d exactLimit = _mm256_set1_pd(rootLimit);
   const Wide onePlus = R::Set(R::Up(terms.onePlus)), sCoef = R::Set(R::Up(terms.sCoef));
   const Wide twoOnePlus = R::Set(R::Up(terms.twoOnePlus));
-  const Wide inf = R::Set(INFINITY);
   const __m256d four = _mm256_set1_pd(4);
   const double limitN = static_cast<double>(n);
   const __m256d zero = _mm256_setzero_pd();
@@ -291,15 +299,16 @@ template <class R> void Kernel<R>::Run() {
         s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
       const Wide sr = R::FromHalves(s[0], s[1]);                        // >= |w|^2
       const Wide h = R::Root(sr);                                       // >= |w|
-      // The extended loop's |z| <= |w| + e <= h + e <= L, so its
-      // |z|^2 (1 + 2^-52) <= g: it does not escape at this step.
-      unsigned stayBits = R::Mask(R::Le(R::Add(h, e), limit));
+      // The extended loop's |z| <= |w| + e <= h + r <= L (r >= e), so its
+      // |z|^2 (1 + 2^-52) <= g: it does not escape at this step, and
+      // neither does the disc that follows a checkpoint disc.
+      unsigned stayBits = R::Mask(R::Le(R::Add(h, r), limit));
       if (stayBits != kAllLanes) {
         // The same test with the double root, which float's may exceed by
         // 2^-23 of |w|.
         stayBits = 0;
         for (int v = 0; v < kVectors; ++v) {
-          const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), R::Half(e, v));
+          const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), R::Half(r, v));
           stayBits |= static_cast<unsigned>(_mm256_movemask_pd(
                           _mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
                       << (4 * v);
@@ -311,11 +320,8 @@ template <class R> void Kernel<R>::Run() {
       }
       const Wide nw2 = R::Mul(h, twoOnePlus); // >= 2|w|(1 + 2^-52)
       const Wide base = R::Fma(sr, sCoef, k0);
-      // The checkpoint's disc: while every disc stays certainly inside,
-      // r follows it; once one may not, r becomes infinite for good.
-      const Wide rInside = R::Le(R::Add(h, r), limit);
-      const Wide rNext = R::Fma(r, R::Fma(r, onePlus, nw2), base);
-      r = R::Blend(inf, rNext, rInside);
+      // The disc that follows the checkpoint disc, with e's recurrence.
+      r = R::Fma(r, R::Fma(r, onePlus, nw2), base);
       // e' >= e (2|w| + e)(1 + 2^-52) + base
       e = R::Fma(e, R::Fma(e, onePlus, nw2), base);
       for (int v = 0; v < kVectors; ++v) {
@@ -384,6 +390,8 @@ template <class R> void Kernel<R>::Run() {
         Finish(lane, n);
       else if (stay & bit)
         continue;
+      else if (st.rho[lane] >= 0 && DropDisc(lane))
+        continue; // only the disc may escape: the lane goes on without it
       else if (CertainlyOutside(lane))
         Finish(lane, steps);
       else
