@@ -56,7 +56,7 @@ constexpr unsigned kRoundUpCsr = 0x5F80;
 constexpr double kFirstCheckpoint = 16;
 constexpr double kMinCheckpointRadius = 1e-5;
 // Steps between two looks at the checkpoint discs.
-constexpr int kCheckpointEvery = 8;
+constexpr int kCheckpointEvery = 16;
 
 // Two vectors of orbits in step: the radii of all eight fit one vector of
 // floats, whose root costs about a quarter of the two double roots.
