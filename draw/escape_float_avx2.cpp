@@ -105,7 +105,6 @@ struct FloatRadii {
   static Wide Mul(Wide a, Wide b) { return _mm256_mul_ps(a, b); }
   static Wide Fma(Wide a, Wide b, Wide c) { return _mm256_fmadd_ps(a, b, c); }
   static Wide Le(Wide a, Wide b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
-  static Wide Blend(Wide no, Wide yes, Wide mask) { return _mm256_blendv_ps(no, yes, mask); }
   static unsigned Mask(Wide m) { return static_cast<unsigned>(_mm256_movemask_ps(m)); }
   static Wide Root(Wide s) { return _mm256_sqrt_ps(s); }
   // Both vectors' values rounded up to floats.
@@ -147,10 +146,6 @@ struct DoubleRadii {
   }
   static Wide Le(Wide a, Wide b) {
     return {{_mm256_cmp_pd(a.v[0], b.v[0], _CMP_LE_OQ), _mm256_cmp_pd(a.v[1], b.v[1], _CMP_LE_OQ)}};
-  }
-  static Wide Blend(Wide no, Wide yes, Wide m) {
-    return {{_mm256_blendv_pd(no.v[0], yes.v[0], m.v[0]),
-             _mm256_blendv_pd(no.v[1], yes.v[1], m.v[1])}};
   }
   static unsigned Mask(Wide m) {
     return static_cast<unsigned>(_mm256_movemask_pd(m.v[0]) | _mm256_movemask_pd(m.v[1]) << 4);
@@ -297,8 +292,8 @@ template <class R> void Kernel<R>::Run() {
       __m256d s[kVectors];
       for (int v = 0; v < kVectors; ++v)
         s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
-      const Wide sr = R::FromHalves(s[0], s[1]);                        // >= |w|^2
-      const Wide h = R::Root(sr);                                       // >= |w|
+      const Wide sr = R::FromHalves(s[0], s[1]);                       // >= |w|^2
+      const Wide h = R::Root(sr);                                      // >= |w|
       // The extended loop's |z| <= |w| + e <= h + r <= L (r >= e), so its
       // |z|^2 (1 + 2^-52) <= g: it does not escape at this step, and
       // neither does the disc that follows a checkpoint disc.
@@ -309,9 +304,9 @@ template <class R> void Kernel<R>::Run() {
         stayBits = 0;
         for (int v = 0; v < kVectors; ++v) {
           const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), R::Half(r, v));
-          stayBits |= static_cast<unsigned>(_mm256_movemask_pd(
-                          _mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
-                      << (4 * v);
+          stayBits |=
+              static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
+              << (4 * v);
         }
         if (stayBits != kAllLanes) {
           stay = stayBits;
