@@ -105,6 +105,8 @@ struct FloatRadii {
   static Wide Mul(Wide a, Wide b) { return _mm256_mul_ps(a, b); }
   static Wide Fma(Wide a, Wide b, Wide c) { return _mm256_fmadd_ps(a, b, c); }
   static Wide Le(Wide a, Wide b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+  static Wide AndNot(Wide a, Wide b) { return _mm256_andnot_ps(a, b); } // b and not a
+  static Wide Blend(Wide no, Wide yes, Wide mask) { return _mm256_blendv_ps(no, yes, mask); }
   static unsigned Mask(Wide m) { return static_cast<unsigned>(_mm256_movemask_ps(m)); }
   static Wide Root(Wide s) { return _mm256_sqrt_ps(s); }
   // Both vectors' values rounded up to floats.
@@ -146,6 +148,13 @@ struct DoubleRadii {
   }
   static Wide Le(Wide a, Wide b) {
     return {{_mm256_cmp_pd(a.v[0], b.v[0], _CMP_LE_OQ), _mm256_cmp_pd(a.v[1], b.v[1], _CMP_LE_OQ)}};
+  }
+  static Wide AndNot(Wide a, Wide b) {
+    return {{_mm256_andnot_pd(a.v[0], b.v[0]), _mm256_andnot_pd(a.v[1], b.v[1])}};
+  }
+  static Wide Blend(Wide no, Wide yes, Wide m) {
+    return {
+        {_mm256_blendv_pd(no.v[0], yes.v[0], m.v[0]), _mm256_blendv_pd(no.v[1], yes.v[1], m.v[1])}};
   }
   static unsigned Mask(Wide m) {
     return static_cast<unsigned>(_mm256_movemask_pd(m.v[0]) | _mm256_movemask_pd(m.v[1]) << 4);
@@ -297,20 +306,31 @@ template <class R> void Kernel<R>::Run() {
       // The extended loop's |z| <= |w| + e <= h + r <= L (r >= e), so its
       // |z|^2 (1 + 2^-52) <= g: it does not escape at this step, and
       // neither does the disc that follows a checkpoint disc.
-      unsigned stayBits = R::Mask(R::Le(R::Add(h, r), limit));
+      const Wide rStays = R::Le(R::Add(h, r), limit);
+      unsigned stayBits = R::Mask(rStays);
       if (stayBits != kAllLanes) {
-        // The same test with the double root, which float's may exceed by
-        // 2^-23 of |w|.
-        stayBits = 0;
-        for (int v = 0; v < kVectors; ++v) {
-          const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), R::Half(r, v));
-          stayBits |=
-              static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
-              << (4 * v);
-        }
-        if (stayBits != kAllLanes) {
-          stay = stayBits;
-          break;
+        const Wide zStays = R::Le(R::Add(h, e), limit);
+        if ((stayBits | R::Mask(zStays)) == kAllLanes) {
+          // Only discs may escape: they are dropped (r is e again until the
+          // next checkpoint) and every z goes on.
+          const Wide drop = R::AndNot(rStays, zStays);
+          r = R::Blend(r, e, drop);
+          for (unsigned bits = R::Mask(drop); bits != 0; bits &= bits - 1)
+            st.rho[__builtin_ctz(bits)] = -1;
+        } else {
+          // The same test with the double root, which float's may exceed by
+          // 2^-23 of |w|.
+          stayBits = 0;
+          for (int v = 0; v < kVectors; ++v) {
+            const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), R::Half(r, v));
+            stayBits |= static_cast<unsigned>(
+                            _mm256_movemask_pd(_mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
+                        << (4 * v);
+          }
+          if (stayBits != kAllLanes) {
+            stay = stayBits;
+            break;
+          }
         }
       }
       const Wide nw2 = R::Mul(h, twoOnePlus); // >= 2|w|(1 + 2^-52)
