@@ -191,6 +191,7 @@ template <class R> struct Kernel {
   int nextPixel = 0;
   int active = 0;
   double step = 0; // steps of the vectors so far
+  double rootLimit = 0;
 
   // Runs under rounding up: the radii come out as upper bounds.
   void Load(int lane) {
@@ -239,7 +240,7 @@ template <class R> struct Kernel {
     st.rho[lane] = -1;
     st.r[lane] = st.e[lane];
     const double p = st.p[lane], q = st.q[lane];
-    return std::sqrt(std::fma(p, p, q * q)) + st.e[lane] <= RootLimit();
+    return std::sqrt(std::fma(p, p, q * q)) + st.e[lane] <= rootLimit;
   }
 
   // The extended loop's |z|^2 certainly exceeds g.
@@ -265,7 +266,7 @@ template <class R> void Kernel<R>::Run() {
   for (int lane = 0; lane < kLanes; ++lane)
     Load(lane);
 
-  const double rootLimit = RootLimit();
+  rootLimit = RootLimit();
   // The test in the radii's precision, against a limit at most the double one.
   const Wide limit = R::Set(R::Down(rootLimit));
   const __m256d exactLimit = _mm256_set1_pd(rootLimit);
