@@ -89,85 +89,169 @@ float FloatDown(double v) {
   return static_cast<double>(f) > v ? std::nextafter(f, -INFINITY) : f;
 }
 
-// The eight lanes' radii and |w| bounds in single precision, one vector.
-// Every operation runs under rounding up, like the double ones.
-struct FloatRadii {
+// The radii and |w| bounds of V vectors of orbits (4V lanes) in single
+// precision: one vector of eight floats for two, of four for one. Every
+// operation runs under rounding up, like the double ones.
+// Eight floats for two vectors of orbits, four for one.
+template <int V> struct FloatVector;
+template <> struct FloatVector<2> { using Type = __m256; };
+template <> struct FloatVector<1> { using Type = __m128; };
+
+template <int V> struct FloatRadii {
+  static constexpr bool kEight = V == 2;
   using Scalar = float;
-  using Wide = __m256;
+  using Wide = typename FloatVector<V>::Type;
   // Start radii and added terms are at least this: no subnormal floats.
   static constexpr double kFloor = 0x1p-120;
   static Scalar Up(double v) { return FloatUp(v); }
   static Scalar Down(double v) { return FloatDown(v); }
-  static Wide Set(Scalar v) { return _mm256_set1_ps(v); }
-  static Wide Load(const Scalar *a) { return _mm256_load_ps(a); }
-  static void Store(Scalar *a, Wide v) { _mm256_store_ps(a, v); }
-  static Wide Add(Wide a, Wide b) { return _mm256_add_ps(a, b); }
-  static Wide Mul(Wide a, Wide b) { return _mm256_mul_ps(a, b); }
-  static Wide Fma(Wide a, Wide b, Wide c) { return _mm256_fmadd_ps(a, b, c); }
-  static Wide Le(Wide a, Wide b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
-  static Wide AndNot(Wide a, Wide b) { return _mm256_andnot_ps(a, b); } // b and not a
-  static Wide Blend(Wide no, Wide yes, Wide mask) { return _mm256_blendv_ps(no, yes, mask); }
-  static unsigned Mask(Wide m) { return static_cast<unsigned>(_mm256_movemask_ps(m)); }
-  static Wide Root(Wide s) { return _mm256_sqrt_ps(s); }
-  // Both vectors' values rounded up to floats.
-  static Wide FromHalves(__m256d lo, __m256d hi) {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi),
-                                1);
+  static Wide Set(Scalar x) {
+    if constexpr (kEight)
+      return _mm256_set1_ps(x);
+    else
+      return _mm_set1_ps(x);
+  }
+  static Wide Load(const Scalar *a) {
+    if constexpr (kEight)
+      return _mm256_load_ps(a);
+    else
+      return _mm_load_ps(a);
+  }
+  static void Store(Scalar *a, Wide w) {
+    if constexpr (kEight)
+      _mm256_store_ps(a, w);
+    else
+      _mm_store_ps(a, w);
+  }
+  static Wide Add(Wide a, Wide b) {
+    if constexpr (kEight)
+      return _mm256_add_ps(a, b);
+    else
+      return _mm_add_ps(a, b);
+  }
+  static Wide Mul(Wide a, Wide b) {
+    if constexpr (kEight)
+      return _mm256_mul_ps(a, b);
+    else
+      return _mm_mul_ps(a, b);
+  }
+  static Wide Fma(Wide a, Wide b, Wide c) {
+    if constexpr (kEight)
+      return _mm256_fmadd_ps(a, b, c);
+    else
+      return _mm_fmadd_ps(a, b, c);
+  }
+  static Wide Le(Wide a, Wide b) {
+    if constexpr (kEight)
+      return _mm256_cmp_ps(a, b, _CMP_LE_OQ);
+    else
+      return _mm_cmp_ps(a, b, _CMP_LE_OQ);
+  }
+  // b and not a
+  static Wide AndNot(Wide a, Wide b) {
+    if constexpr (kEight)
+      return _mm256_andnot_ps(a, b);
+    else
+      return _mm_andnot_ps(a, b);
+  }
+  static Wide Blend(Wide no, Wide yes, Wide mask) {
+    if constexpr (kEight)
+      return _mm256_blendv_ps(no, yes, mask);
+    else
+      return _mm_blendv_ps(no, yes, mask);
+  }
+  static unsigned Mask(Wide m) {
+    if constexpr (kEight)
+      return static_cast<unsigned>(_mm256_movemask_ps(m));
+    else
+      return static_cast<unsigned>(_mm_movemask_ps(m));
+  }
+  static Wide Root(Wide s) {
+    if constexpr (kEight)
+      return _mm256_sqrt_ps(s);
+    else
+      return _mm_sqrt_ps(s);
+  }
+  // The vectors' values rounded up to floats.
+  static Wide FromVectors(const __m256d *d) {
+    if constexpr (kEight)
+      return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d[0])),
+                                  _mm256_cvtpd_ps(d[1]), 1);
+    else
+      return _mm256_cvtpd_ps(d[0]);
   }
   // The radii of vector v, exactly.
   static __m256d Half(Wide w, int v) {
-    return _mm256_cvtps_pd(v == 0 ? _mm256_castps256_ps128(w) : _mm256_extractf128_ps(w, 1));
+    if constexpr (kEight)
+      return _mm256_cvtps_pd(v == 0 ? _mm256_castps256_ps128(w) : _mm256_extractf128_ps(w, 1));
+    else
+      return _mm256_cvtps_pd(w);
   }
   // The float at least x.
   static __m256d RoundUp(__m256d x) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(x)); }
 };
 
-// The same in double precision, two vectors: for g beyond float's range.
-struct DoubleRadii {
+// The same in double precision: for g beyond float's range.
+template <int V> struct DoubleRadii {
   using Scalar = double;
   struct Wide {
-    __m256d v[2];
+    __m256d v[V];
   };
   static constexpr double kFloor = 0;
   static Scalar Up(double v) { return v; }
   static Scalar Down(double v) { return v; }
-  static Wide Set(Scalar v) { return {{_mm256_set1_pd(v), _mm256_set1_pd(v)}}; }
-  static Wide Load(const Scalar *a) { return {{_mm256_load_pd(a), _mm256_load_pd(a + 4)}}; }
+  template <class F> static Wide Each(F f) {
+    Wide w;
+    for (int i = 0; i < V; ++i)
+      w.v[i] = f(i);
+    return w;
+  }
+  static Wide Set(Scalar x) {
+    return Each([&](int) { return _mm256_set1_pd(x); });
+  }
+  static Wide Load(const Scalar *a) {
+    return Each([&](int i) { return _mm256_load_pd(a + 4 * i); });
+  }
   static void Store(Scalar *a, Wide w) {
-    _mm256_store_pd(a, w.v[0]);
-    _mm256_store_pd(a + 4, w.v[1]);
+    for (int i = 0; i < V; ++i)
+      _mm256_store_pd(a + 4 * i, w.v[i]);
   }
   static Wide Add(Wide a, Wide b) {
-    return {{_mm256_add_pd(a.v[0], b.v[0]), _mm256_add_pd(a.v[1], b.v[1])}};
+    return Each([&](int i) { return _mm256_add_pd(a.v[i], b.v[i]); });
   }
   static Wide Mul(Wide a, Wide b) {
-    return {{_mm256_mul_pd(a.v[0], b.v[0]), _mm256_mul_pd(a.v[1], b.v[1])}};
+    return Each([&](int i) { return _mm256_mul_pd(a.v[i], b.v[i]); });
   }
   static Wide Fma(Wide a, Wide b, Wide c) {
-    return {{_mm256_fmadd_pd(a.v[0], b.v[0], c.v[0]), _mm256_fmadd_pd(a.v[1], b.v[1], c.v[1])}};
+    return Each([&](int i) { return _mm256_fmadd_pd(a.v[i], b.v[i], c.v[i]); });
   }
   static Wide Le(Wide a, Wide b) {
-    return {{_mm256_cmp_pd(a.v[0], b.v[0], _CMP_LE_OQ), _mm256_cmp_pd(a.v[1], b.v[1], _CMP_LE_OQ)}};
+    return Each([&](int i) { return _mm256_cmp_pd(a.v[i], b.v[i], _CMP_LE_OQ); });
   }
   static Wide AndNot(Wide a, Wide b) {
-    return {{_mm256_andnot_pd(a.v[0], b.v[0]), _mm256_andnot_pd(a.v[1], b.v[1])}};
+    return Each([&](int i) { return _mm256_andnot_pd(a.v[i], b.v[i]); });
   }
   static Wide Blend(Wide no, Wide yes, Wide m) {
-    return {
-        {_mm256_blendv_pd(no.v[0], yes.v[0], m.v[0]), _mm256_blendv_pd(no.v[1], yes.v[1], m.v[1])}};
+    return Each([&](int i) { return _mm256_blendv_pd(no.v[i], yes.v[i], m.v[i]); });
   }
   static unsigned Mask(Wide m) {
-    return static_cast<unsigned>(_mm256_movemask_pd(m.v[0]) | _mm256_movemask_pd(m.v[1]) << 4);
+    unsigned bits = 0;
+    for (int i = 0; i < V; ++i)
+      bits |= static_cast<unsigned>(_mm256_movemask_pd(m.v[i])) << (4 * i);
+    return bits;
   }
-  static Wide Root(Wide s) { return {{_mm256_sqrt_pd(s.v[0]), _mm256_sqrt_pd(s.v[1])}}; }
-  static Wide FromHalves(__m256d lo, __m256d hi) { return {{lo, hi}}; }
+  static Wide Root(Wide s) {
+    return Each([&](int i) { return _mm256_sqrt_pd(s.v[i]); });
+  }
+  static Wide FromVectors(const __m256d *d) {
+    return Each([&](int i) { return d[i]; });
+  }
   static __m256d Half(Wide w, int v) { return w.v[v]; }
   static __m256d RoundUp(__m256d x) { return x; }
 };
 
 // Per-lane state, in memory between runs of the inner loop.
-template <class R> struct alignas(32) LaneState {
-  using Scalar = typename R::Scalar;
+template <class Scalar> struct alignas(32) LaneState {
   double p[kLanes], q[kLanes];     // the double centre w
   double cx[kLanes], cy[kLanes];   // the double c
   Scalar e[kLanes];                // radius around w that holds z
@@ -180,14 +264,15 @@ template <class R> struct alignas(32) LaneState {
   int pixel[kLanes];               // index into the starts, -1 parked
 };
 
-template <class R> struct Kernel {
+template <template <int> class R> struct Kernel {
   const PixelStart *starts;
   int count;
   int32_t *out;
   int32_t n;
   double g;
   BoundTerms terms;
-  LaneState<R> st;
+  LaneState<typename R<2>::Scalar> st;
+  int tick = 0; // steps since the last look at the checkpoint discs
   int nextPixel = 0;
   int active = 0;
   double step = 0; // steps of the vectors so far
@@ -206,8 +291,8 @@ template <class R> struct Kernel {
         const double e0 = std::fabs(ps.zlx) + std::fabs(ps.zly) + terms.tiny;
         const double dc = (std::fabs(ps.clx) + std::fabs(ps.cly)) * terms.onePlus;
         const double k0 = dc + ((std::fabs(ps.cx) + std::fabs(ps.cy)) * terms.cCoef + terms.tiny);
-        st.e[lane] = R::Up(std::fmax(e0, R::kFloor));
-        st.k0[lane] = R::Up(std::fmax(k0, R::kFloor));
+        st.e[lane] = R<2>::Up(e0 > R<2>::kFloor ? e0 : R<2>::kFloor);
+        st.k0[lane] = R<2>::Up(k0 > R<2>::kFloor ? k0 : R<2>::kFloor);
       } else {
         st.e[lane] = 0;
         st.k0[lane] = 0;
@@ -258,143 +343,182 @@ template <class R> struct Kernel {
     return std::nextafter(std::sqrt(below), 0.0);  // < sqrt(below)
   }
 
+  // Moves a lane's orbit to another, parked lane.
+  void MoveLane(int from, int to) {
+    st.p[to] = st.p[from], st.q[to] = st.q[from], st.cx[to] = st.cx[from], st.cy[to] = st.cy[from];
+    st.e[to] = st.e[from], st.k0[to] = st.k0[from], st.r[to] = st.r[from];
+    st.cpx[to] = st.cpx[from], st.cpy[to] = st.cpy[from], st.rho[to] = st.rho[from];
+    st.start[to] = st.start[from], st.next[to] = st.next[from], st.pixel[to] = st.pixel[from];
+  }
+
+  // Once no pixels are left and at most four orbits, they move to the first
+  // vector, which runs alone: the end of a row costs half.
+  bool OneVector() {
+    if (nextPixel < count || active > 4)
+      return false;
+    int to = 0;
+    for (int lane = 4; lane < kLanes; ++lane) {
+      if (st.pixel[lane] < 0)
+        continue;
+      while (st.pixel[to] >= 0)
+        ++to;
+      MoveLane(lane, to);
+      Load(lane); // parks it
+    }
+    return true;
+  }
+
+  template <int V> long Steps(long budget, unsigned &stay, unsigned &inside);
   void Run();
 };
 
-template <class R> void Kernel<R>::Run() {
-  using Wide = typename R::Wide;
-  for (int lane = 0; lane < kLanes; ++lane)
-    Load(lane);
-
-  rootLimit = RootLimit();
+// V vectors of orbits (lanes 0 .. 4V - 1; the others are parked) run from
+// the lanes' state until a lane may escape (its bit cleared in stay), one is
+// proven inside (its bit set in inside), or budget steps; returns the steps
+// done. Runs under rounding up.
+template <template <int> class R>
+template <int V>
+long Kernel<R>::Steps(long budget, unsigned &stay, unsigned &inside) {
+  using Radii = R<V>;
+  using Wide = typename Radii::Wide;
+  constexpr unsigned kVectorLanes = (1u << (4 * V)) - 1;
   // The test in the radii's precision, against a limit at most the double one.
-  const Wide limit = R::Set(R::Down(rootLimit));
+  const Wide limit = Radii::Set(Radii::Down(rootLimit));
   const __m256d exactLimit = _mm256_set1_pd(rootLimit);
-  const Wide onePlus = R::Set(R::Up(terms.onePlus)), sCoef = R::Set(R::Up(terms.sCoef));
-  const Wide twoOnePlus = R::Set(R::Up(terms.twoOnePlus));
-  const __m256d four = _mm256_set1_pd(4);
-  const double limitN = static_cast<double>(n);
-  const __m256d zero = _mm256_setzero_pd();
+  const Wide onePlus = Radii::Set(Radii::Up(terms.onePlus));
+  const Wide sCoef = Radii::Set(Radii::Up(terms.sCoef));
+  const Wide twoOnePlus = Radii::Set(Radii::Up(terms.twoOnePlus));
+  const __m256d four = _mm256_set1_pd(4), zero = _mm256_setzero_pd();
   const __m256d minRadius = _mm256_set1_pd(kMinCheckpointRadius);
   const __m256d sign = _mm256_set1_pd(-0.0);
-  int tick = 0;
+
+  __m256d p[V], q[V], cx[V], cy[V];
+  for (int v = 0; v < V; ++v) {
+    p[v] = _mm256_load_pd(st.p + 4 * v);
+    q[v] = _mm256_load_pd(st.q + 4 * v);
+    cx[v] = _mm256_load_pd(st.cx + 4 * v);
+    cy[v] = _mm256_load_pd(st.cy + 4 * v);
+  }
+  Wide e = Radii::Load(st.e), k0 = Radii::Load(st.k0), r = Radii::Load(st.r);
+  long done = 0;
+  for (;;) {
+    if (done == budget)
+      break;
+    __m256d s[V];
+    for (int v = 0; v < V; ++v)
+      s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
+    const Wide sr = Radii::FromVectors(s);                           // >= |w|^2
+    const Wide h = Radii::Root(sr);                                  // >= |w|
+    // The extended loop's |z| <= |w| + e <= h + r <= L (r >= e), so its
+    // |z|^2 (1 + 2^-52) <= g: it does not escape at this step, and
+    // neither does the disc that follows a checkpoint disc.
+    const Wide rStays = Radii::Le(Radii::Add(h, r), limit);
+    unsigned stayBits = Radii::Mask(rStays);
+    if (stayBits != kVectorLanes) {
+      const Wide zStays = Radii::Le(Radii::Add(h, e), limit);
+      if ((stayBits | Radii::Mask(zStays)) == kVectorLanes) {
+        // Only discs may escape: they are dropped (r is e again until the
+        // next checkpoint) and every z goes on.
+        const Wide drop = Radii::AndNot(rStays, zStays);
+        r = Radii::Blend(r, e, drop);
+        for (unsigned bits = Radii::Mask(drop); bits != 0; bits &= bits - 1)
+          st.rho[__builtin_ctz(bits)] = -1;
+      } else {
+        // The same test with the double root, which float's may exceed by
+        // 2^-23 of |w|.
+        stayBits = 0;
+        for (int v = 0; v < V; ++v) {
+          const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), Radii::Half(r, v));
+          stayBits |=
+              static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
+              << (4 * v);
+        }
+        if (stayBits != kVectorLanes) {
+          stay = stayBits | (kAllLanes & ~kVectorLanes);
+          break;
+        }
+      }
+    }
+    const Wide nw2 = Radii::Mul(h, twoOnePlus); // >= 2|w|(1 + 2^-52)
+    const Wide base = Radii::Fma(sr, sCoef, k0);
+    // The disc that follows the checkpoint disc, with e's recurrence.
+    r = Radii::Fma(r, Radii::Fma(r, onePlus, nw2), base);
+    // e' >= e (2|w| + e)(1 + 2^-52) + base
+    e = Radii::Fma(e, Radii::Fma(e, onePlus, nw2), base);
+    for (int v = 0; v < V; ++v) {
+      // (p - q)(p + q) + cx: the shorter chain of dependencies.
+      const __m256d pn =
+          _mm256_fmadd_pd(_mm256_sub_pd(p[v], q[v]), _mm256_add_pd(p[v], q[v]), cx[v]);
+      q[v] = _mm256_fmadd_pd(_mm256_add_pd(p[v], p[v]), q[v], cy[v]);
+      p[v] = pn;
+    }
+    ++done;
+    if (++tick < kCheckpointEvery)
+      continue;
+    tick = 0;
+    __m256d rNew[V];
+    for (int v = 0; v < V; ++v) {
+      double *cpxp = st.cpx + 4 * v, *cpyp = st.cpy + 4 * v, *rhop = st.rho + 4 * v;
+      double *nextp = st.next + 4 * v;
+      __m256d cpx = _mm256_load_pd(cpxp), cpy = _mm256_load_pd(cpyp);
+      __m256d rho = _mm256_load_pd(rhop), next = _mm256_load_pd(nextp);
+      const __m256d rv = Radii::Half(r, v);
+      // The disc (w, r) lies inside the checkpoint disc (cp, rho) when
+      // |w - cp| <= rho - r: with a >= r - rho < 0 and dd >= |w - cp|^2,
+      // dd - a^2 <= 0 suffices.
+      const __m256d a = _mm256_sub_pd(rv, rho);
+      const __m256d negSquare = _mm256_mul_pd(a, _mm256_xor_pd(a, sign)); // >= -a^2
+      const __m256d dx = _mm256_max_pd(_mm256_sub_pd(p[v], cpx), _mm256_sub_pd(cpx, p[v]));
+      const __m256d dy = _mm256_max_pd(_mm256_sub_pd(q[v], cpy), _mm256_sub_pd(cpy, q[v]));
+      const __m256d dd = _mm256_fmadd_pd(dx, dx, _mm256_mul_pd(dy, dy));
+      const __m256d contained =
+          _mm256_and_pd(_mm256_cmp_pd(a, zero, _CMP_LT_OQ),
+                        _mm256_cmp_pd(_mm256_add_pd(dd, negSquare), zero, _CMP_LE_OQ));
+      inside |= static_cast<unsigned>(_mm256_movemask_pd(contained)) << (4 * v);
+      // A new checkpoint disc around w, of radius max(4e, 1e-5) rounded up
+      // to the radii's precision.
+      const __m256d k = _mm256_sub_pd(_mm256_set1_pd(step + static_cast<double>(done)),
+                                      _mm256_load_pd(st.start + 4 * v));
+      const __m256d place = _mm256_cmp_pd(k, next, _CMP_GE_OQ);
+      const __m256d radius =
+          Radii::RoundUp(_mm256_max_pd(_mm256_mul_pd(Radii::Half(e, v), four), minRadius));
+      _mm256_store_pd(cpxp, _mm256_blendv_pd(cpx, p[v], place));
+      _mm256_store_pd(cpyp, _mm256_blendv_pd(cpy, q[v], place));
+      _mm256_store_pd(rhop, _mm256_blendv_pd(rho, radius, place));
+      _mm256_store_pd(nextp,
+                      _mm256_blendv_pd(next, _mm256_mul_pd(next, _mm256_set1_pd(1.25)), place));
+      rNew[v] = _mm256_blendv_pd(rv, radius, place);
+    }
+    r = Radii::FromVectors(rNew); // exact: all are the radii's values
+    if (inside != 0)
+      break;
+  }
+  for (int v = 0; v < V; ++v) {
+    _mm256_store_pd(st.p + 4 * v, p[v]);
+    _mm256_store_pd(st.q + 4 * v, q[v]);
+  }
+  Radii::Store(st.e, e);
+  Radii::Store(st.r, r);
+  return done;
+}
+
+template <template <int> class R> void Kernel<R>::Run() {
+  for (int lane = 0; lane < kLanes; ++lane)
+    Load(lane);
+  rootLimit = RootLimit();
+  const double limitN = static_cast<double>(n);
 
   while (active > 0) {
-    __m256d p[kVectors], q[kVectors], cx[kVectors], cy[kVectors];
     // The first step at which a lane reaches N.
     double stepAtN = INFINITY;
     for (int lane = 0; lane < kLanes; ++lane)
       stepAtN = st.start[lane] + limitN < stepAtN ? st.start[lane] + limitN : stepAtN;
-    for (int v = 0; v < kVectors; ++v) {
-      p[v] = _mm256_load_pd(st.p + 4 * v);
-      q[v] = _mm256_load_pd(st.q + 4 * v);
-      cx[v] = _mm256_load_pd(st.cx + 4 * v);
-      cy[v] = _mm256_load_pd(st.cy + 4 * v);
-    }
-    Wide e = R::Load(st.e), k0 = R::Load(st.k0), r = R::Load(st.r);
-    unsigned stay = kAllLanes, inside = 0;
     // Steps until a lane reaches N, counted in an integer register.
     const long budget = stepAtN == INFINITY ? LONG_MAX : static_cast<long>(stepAtN - step);
-    long done = 0;
-    for (;;) {
-      if (done == budget)
-        break;
-      __m256d s[kVectors];
-      for (int v = 0; v < kVectors; ++v)
-        s[v] = _mm256_fmadd_pd(p[v], p[v], _mm256_mul_pd(q[v], q[v])); // >= |w|^2
-      const Wide sr = R::FromHalves(s[0], s[1]);                       // >= |w|^2
-      const Wide h = R::Root(sr);                                      // >= |w|
-      // The extended loop's |z| <= |w| + e <= h + r <= L (r >= e), so its
-      // |z|^2 (1 + 2^-52) <= g: it does not escape at this step, and
-      // neither does the disc that follows a checkpoint disc.
-      const Wide rStays = R::Le(R::Add(h, r), limit);
-      unsigned stayBits = R::Mask(rStays);
-      if (stayBits != kAllLanes) {
-        const Wide zStays = R::Le(R::Add(h, e), limit);
-        if ((stayBits | R::Mask(zStays)) == kAllLanes) {
-          // Only discs may escape: they are dropped (r is e again until the
-          // next checkpoint) and every z goes on.
-          const Wide drop = R::AndNot(rStays, zStays);
-          r = R::Blend(r, e, drop);
-          for (unsigned bits = R::Mask(drop); bits != 0; bits &= bits - 1)
-            st.rho[__builtin_ctz(bits)] = -1;
-        } else {
-          // The same test with the double root, which float's may exceed by
-          // 2^-23 of |w|.
-          stayBits = 0;
-          for (int v = 0; v < kVectors; ++v) {
-            const __m256d sum = _mm256_add_pd(_mm256_sqrt_pd(s[v]), R::Half(r, v));
-            stayBits |= static_cast<unsigned>(
-                            _mm256_movemask_pd(_mm256_cmp_pd(sum, exactLimit, _CMP_LE_OQ)))
-                        << (4 * v);
-          }
-          if (stayBits != kAllLanes) {
-            stay = stayBits;
-            break;
-          }
-        }
-      }
-      const Wide nw2 = R::Mul(h, twoOnePlus); // >= 2|w|(1 + 2^-52)
-      const Wide base = R::Fma(sr, sCoef, k0);
-      // The disc that follows the checkpoint disc, with e's recurrence.
-      r = R::Fma(r, R::Fma(r, onePlus, nw2), base);
-      // e' >= e (2|w| + e)(1 + 2^-52) + base
-      e = R::Fma(e, R::Fma(e, onePlus, nw2), base);
-      for (int v = 0; v < kVectors; ++v) {
-        // (p - q)(p + q) + cx: the shorter chain of dependencies.
-        const __m256d pn =
-            _mm256_fmadd_pd(_mm256_sub_pd(p[v], q[v]), _mm256_add_pd(p[v], q[v]), cx[v]);
-        q[v] = _mm256_fmadd_pd(_mm256_add_pd(p[v], p[v]), q[v], cy[v]);
-        p[v] = pn;
-      }
-      ++done;
-      if (++tick < kCheckpointEvery)
-        continue;
-      tick = 0;
-      __m256d rNew[kVectors];
-      for (int v = 0; v < kVectors; ++v) {
-        double *cpxp = st.cpx + 4 * v, *cpyp = st.cpy + 4 * v, *rhop = st.rho + 4 * v;
-        double *nextp = st.next + 4 * v;
-        __m256d cpx = _mm256_load_pd(cpxp), cpy = _mm256_load_pd(cpyp);
-        __m256d rho = _mm256_load_pd(rhop), next = _mm256_load_pd(nextp);
-        const __m256d rv = R::Half(r, v);
-        // The disc (w, r) lies inside the checkpoint disc (cp, rho) when
-        // |w - cp| <= rho - r: with a >= r - rho < 0 and dd >= |w - cp|^2,
-        // dd - a^2 <= 0 suffices.
-        const __m256d a = _mm256_sub_pd(rv, rho);
-        const __m256d negSquare = _mm256_mul_pd(a, _mm256_xor_pd(a, sign)); // >= -a^2
-        const __m256d dx = _mm256_max_pd(_mm256_sub_pd(p[v], cpx), _mm256_sub_pd(cpx, p[v]));
-        const __m256d dy = _mm256_max_pd(_mm256_sub_pd(q[v], cpy), _mm256_sub_pd(cpy, q[v]));
-        const __m256d dd = _mm256_fmadd_pd(dx, dx, _mm256_mul_pd(dy, dy));
-        const __m256d contained =
-            _mm256_and_pd(_mm256_cmp_pd(a, zero, _CMP_LT_OQ),
-                          _mm256_cmp_pd(_mm256_add_pd(dd, negSquare), zero, _CMP_LE_OQ));
-        inside |= static_cast<unsigned>(_mm256_movemask_pd(contained)) << (4 * v);
-        // A new checkpoint disc around w, of radius max(4e, 1e-5) rounded up
-        // to the radii's precision.
-        const __m256d k = _mm256_sub_pd(_mm256_set1_pd(step + static_cast<double>(done)),
-                                        _mm256_load_pd(st.start + 4 * v));
-        const __m256d place = _mm256_cmp_pd(k, next, _CMP_GE_OQ);
-        const __m256d radius =
-            R::RoundUp(_mm256_max_pd(_mm256_mul_pd(R::Half(e, v), four), minRadius));
-        _mm256_store_pd(cpxp, _mm256_blendv_pd(cpx, p[v], place));
-        _mm256_store_pd(cpyp, _mm256_blendv_pd(cpy, q[v], place));
-        _mm256_store_pd(rhop, _mm256_blendv_pd(rho, radius, place));
-        _mm256_store_pd(nextp,
-                        _mm256_blendv_pd(next, _mm256_mul_pd(next, _mm256_set1_pd(1.25)), place));
-        rNew[v] = _mm256_blendv_pd(rv, radius, place);
-      }
-      r = R::FromHalves(rNew[0], rNew[1]); // exact: both are the radii's values
-      if (inside != 0)
-        break;
-    }
+    unsigned stay = kAllLanes, inside = 0;
+    const long done =
+        OneVector() ? Steps<1>(budget, stay, inside) : Steps<kVectors>(budget, stay, inside);
     step += static_cast<double>(done);
-    for (int v = 0; v < kVectors; ++v) {
-      _mm256_store_pd(st.p + 4 * v, p[v]);
-      _mm256_store_pd(st.q + 4 * v, q[v]);
-    }
-    R::Store(st.e, e);
-    R::Store(st.r, r);
     for (int lane = 0; lane < kLanes; ++lane) {
       const unsigned bit = 1u << lane;
       if (st.pixel[lane] < 0)
@@ -417,7 +541,7 @@ template <class R> void Kernel<R>::Run() {
 }
 
 // Runs the kernel with radii R over the pixels, under rounding up.
-template <class R>
+template <template <int> class R>
 bool RunKernel(const PixelStart *starts, int count, int32_t *out, const FloatSetup &s,
                FloatBound bound) {
   std::unique_ptr<Kernel<R>> kernel(new (std::nothrow) Kernel<R>);
