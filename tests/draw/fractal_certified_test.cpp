@@ -58,8 +58,8 @@ std::vector<WindowCase> Windows() {
       // A boundary far beyond the usual one: long escapes, large values.
       {"Mandelbrot, boundary 1e40", kSetMandelbrot, 0, 0, whole, 500, 1e40},
       // Beyond float's range the radii are doubles.
-      {"Mandelbrot, width 1e-9, boundary 1e40", kSetMandelbrot, 0, 0, Around(kDeepX, kDeepY, 1e-9),
-       3000, 1e40},
+      {"Mandelbrot, width 1e-9, boundary 1e40", kSetMandelbrot, 0, 0,
+       fractaltest::Around(kDeepX, kDeepY, 1e-9, 48, 36), 3000, 1e40},
       // Interior orbits that settle slowly (the cusp between the cardioid and
       // the period-3 bulb): large checkpoint discs, long proofs.
       {"Mandelbrot, cusp of the period-3 bulb", kSetMandelbrot, 0, 0, Around(-0.125, 0.6495, 0.01),
