@@ -392,17 +392,9 @@ bool FloatDdRow(const FloatSetup &s, int j, int first, int count, int32_t *out, 
   return true;
 }
 
-bool FloatDdPays(const FloatSetup &s) {
-  return s.iterations > 300;
-}
-
 #else
 
 bool FloatDdRow(const FloatSetup &, int, int, int, int32_t *, bool, FloatBound) {
   return false;
 }
-bool FloatDdPays(const FloatSetup &) {
-  return false;
-}
-
 #endif

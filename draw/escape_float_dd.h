@@ -17,6 +17,13 @@
 bool FloatDdRow(const FloatSetup &setup, int j, int first, int count, int32_t *out,
                 bool onlyUndecided, FloatBound bound);
 
-// Where the pass pays before the x87 orbits: long orbits (N above 300) that
-// double cannot follow (see escape_float_dd.cpp).
+// Where the pass pays before the x87 orbits on a whole row: long orbits on
+// pixel steps too fine for double (see escape_float.cpp).
 bool FloatDdPays(const FloatSetup &setup);
+
+// The pixels of a row the double kernel did not decide (all of them, or
+// with onlyUndecided those marked kFloatUndecided): a whole row by the
+// double-double pass where it pays, then the rest by the x87 loop
+// (FloatEscapeRowX87). Every index is FloatEscape's.
+void FloatFinishRow(const FloatSetup &setup, int j, int first, int count, int32_t *out,
+                    bool onlyUndecided);

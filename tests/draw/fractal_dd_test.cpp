@@ -172,4 +172,36 @@ TEST(FractalDdTest, WithoutRoundingTermsIndicesGoWrong) {
   EXPECT_GT(wrong, 0);
 }
 
+// Deep pictures drawn by the row chooser and by the forced extended kernel
+// (the double-double pass first, the x87 loop on what it leaves) are the
+// plain loop's; the comparison sees a single wrong index.
+TEST(FractalDdTest, DeepPicturesAreThePlainLoops) {
+  for (const int k : {7, 8, 10}) {
+    const FloatPicture w = Cases()[k];
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    FloatRowChooser chooser(s);
+    const int width = w.window.PixRight + 2;
+    std::vector<int32_t> row(static_cast<std::size_t>(width)), forced(row);
+    int wrong = 0;
+    for (int j = -1; j <= w.window.PixBottom; ++j) {
+      chooser.Row(j, -1, width, row.data());
+      SetFloatKernel(FloatKernel::Portable);
+      FloatRowEscapes(s, j, -1, width, forced.data());
+      SetFloatKernel(FloatKernel::Auto);
+      const std::vector<int32_t> plain = PlainRow(w, j, -1, width);
+      for (int c = 0; c < width; ++c)
+        wrong += (row[c] != plain[c]) + (forced[c] != plain[c]);
+      if (j == 3) {
+        row[5] += 1;
+        int seen = 0;
+        for (int c = 0; c < width; ++c)
+          seen += row[c] != plain[c];
+        EXPECT_EQ(seen, 1);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 } // namespace
