@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 
+#include "draw/escape_float_dd_terms.h"
 #include "draw/x87_mode.h"
 
 namespace {
@@ -42,8 +43,8 @@ struct DdTerms {
 };
 
 constexpr DdTerms kCertified{1 + 0x1p-49, 1 + 0x1p-50, 2 + 0x1p-49, 1 - 0x1p-50,
-                             0x1.dp-62,   0x1.01p-64,  1 + 0x1p-48, 1 - 0x1p-48,
-                             0x1p-1000,   0x1p-360,    1 - 0x1p-47};
+                             kDdSigma,    kDdCCoef,    kHighsUp,    kHighsLow,
+                             0x1p-1000,   kStepFloor,  1 - 0x1p-47};
 constexpr DdTerms kWithoutRounding{1, 1, 2, 1, 0, 0, 1, 1, 0, 0, 1};
 
 // MXCSR for the pass: all exceptions masked, rounding to nearest, no flush
