@@ -295,14 +295,14 @@ template <bool kDiscs> int32_t Pass::Steps(int32_t steps, unsigned &stay, unsign
       __m256d u, eu, x, ex;
       TwoSum(pp[v], _mm256_xor_pd(qq[v], _mm256_set1_pd(-0.0)), u, eu);
       TwoSum(u, cx[v].hi, x, ex);
-      const __m256d xLow = AddM(AddM(AddM(eu, ex), _mm256_sub_pd(t1, t2)), cx[v].lo);
+      const __m256d xLow = AddM(AddM(AddM(_mm256_sub_pd(t1, t2), cx[v].lo), eu), ex);
       const __m256d pq = _mm256_mul_pd(ph2, q[v].hi);
       const __m256d e3 = _mm256_fmsub_pd(ph2, q[v].hi, pq);
       const __m256d t4 = _mm256_fmadd_pd(_mm256_add_pd(p[v].lo, p[v].lo), q[v].hi,
                                          _mm256_fmadd_pd(ph2, q[v].lo, e3));
       __m256d y, ey;
       TwoSum(pq, cy[v].hi, y, ey);
-      const __m256d yLow = AddM(AddM(ey, cy[v].lo), t4);
+      const __m256d yLow = AddM(AddM(t4, cy[v].lo), ey);
       TwoSum(x, xLow, p[v].hi, p[v].lo);
       TwoSum(y, yLow, q[v].hi, q[v].lo);
     }
