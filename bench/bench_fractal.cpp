@@ -8,7 +8,9 @@
 // BM_FloatRows times the floating-point row kernels on one thread (per-core
 // speed): the extended loop with cycle detection, the certified double
 // kernel with its fallbacks, and the static choice, on the zoom, the default
-// window and deep zooms. BM_FixedRows does the same for the fixed-point
+// window and deep zooms. BM_ExtendedRows compares the one-orbit x87 loop,
+// the interleaved x87 orbits and the double-double pass on the pixels double
+// cannot follow. BM_FixedRows does the same for the fixed-point
 // kernels against a plain AVX2 loop of the bench's own. BM_FloatChoice checks
 // the row chooser against the faster of the two kernels, window by window.
 #include <benchmark/benchmark.h>
