@@ -19,14 +19,9 @@ after(async () => {
 const saveDefaultPrm = 'key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n' +
   'key UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n';
 
-// The bytes of a file the program has just saved. On a loaded machine the
-// file was seen to appear a moment after the page reported the program
-// waiting, so this waits up to ten seconds for it first.
-async function savedFile(page, name) {
-  await page.waitForFunction((n) => window.quirnel.readFile(n) !== null, { timeout: 10000 }, name)
-    .catch(() => {});
-  return page.evaluate((n) => Array.from(window.quirnel.readFile(n) ?? []), name);
-}
+// The bytes of a file the program has just saved: there as soon as the page
+// reports the program waiting.
+const savedFile = (page, name) => page.evaluate((n) => Array.from(window.quirnel.readFile(n) ?? []), name);
 
 test('files the program saves survive a reload, and the panel lists them', async () => {
   const { page, context } = await openPage(browser, url);
@@ -41,6 +36,34 @@ test('files the program saves survive a reload, and the panel lists them', async
     assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('DEFAULT.PRM'))), saved);
     await page.waitForFunction(() => document.querySelector('#file-list a')?.textContent === 'DEFAULT.PRM');
     assert.equal(await page.evaluate(() => window.quirnel.readFile('NOTHERE.PRM')), null);
+  } finally {
+    await context.close();
+  }
+});
+
+// While the program waits it still lets the page run for a moment now and
+// then (a check of the keyboard and mouse between two idle waits). A key that
+// arrives in such a moment is taken by one of those checks; the program must
+// look at it before it waits again, else the page says it waits with the
+// key unread (here: the name typed, the file not yet saved).
+test('a key that arrives while a waiting program lets the page run is read before the page says it waits', async () => {
+  const { page, context } = await openPage(browser, url);
+  try {
+    await runInPage(page, saveDefaultPrm.replace(/key ENTER\n$/, '')); // the file name is asked
+    // The program's next moment for the page is held until the key is there.
+    await page.evaluate(() => {
+      const side = window.Module.quirnelPage, yieldThen = side.yieldThen;
+      side.yieldThen = (resume) => {
+        side.yieldThen = yieldThen;
+        window.releaseProgram = () => yieldThen(resume);
+      };
+    });
+    await page.waitForFunction(() => window.releaseProgram !== undefined);
+    const before = await page.evaluate(() => window.quirnel.inputs);
+    await page.keyboard.press('Enter');
+    await page.evaluate(() => window.releaseProgram());
+    await page.waitForFunction((n) => window.quirnel.inputs > n && window.quirnel.waiting, {}, before);
+    assert.equal((await savedFile(page, 'DEFAULT.PRM')).length, 1057);
   } finally {
     await context.close();
   }
