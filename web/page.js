@@ -237,6 +237,81 @@
       }
     });
   }
+  // A page that goes (reload, tab closed) while a save is under way would
+  // lose the files not yet in the store: they are kept in localStorage, which
+  // writes at once, and the next start takes them into the directory, where
+  // the first save merges them with the store as any file written here (a
+  // name another tab wrote meanwhile keeps that tab's file; this one moves).
+  const UNSAVED = 'quirnel-unsaved';
+  function keepUnsaved() {
+    if (!quirnel.ready) return;
+    const FS = Module.FS, IDBFS = FS.filesystems.IDBFS;
+    let local;
+    IDBFS.getLocalSet(FS.lookupPath(WORK_DIR).node.mount, (error, set) => { local = error ? {} : set.entries; });
+    const kept = [];
+    for (const [p, e] of Object.entries(local)) {
+      const time = e.timestamp.getTime();
+      if (time === known.get(p) || !FS.isFile(FS.stat(p).mode)) continue;
+      let data = '';
+      const bytes = FS.readFile(p);
+      for (let at = 0; at < bytes.length; at += 0x8000)
+        data += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      kept.push({ path: p, time, base: known.get(p) ?? null, data });
+    }
+    if (kept.length === 0) return;
+    try {
+      const earlier = JSON.parse(localStorage.getItem(UNSAVED) || '[]').filter((e) => !kept.some((k) => k.path === e.path));
+      localStorage.setItem(UNSAVED, JSON.stringify([...earlier, ...kept]));
+      keptHere = kept;
+    } catch (e) {
+      console.log('Quirnel: files not kept: ' + e);
+    }
+  }
+  let keptHere = [];
+  window.addEventListener('pagehide', keepUnsaved);
+  // Back from the browser's cache: this page saves its files itself again.
+  window.addEventListener('pageshow', (event) => {
+    if (!event.persisted || keptHere.length === 0) return;
+    try {
+      const mine = (e) => keptHere.some((k) => k.path === e.path && k.time === e.time);
+      const left = JSON.parse(localStorage.getItem(UNSAVED) || '[]').filter((e) => !mine(e));
+      if (left.length) localStorage.setItem(UNSAVED, JSON.stringify(left));
+      else localStorage.removeItem(UNSAVED);
+    } catch (e) {
+      // kept until the next start, which finds them stored
+    }
+    keptHere = [];
+    saveFiles();
+  });
+  // At the start, once the store's files are in the directory.
+  function takeUnsaved() {
+    let kept;
+    try {
+      kept = JSON.parse(localStorage.getItem(UNSAVED) || '[]');
+      localStorage.removeItem(UNSAVED);
+    } catch (e) {
+      return;
+    }
+    const FS = Module.FS;
+    const taken = new Set(FS.readdir(WORK_DIR).map((n) => WORK_DIR + '/' + n));
+    for (const e of kept) {
+      let stored = null;
+      try {
+        stored = FS.stat(e.path).mtime.getTime();
+      } catch (error) {
+        // not in the store
+      }
+      if (stored === e.time) continue; // the save got there after all
+      let p = e.path;
+      if (stored !== null && stored !== e.base) {
+        p = freeName(p, taken);
+        print(say('otherTab', e.path.slice(WORK_DIR.length + 1), p.slice(WORK_DIR.length + 1)));
+      }
+      taken.add(p);
+      FS.writeFile(p, Uint8Array.from(e.data, (c) => c.charCodeAt(0)));
+      FS.utime(p, e.time, e.time);
+    }
+  }
   function showFiles() {
     const names = quirnel.listFiles();
     const shown = Array.from(fileList.children).map((li) => li.dataset.name);
@@ -441,6 +516,7 @@
       if (build.filesError) print(say('readFailed') + build.filesError);
       Module.FS.chdir(WORK_DIR);
       rememberStore();
+      takeUnsaved();
     },
     () => window.quirnelApp && window.quirnelApp.preRun(Module));
   if (build.pageAwaited) Module.removeRunDependency('quirnel-page');

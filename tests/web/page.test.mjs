@@ -23,6 +23,25 @@ const saveDefaultPrm = 'key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey D
 // reports the program waiting.
 const savedFile = (page, name) => page.evaluate((n) => Array.from(window.quirnel.readFile(n) ?? []), name);
 
+// Another tab's save: a file written straight into the store, as IDBFS keeps
+// it (run in the page).
+function storeAsOtherTab(name, bytes) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/quirnel');
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(Date.now() - 5000), mode: 0o100644,
+        contents: new Uint8Array(bytes) }, '/quirnel/' + name);
+      tx.oncomplete = () => {
+        open.result.close();
+        resolve();
+      };
+      tx.onerror = reject;
+    };
+    open.onerror = reject;
+  });
+}
+
 test('files the program saves survive a reload, and the panel lists them', async () => {
   const { page, context } = await openPage(browser, url);
   try {
@@ -66,6 +85,45 @@ test('a key that arrives while a waiting program lets the page run is read befor
     assert.equal((await savedFile(page, 'DEFAULT.PRM')).length, 1057);
   } finally {
     await context.close();
+  }
+});
+
+// A reload (or a closed tab) right after a save: the page writes the files to
+// IndexedDB a moment later, after reading what other tabs stored. Here that
+// reading never ends, so nothing reaches the store before the page goes;
+// meanwhile another tab may store a file of the same name, which stays.
+test('a file saved just before the page goes is there when it comes back', async () => {
+  const otherTabs = [null, [9, 9, 9]];
+  for (const other of otherTabs) {
+    const { page, context } = await openPage(browser, url);
+    try {
+      await page.evaluate(() => window.quirnel.writeFile('OUD.PRM', new Uint8Array([1, 2, 3])));
+      await page.waitForFunction(() => !window.quirnel.saving);
+      await runInPage(page, saveDefaultPrm.replace(/key ENTER\n$/, ''));
+      await page.evaluate(() => {
+        window.Module.FS.filesystems.IDBFS.getRemoteSet = () => {};
+      });
+      await runInPage(page, 'key ENTER\n');
+      const saved = await savedFile(page, 'DEFAULT.PRM');
+      assert.equal(saved.length, 1057);
+      assert.equal(await page.evaluate(() => window.quirnel.saving), true);
+      if (other) await page.evaluate(storeAsOtherTab, 'DEFAULT.PRM', other);
+      await page.reload();
+      await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+      const expected = other ? { 'DEFAULT.PRM': other, 'DEFAULT~2.PRM': saved } : { 'DEFAULT.PRM': saved };
+      const files = async () => Object.fromEntries(await page.evaluate(() => window.quirnel.listFiles()
+        .filter((n) => n !== 'OUD.PRM').map((n) => [n, Array.from(window.quirnel.readFile(n))])));
+      assert.deepEqual(await files(), expected);
+      await page.waitForFunction(() => !window.quirnel.saving);
+      // Stored now: the next start has them without the page's help.
+      assert.equal(await page.evaluate(() => localStorage.getItem('quirnel-unsaved')), null);
+      await page.reload();
+      await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+      assert.deepEqual(await files(), expected);
+      assert.ok((await page.evaluate(() => window.quirnel.listFiles())).includes('OUD.PRM'));
+    } finally {
+      await context.close();
+    }
   }
 });
 
@@ -167,19 +225,8 @@ test('a tab that never heard of another tab\'s file moves its own aside', async 
     const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
-    // Another tab's save that this one has not heard of: written straight
-    // into the store, as IDBFS keeps it.
-    await page.evaluate(() => new Promise((resolve, reject) => {
-      const open = indexedDB.open('/quirnel');
-      open.onsuccess = () => {
-        const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
-        tx.objectStore('FILE_DATA').put({ timestamp: new Date(Date.now() - 5000), mode: 0o100644,
-          contents: new Uint8Array([1, 2, 3]) }, '/quirnel/quirnel-0001.png');
-        tx.oncomplete = resolve;
-        tx.onerror = reject;
-      };
-      open.onerror = reject;
-    }));
+    // Another tab's save that this one has not heard of.
+    await page.evaluate(storeAsOtherTab, 'quirnel-0001.png', [1, 2, 3]);
     await page.keyboard.press('F12'); // chooses quirnel-0001.png: this tab's directory has none
     await page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'), { timeout: 10000 });
     await page.waitForFunction(() => !window.quirnel.saving);
