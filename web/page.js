@@ -234,8 +234,16 @@
         saveFiles();
       } else {
         quirnel.saving = false;
+        for (const done of saved.splice(0)) done();
       }
     });
+  }
+  // Calls done once the directory is in the store (merged as every save is).
+  const saved = [];
+  function saveThen(done) {
+    if (!quirnel.ready) return done();
+    saved.push(done);
+    saveFiles();
   }
   // A page that goes (reload, tab closed) while a save is under way would
   // lose the files not yet in the store: they are kept in localStorage, which
@@ -344,8 +352,8 @@
     link.click();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
-  // The NL | EN switch restarts the page once the files are written out.
-  lang.start((done) => (quirnel.ready ? Module.FS.syncfs(false, () => done()) : done()));
+  // The NL | EN switch restarts the page once the files are saved.
+  lang.start(saveThen);
 
   function filesChanged() {
     showFiles();

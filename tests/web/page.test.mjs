@@ -238,6 +238,21 @@ test('a tab that never heard of another tab\'s file moves its own aside', async 
   }
 });
 
+test('the language switch keeps a file another tab saved that this tab has not heard of', async () => {
+  const { page, context } = await openPage(browser, url);
+  try {
+    await page.evaluate(() => window.quirnel.writeFile('HIER.PRM', new Uint8Array([1, 2, 3])));
+    await page.waitForFunction(() => !window.quirnel.saving);
+    await page.evaluate(storeAsOtherTab, 'ANDER.PRM', [4, 5, 6]);
+    await Promise.all([page.waitForNavigation(), page.click('#language button[data-lang="en"]')]);
+    await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+    assert.deepEqual(await page.evaluate(() => window.quirnel.listFiles()), ['ANDER.PRM', 'HIER.PRM']);
+    assert.deepEqual(await savedFile(page, 'ANDER.PRM'), [4, 5, 6]);
+  } finally {
+    await context.close();
+  }
+});
+
 // index.html starts the program's code and runtime at once, page.js fills in
 // the rest: the program waits for both, whichever comes last, and for the
 // saved files; a server that sends the code untyped still gets it running.
