@@ -361,6 +361,22 @@
     // F12 snapshots are written uncompressed: compressed here (png_pack.js).
     if (self.QuirnelPng) QuirnelPng.packSnapshots(quirnel, Module.FS, WORK_DIR);
   }
+  // Calls the program's function fn with these texts and gives its result.
+  // (Module.ccall gives a promise instead while the program waits, and the
+  // promise never settles.)
+  function callWithTexts(fn, ...texts) {
+    const at = texts.map((text) => {
+      const bytes = new TextEncoder().encode(text + '\0');
+      const p = Module._malloc(bytes.length);
+      Module.HEAPU8.set(bytes, p);
+      return p;
+    });
+    try {
+      return fn(...at);
+    } finally {
+      for (const p of at) Module._free(p);
+    }
+  }
   document.getElementById('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
       // DOS file names are upper case; the program's file menus look for them so.
@@ -369,7 +385,7 @@
       if (name.endsWith('.PNG')) {
         // A Quirnel picture carries its parameter file: put that beside it.
         const prm = name.slice(0, -4) + '.PRM';
-        const made = Module.ccall('quirnel_web_prm_of_png', 'number', ['string', 'string'], [name, prm]);
+        const made = callWithTexts(Module._quirnel_web_prm_of_png, name, prm);
         showNotice(made ? say('uploadedWithParameters', name, prm) : say('uploadedWithoutParameters', name));
         filesChanged();
       } else {

@@ -169,6 +169,9 @@ test('an uploaded picture puts the parameter file it carries beside it', async (
     await page.waitForFunction(() => window.quirnel.listFiles().includes('LES.PRM'));
     assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('LES.PRM'))), saved);
     assert.equal(await page.evaluate(() => window.quirnel.readFile('KAPOT.PRM')), null);
+    // The last upload's notice: the damaged picture holds no parameters.
+    assert.equal(await page.evaluate(() => document.getElementById('notice').textContent),
+      'KAPOT.PNG geüpload; er staan geen parameters van Quirnel in');
   } finally {
     await context.close();
   }
