@@ -26,6 +26,8 @@ import {
 
 const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
 const runs = Number(option('--runs')) || 3;
+// Loads are short and vary more with the machine's other work: at least 7.
+const loadRuns = Math.max(runs, 7);
 const only = option('--only') ?? '';
 const start = 'key SPACE\n';
 const toForm = 'key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n';
@@ -120,7 +122,7 @@ function replayTime(script, args, files) {
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const browser = await launchBrowser();
 const cores = await (await browser.newPage()).evaluate(() => navigator.hardwareConcurrency);
-console.log(`Chromium, ${cores} logical processors reported; median of ${runs} runs, ms`);
+console.log(`Chromium, ${cores} logical processors reported; median of ${runs} runs (loads: ${loadRuns}), ms`);
 for (const [name, script, args, files] of pictures) {
   if (args.length) console.log(`desktop     ${name}: ${replayTime(script, args, files ? await files() : {})}`);
 }
@@ -129,7 +131,7 @@ for (const isolated of process.argv.includes('--one-thread') ? [false] : [false,
   const threads = isolated ? '1' : '0';
   const label = isolated ? 'threads    ' : 'one thread ';
   const load = [];
-  for (let r = 0; r < runs; ++r) {
+  for (let r = 0; r < loadRuns; ++r) {
     const { page, context } = await openPage(browser, url, { threads, settle: true });
     load.push(await page.evaluate(() => window.quirnel.firstFrameMs));
     await context.close();
@@ -140,7 +142,7 @@ for (const isolated of process.argv.includes('--one-thread') ? [false] : [false,
     const { page, context } = await openPage(browser, url, { threads });
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     const again = [];
-    for (let r = 0; r < runs; ++r) {
+    for (let r = 0; r < loadRuns; ++r) {
       await page.reload();
       await page.waitForFunction(() => window.quirnel?.firstFrameMs !== null && window.quirnel.waiting, { timeout: 30000 });
       again.push(await page.evaluate(() => window.quirnel.firstFrameMs));
