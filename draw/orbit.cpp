@@ -485,9 +485,11 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
   if (s.colorCount < 1)
     s.colorCount = 1; // a colour count below 1 would divide by zero
   s.maxColor = static_cast<int16_t>(getmaxcolor());
+  const OrbitEngine how = CurrentOrbitEngine();
   if (function == kIterFormula)
     s.program = std::make_shared<const FormulaProgram>(formula);
   s.stepsPerCheck = StepsPerCheck(s);
+  s.pageSteps = how == OrbitEngine::Lanes;
   // The marks sit on the row of 0; with a flat window there is no such row.
   const double height = window.YHigh - window.YLow;
   const int r0 = std::isfinite(height) && height != 0
@@ -495,7 +497,6 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
                      : -100;
 
   const int columns = window.PixRight >= 0 ? window.PixRight + 1 : 0;
-  const OrbitEngine how = CurrentOrbitEngine();
   std::unique_ptr<PooledColumns> pooled;
   // Without worker threads (a browser page that is not cross-origin
   // isolated) the built-in functions' columns are computed here in lanes,
