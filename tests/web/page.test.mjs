@@ -299,3 +299,40 @@ test('the program starts with its files whichever arrives last: the page\'s scri
     await context.close();
   }
 });
+
+// While a picture grows, each frame draws only the box around the pixels
+// that changed: the canvas must end as a frame drawn whole shows it.
+test('a picture drawn frame by frame in boxes looks as one drawn whole', async () => {
+  const { page, context } = await openPage(browser, url, { args: ['-2'], threads: '0' });
+  // The orbit diagram of x*x + c over c at N = 20000.
+  await runInPage(page, 'key SPACE\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' +
+    'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DEL\nkey DEL\nkey DEL\ntype "20000"\nkey ENTER\nkey ESC\nkey ENTER\n');
+  await page.evaluate(() => {
+    const p = window.Module.quirnelPage, block = p.presentBlock;
+    window.boxes = 0;
+    p.presentBlock = (...args) => {
+      ++window.boxes;
+      block(...args);
+    };
+  });
+  await runInPage(page, 'key j\n');
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+  const inBoxes = await canvas();
+  const boxes = await page.evaluate(() => window.boxes);
+  // The same scaling again: the next frame is drawn whole.
+  await page.evaluate(() => {
+    window.Module._quirnel_web_whole_factors(0);
+    window.Module.quirnelPage.wake?.();
+  });
+  await page.waitForFunction(() => window.boxes !== undefined && new Promise((r) => setTimeout(() => r(true), 300)));
+  const whole = await canvas();
+  await context.close();
+  assert.ok(boxes > 2, `the picture grew in boxes (${boxes})`);
+  assert.ok(inBoxes.some((v, i) => i % 4 !== 3 && v !== 0), 'something is drawn');
+  let differing = 0;
+  for (let i = 0; i < whole.length; ++i) differing += inBoxes[i] !== whole[i];
+  assert.equal(differing, 0);
+});
