@@ -456,7 +456,9 @@ private:
   // stay false) or, with kDiscs, lies certainly inside its checkpoint disc.
   template <bool kDiscs> int32_t Steps(int32_t steps, M2 &stay, M2 &inside) {
     const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
-    const V2 sigma = Splat(kDd ? kDdSigma : t_.sigma), tiny = Splat(t_.tiny);
+    // sigma (1 + 2^-48) >= sigma up and 2 up, both exact.
+    const V2 sigmaUp = Splat((kDd ? kDdSigma : t_.sigma) * (1 + 0x1p-48));
+    const V2 twiceUp = Splat(2 * t_.up), tiny = Splat(t_.tiny);
     Dd2 p = p_, q = q_;
     V2 e = e_, r = r_;
     const Dd2 cx = cx_, cy = cy_;
@@ -476,14 +478,16 @@ private:
       stay = rootE <= rootG;
       if (!Both(stay))
         break;
-      const V2 base = s * sigma + k0;
+      const V2 base = s * sigmaUp + k0;
       if constexpr (kDiscs) {
         // While every disc after the checkpoint stays certainly inside, r
         // follows it; once one may not, r becomes infinite.
         const V2 rr = r * (r + (root + root));
         r = Select((s + rr) * up <= g, (rr + base) * up, Splat(INFINITY));
       }
-      e = (e * (rootE + root) + base) * up;
+      // e' = e (2|w| + e) + base with the factor up in each term: e alone
+      // is three operations deep, so the next e waits for less.
+      e = (e * (root * twiceUp) + base) + (e * e) * up;
       if constexpr (kDd) {
         const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
         const Dd2 xx = DdMul2(p, ps, p, ps), yy = DdMul2(q, qs, q, qs);
