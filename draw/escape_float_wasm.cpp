@@ -198,9 +198,12 @@ int32_t OrbitSoftware(Extended zx, Extended zy, Extended cx, Extended cy, int32_
   Unpacked ux, uy, ucx, ucy, ug;
   if (Unpack(zx, ux) && Unpack(zy, uy) && Unpack(cx, ucx) && Unpack(cy, ucy) && Unpack(g, ug)) {
     Unpacked sx = ux, sy = uy;
+    // Squares below 2^(ug.e - 1) <= g / 2 each have a sum below g, which
+    // rounds to at most g: the loop skips that sum then.
+    const int32_t below = ug.m != 0 && !ug.negative ? ug.e - 2 : INT32_MIN;
     for (; k < n && Safe(ux) && Safe(uy); ++k) {
       const Unpacked xx = Mul(ux, ux), yy = Mul(uy, uy);
-      if (Greater(Add(xx, yy), ug))
+      if ((xx.e > below || yy.e > below) && Greater(Add(xx, yy), ug))
         return k;
       uy = Add(Mul(Doubled(ux), uy), ucy);
       ux = Add(Add(xx, Negated(yy)), ucx);
@@ -324,7 +327,7 @@ inline V2 Max2(V2 a, V2 b) {
 }
 inline bool Both(M2 m) {
 #if defined(__wasm_simd128__)
-  return wasm_i64x2_all_true(reinterpret_cast<v128_t>(m));
+  return wasm_i64x2_bitmask(reinterpret_cast<v128_t>(m)) == 3;
 #else
   return (m[0] & m[1]) != 0;
 #endif
@@ -351,6 +354,14 @@ inline void TwoProd2(V2 a, Halves as, V2 b, Halves bs, V2 &p, V2 &e) {
   e = (((as.h * bs.h - p) + as.h * bs.l) + as.l * bs.h) + as.l * bs.l;
 }
 
+// Dekker's square: the two cross products of the halves are one, doubled
+// (the same exact partial sums).
+inline void TwoSquare2(V2 a, Halves as, V2 &p, V2 &e) {
+  p = a * a;
+  const V2 hl = as.h * as.l;
+  e = ((as.h * as.h - p) + (hl + hl)) + as.l * as.l;
+}
+
 // A double-double value hi + lo of two lanes.
 struct Dd2 {
   V2 hi, lo;
@@ -372,6 +383,15 @@ template <bool kExact> inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
     r.lo = e - (r.hi - s);
   }
   return r;
+}
+// A square: DdMul2 with the cross terms taken once, doubled (fewer roundings
+// of the same terms).
+inline Dd2 DdSquare2(Dd2 a, Halves as) {
+  V2 p, e;
+  TwoSquare2(a.hi, as, p, e);
+  const V2 hl = a.hi * a.lo;
+  e += hl + hl;
+  return {p, e};
 }
 // A product of normalised values, not normalised (its low part at most 4u
 // of the high one); as and bs split a.hi and b.hi.
@@ -490,7 +510,7 @@ private:
       e = (e * (root * twiceUp) + base) + (e * e) * up;
       if constexpr (kDd) {
         const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
-        const Dd2 xx = DdMul2(p, ps, p, ps), yy = DdMul2(q, qs, q, qs);
+        const Dd2 xx = DdSquare2(p, ps), yy = DdSquare2(q, qs);
         const Dd2 pn = DdAdd2<true>(DdAdd2<false>(xx, Dd2{-yy.hi, -yy.lo}), cx);
         const Dd2 pq = DdMul2(p, ps, q, qs);
         q = DdAdd2<true>(Dd2{pq.hi + pq.hi, pq.lo + pq.lo}, cy);
