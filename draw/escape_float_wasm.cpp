@@ -267,13 +267,13 @@ struct NearestTerms {
   double sLow;     // 1 - 2^-49: |w|^2 from below
   double twoUp;    // 2 (1 + 2^-50): 2|w| from above
   double down;     // 1 - 2^-50
-  double sigma;    // the rounding of a step relative to |w|^2 (and |c|), 3.625 2^-53
+  double sigma;    // the rounding of a step relative to |w|^2 (and |c|), 3.015625 2^-53
   double tiny;     // underflow
   bool startTerms; // the remainders of z0 and c count
 };
 
 constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-49,
-                                1 - 0x1p-50, 0x1.dp-52,   0x1p-1000,   true};
+                                1 - 0x1p-50, 0x1.82p-52,  0x1p-1000,   true};
 constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
 
 // The absolute term of every step's radius: the steps take |w|^2 without
@@ -410,13 +410,13 @@ inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
 // (2^-64 a step) instead of double's: it decides most of those pixels, for
 // a fraction of the cost of the software loop. The recurrences and their
 // factors are those of the double kernel, with
-//   sigma = 7.25 2^-64 >= 7.22 2^-64 + 2^-98 (the x87's and w's errors, of
+//   sigma = 6.0625 2^-64 >= 6 2^-64 + 2^-98 (the x87's and w's errors, of
 //     s, with room for the roundings of the recurrence),
 //   kappa = 1.004 2^-64 (|cx| + |cy|) + 2^-360 (the same, of c, and
 //     underflow),
 // s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
 // below times 1 - 2^-48.
-constexpr double kDdSigma = 0x1.dp-62, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+constexpr double kDdSigma = 0x1.84p-62, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
 
 // The kernel: two orbits at a time in vectors of two lanes, each lane given
 // the next pixel when its own ends. The state stays in the vectors; both
@@ -476,7 +476,7 @@ private:
   // stay false) or, with kDiscs, lies certainly inside its checkpoint disc.
   template <bool kDiscs> int32_t Steps(int32_t steps, M2 &stay, M2 &inside) {
     const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
-    // sigma (1 + 2^-48) >= sigma up and 2 up, both exact.
+    // sigma (1 + 2^-48), rounded, is at least sigma up; 2 up is exact.
     const V2 sigmaUp = Splat((kDd ? kDdSigma : t_.sigma) * (1 + 0x1p-48));
     const V2 twiceUp = Splat(2 * t_.up), tiny = Splat(t_.tiny);
     Dd2 p = p_, q = q_;
