@@ -412,7 +412,7 @@ inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
 // factors are those of the double kernel, with
 //   sigma = 6.0625 2^-64 >= 6 2^-64 + 2^-98 (the x87's and w's errors, of
 //     s, with room for the roundings of the recurrence),
-//   kappa = 1.004 2^-64 (|cx| + |cy|) + 2^-360 (the same, of c, and
+//   kappa = 1.004 2^-64 |c| + 2^-360 (the same, of c, and
 //     underflow),
 // s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
 // below times 1 - 2^-48.
@@ -554,15 +554,16 @@ private:
     if (next_pixel_ < starts_.size()) {
       ps = starts_[next_pixel_];
       pixel_[l] = static_cast<int>(next_pixel_++);
+      // |c|, within three roundings (the terms below have room for them);
+      // where its squares underflow, u|c| lies below kStepFloor.
+      const double cAbs = std::sqrt(ps.cx * ps.cx + ps.cy * ps.cy);
       if (kDd) {
         // z0 and c are exact.
         e = t_.tiny;
-        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * 0x1.01p-64 + kStepFloor) * t_.up;
+        k0 = (cAbs * 0x1.01p-64 + kStepFloor) * t_.up;
       } else if (t_.startTerms) {
         e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
-        k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
-              (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + kStepFloor) *
-             t_.up;
+        k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) + cAbs * t_.sigma + kStepFloor) * t_.up;
       }
       ++active_;
     }
