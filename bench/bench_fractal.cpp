@@ -8,7 +8,9 @@
 // BM_FloatRows times the floating-point row kernels on one thread (per-core
 // speed): the extended loop with cycle detection, the certified double
 // kernel with its fallbacks, and the static choice, on the zoom, the default
-// window and deep zooms. BM_FixedRows does the same for the fixed-point
+// window and deep zooms. BM_ExtendedRows compares the one-orbit x87 loop,
+// the interleaved x87 orbits and the double-double pass on the pixels double
+// cannot follow. BM_FixedRows does the same for the fixed-point
 // kernels against a plain AVX2 loop of the bench's own. BM_FloatChoice checks
 // the row chooser against the faster of the two kernels, window by window.
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "draw/escape_float_dd.h"
 #include "draw/escape_kernels.h"
 #include "draw/escape_x87_lanes.h"
 
@@ -237,8 +240,9 @@ constexpr RowWindow kExtendedWindows[] = {
 };
 
 // Arguments: window, kernel (0 the one-orbit loop pixel by pixel, 1 the
-// interleaved x87 orbits), on every eighth row. iterations/s counts the plain
-// loop's steps.
+// interleaved x87 orbits, 2 the double-double pass and the interleaved
+// orbits on the pixels it leaves undecided, 3 the double-double pass
+// alone), on every eighth row. iterations/s counts the plain loop's steps.
 void BM_ExtendedRows(benchmark::State &state) {
   const RowWindow &rw = kExtendedWindows[state.range(0)];
   const FloatSetup s = RowSetup(rw);
@@ -250,28 +254,45 @@ void BM_ExtendedRows(benchmark::State &state) {
       steps += FJB_Iterate(s.setType, s.start1, s.start2, static_cast<int16_t>(c - 1),
                            static_cast<int16_t>(j), s.window, s.iterations, s.boundary2) +
                1;
-  const bool interleaved = state.range(1) != 0;
+  const int kernel = static_cast<int>(state.range(1));
+  double undecided = 0, pixels = 0;
+  for (int j = -1; j <= s.window.PixBottom; j += kRowStep) {
+    if (!FloatDdRow(s, j, -1, width, row.data(), false, FloatBound::Certified))
+      break;
+    for (int32_t n : row)
+      undecided += n == kFloatUndecided;
+    pixels += width;
+  }
+  if (kernel >= 2 && pixels == 0) {
+    state.SkipWithError("no AVX2 and FMA");
+    return;
+  }
   for (auto _ : state)
     for (int j = -1; j <= s.window.PixBottom; j += kRowStep) {
-      if (interleaved)
-        FloatEscapeRowLanes(s, j, -1, width, row.data(), false);
-      else
+      if (kernel >= 2)
+        FloatDdRow(s, j, -1, width, row.data(), false, FloatBound::Certified);
+      if (kernel == 1 || kernel == 2)
+        FloatEscapeRowLanes(s, j, -1, width, row.data(), kernel == 2);
+      else if (kernel == 0)
         for (int c = 0; c < width; ++c)
           row[c] = FloatEscape(s, c - 1, j, true);
       benchmark::DoNotOptimize(row.data());
     }
   state.counters["iterations/s"] =
       benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
-  state.SetLabel(std::string(rw.name) +
-                 (interleaved ? (X87LanesAvailable() ? ", three x87 orbits interleaved"
-                                                     : ", interleaving not available")
-                              : ", one orbit") +
-                 ", 1 thread");
+  state.counters["dd undecided%"] = pixels > 0 ? 100 * undecided / pixels : -1;
+  const char *names[] = {", one orbit", ", three x87 orbits interleaved",
+                         ", double-double pass, then the x87 orbits",
+                         ", double-double pass alone (undecided pixels left)"};
+  state.SetLabel(
+      std::string(rw.name) +
+      (kernel == 1 && !X87LanesAvailable() ? ", interleaving not available" : names[kernel]) +
+      ", 1 thread");
 }
 
 void ExtendedRowCases(benchmark::internal::Benchmark *b) {
   for (int w = 0; w < static_cast<int>(std::size(kExtendedWindows)); ++w)
-    for (int kernel : {0, 1})
+    for (int kernel : {0, 1, 2, 3})
       b->Args({w, kernel});
 }
 BENCHMARK(BM_ExtendedRows)->Apply(ExtendedRowCases)->Unit(benchmark::kMillisecond)->UseRealTime();

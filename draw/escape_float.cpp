@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "draw/escape_float_dd.h"
 #include "draw/escape_kernels.h"
 #include "draw/escape_x87_lanes.h"
 
@@ -128,6 +129,16 @@ constexpr double kChooserFinestStep = 0x1p-50;
 // pays, and the chooser spares itself the measuring).
 constexpr int32_t kChooserSureIterations = 1000;
 constexpr double kChooserSureStep = 0x1p-38;
+// The double-double pass runs before the x87 loop on orbits this long with
+// pixel steps this fine, where no double kernel runs first: double cannot
+// follow most orbits there, the pass decides nearly all of them (95 % at
+// width 1e-13), and its eight orbits at a time cost less per step than the
+// interleaved x87 orbits (bench BM_ExtendedRows). On the pixels the double
+// kernel leaves undecided it does not pay: on the zoom -0.75..-0.73 x
+// 0.1..0.12 it decides only 60 % of them (the hardest orbits), the rest run
+// again from the start in x87, and the rows took 27 instead of 21 ms.
+constexpr int32_t kDdMinIterations = 300;
+constexpr double kDdFinestStep = 0x1p-40;
 
 // The finest pixel step relative to the largest coordinate.
 double RelativeStep(const FloatSetup &s) {
@@ -140,6 +151,19 @@ double RelativeStep(const FloatSetup &s) {
 }
 
 } // namespace
+
+bool FloatDdPays(const FloatSetup &s) {
+  return s.iterations >= kDdMinIterations && FloatCertifiedAvailable() && FloatCertifiedSound(s) &&
+         RelativeStep(s) < kDdFinestStep;
+}
+
+void FloatFinishRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
+                    bool onlyUndecided) {
+  if (!onlyUndecided && FloatDdPays(s) &&
+      FloatDdRow(s, j, first, count, out, false, FloatBound::Certified))
+    onlyUndecided = true;
+  FloatEscapeRowX87(s, j, first, count, out, onlyUndecided);
+}
 
 void SetFloatKernel(FloatKernel kernel) {
   chosenKernel.store(kernel);
@@ -238,7 +262,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 bool RunKernel(const FloatSetup &s, bool certified, int j, int first, int count, int32_t *out) {
   if (certified && !FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified))
     return false;
-  FloatEscapeRowX87(s, j, first, count, out, certified);
+  FloatFinishRow(s, j, first, count, out, certified);
   return true;
 }
 

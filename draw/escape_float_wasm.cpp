@@ -23,6 +23,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "draw/escape_float_dd_terms.h"
 #include "eval/extended.h"
 #include "eval/fpfault.h"
 
@@ -276,11 +277,6 @@ constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-
                                 1 - 0x1p-50, 0x1.82p-52,  0x1p-1000,   true};
 constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
 
-// The absolute term of every step's radius: the steps take |w|^2 without
-// a term for products that underflow; what that loses in e (2|w| + e) and
-// in the step, at most 2^-370 for e <= sqrt(g) <= 2^167, lies below it.
-constexpr double kStepFloor = 0x1p-360;
-
 // sqrt(g) (1 - 2^-48) from below: the kernel's stay test compares the
 // rounded root of |w|^2 plus e with it.
 double RootBelow(double g, const NearestTerms &t) {
@@ -409,14 +405,8 @@ inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
 // a step) is far below the x87's, so the radius follows the x87's roundings
 // (2^-64 a step) instead of double's: it decides most of those pixels, for
 // a fraction of the cost of the software loop. The recurrences and their
-// factors are those of the double kernel, with
-//   sigma = 6.0625 2^-64 >= 6 2^-64 + 2^-98 (the x87's and w's errors, of
-//     s, with room for the roundings of the recurrence),
-//   kappa = 1.004 2^-64 |c| + 2^-360 (the same, of c, and
-//     underflow),
-// s from the high parts times 1 + 2^-48 (|lo| <= 2^-53 |hi|), |w|^2 from
-// below times 1 - 2^-48.
-constexpr double kDdSigma = 0x1.84p-62, kHighsUp = 1 + 0x1p-48, kHighsLow = 1 - 0x1p-48;
+// factors are those of the double kernel, with the terms of
+// escape_float_dd_terms.h.
 
 // The kernel: two orbits at a time in vectors of two lanes, each lane given
 // the next pixel when its own ends. The state stays in the vectors; both
@@ -560,7 +550,7 @@ private:
       if (kDd) {
         // z0 and c are exact.
         e = t_.tiny;
-        k0 = (cAbs * 0x1.01p-64 + kStepFloor) * t_.up;
+        k0 = (cAbs * kDdCCoef + kStepFloor) * t_.up;
       } else if (t_.startTerms) {
         e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
         k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) + cAbs * t_.sigma + kStepFloor) * t_.up;

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <memory>
 
+#include "draw/escape_float_dd.h"
 #include "draw/escape_kernels.h"
-#include "draw/escape_x87_lanes.h"
 #include "draw/fractal.h"
 #include "draw/fractal_rows.h"
 #include "eval/fpfault.h"
@@ -60,8 +60,9 @@ int PlainRow(const FloatSetup &s, int j, int width, int32_t *out) {
 } // namespace
 
 // The row kernels: the certified double kernel where it is chosen, its
-// undecided pixels and all other rows by the extended loop with cycle
-// detection (interleaved orbits where they pay).
+// undecided pixels and all other rows by the double-double pass where it
+// pays and the extended loop with cycle detection (interleaved orbits where
+// they pay).
 void FloatRowEscapes(const FloatSetup &s, int j, int first, int count, int32_t *out) {
   const FloatKernel kernel = CurrentFloatKernel();
   const bool certified = kernel == FloatKernel::Certified
@@ -69,7 +70,7 @@ void FloatRowEscapes(const FloatSetup &s, int j, int first, int count, int32_t *
                              : kernel == FloatKernel::Auto && FloatCertifiedPays(s);
   const bool decided =
       certified && FloatCertifiedRow(s, j, first, count, out, FloatBound::Certified);
-  FloatEscapeRowX87(s, j, first, count, out, decided);
+  FloatFinishRow(s, j, first, count, out, decided);
 }
 
 void SetFractalEngine(FractalEngine e) {
