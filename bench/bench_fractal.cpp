@@ -87,6 +87,7 @@ struct RowWindow {
   int32_t iterations;
   int16_t setType = kSetMandelbrot;
   double c1 = 0, c2 = 0; // Julia: c
+  double g = 4;          // the boundary, squared
 };
 constexpr RowWindow kRowWindows[] = {
     {"-0.75..-0.73 x 0.1..0.12, N 10000", {-0.75, -0.73, 0.1, 0.12}, 10000},
@@ -105,6 +106,15 @@ constexpr RowWindow kRowWindows[] = {
     // Every orbit passes the gate near z = 1/2: long escapes, no interior, so
     // the escape counts are the work.
     {"Julia c = 0.2501, no interior, N 10000", {-0.6, 0.6, -0.45, 0.45}, 10000, kSetJulia, 0.2501},
+    // The same with a boundary beyond float's range: the certified kernel's
+    // radii in double.
+    {"Julia c = 0.2501, no interior, N 10000, g 1e40",
+     {-0.6, 0.6, -0.45, 0.45},
+     10000,
+     kSetJulia,
+     0.2501,
+     0,
+     1e40},
 };
 // Every eighth row of the 640 x 480 picture keeps the runs short.
 constexpr int kRowStep = 8;
@@ -117,7 +127,7 @@ FloatSetup RowSetup(const RowWindow &rw) {
   s.window = BuildCoordRecord(rw.range.xMin, rw.range.xMax, rw.range.yMin, rw.range.yMax, false,
                               false, 639, 479, 20);
   s.iterations = rw.iterations;
-  s.boundary2 = 4;
+  s.boundary2 = rw.g;
   return s;
 }
 

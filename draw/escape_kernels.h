@@ -38,9 +38,10 @@ bool FloatInteriorShortcut(const FloatSetup &setup, long double x, long double y
 void FloatRowEscapes(const FloatSetup &setup, int j, int first, int count, int32_t *out);
 
 // The certified double kernel (draw/escape_float_avx2.cpp): follows each
-// orbit in double precision, four pixels to a vector, together with a radius
-// that provably bounds its distance from the extended-precision orbit, and
-// gives a pixel its index only when that bound decides every escape test.
+// orbit in double precision, eight pixels in two vectors, together with a
+// radius (single precision rounded up, for g up to 1e30) that provably bounds
+// its distance from the extended-precision orbit, and gives a pixel its index
+// only when that bound decides every escape test.
 // Pixels it cannot decide get kFloatUndecided.
 constexpr int32_t kFloatUndecided = -1;
 // The bound: the full one, or one without its rounding terms (a control

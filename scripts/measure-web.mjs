@@ -1,7 +1,7 @@
 #!/usr/bin/env node
-// Measures the site in build-web/site/ in Chromium: page load (from the
-// navigation's start; a first visit, and one from the service worker's
-// cache) to the program's first frame, the default Julia and Mandelbrot
+// Measures the site in build-web/site/ (or $QUIRNEL_SITE) in Chromium: page
+// load (from the navigation's start; a first visit, and one from the service
+// worker's cache) to the program's first frame, the default Julia and Mandelbrot
 // pictures (fixed and floating point), the Mandelbrot set in floating point
 // at N = 10000 and zoomed to a width of 1e-9, a floating-point orbit
 // diagram over c at N = 100000 and one of a formula at N = 10000,
@@ -9,8 +9,13 @@
 // isolated); the floating-point pictures also in quirnel-replay, the
 // desktop's program. Prints a table in ms. Pin it to cores to measure a
 // smaller machine: taskset -c 0,1 node scripts/measure-web.mjs
-//   node scripts/measure-web.mjs [--runs N] [--only TEXT] [--one-thread]
-// (--only: the pictures whose name holds TEXT; --one-thread: that build only)
+//   node scripts/measure-web.mjs [--runs N] [--only TEXT] [--one-thread] [--load]
+// (--only: the pictures whose name holds TEXT; --one-thread: that build only;
+// --load: the page loads only, no pictures)
+// A first visit is a context of its own (no cache, no service worker, no
+// saved files) opened once the browser is idle: a new context makes the
+// browser load its own pages (the address bar's) in a process of their own
+// for a while, which a student's browser did long before.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,6 +26,8 @@ import {
 
 const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
 const runs = Number(option('--runs')) || 3;
+// Loads are short and vary more with the machine's other work: at least 7.
+const loadRuns = Math.max(runs, 7);
 const only = option('--only') ?? '';
 const start = 'key SPACE\n';
 const toForm = 'key ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey DOWN\n';
@@ -66,7 +73,7 @@ const allPictures = [
   ['orbit diagram x*x+c N=100000, floating point', orbit, ['-2']],
   ['orbit diagram of the formula C*X*(1-X) N=10000', formulaOrbit, ['-2']],
 ];
-const pictures = allPictures.filter(([name]) => name.includes(only));
+const pictures = process.argv.includes('--load') ? [] : allPictures.filter(([name]) => name.includes(only));
 
 // The time from the key that starts the drawing (J in the overview) until
 // the picture is done: the program beeps then. Both moments are taken in
@@ -115,7 +122,7 @@ function replayTime(script, args, files) {
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const browser = await launchBrowser();
 const cores = await (await browser.newPage()).evaluate(() => navigator.hardwareConcurrency);
-console.log(`Chromium, ${cores} logical processors reported; median of ${runs} runs, ms`);
+console.log(`Chromium, ${cores} logical processors reported; median of ${runs} runs (loads: ${loadRuns}), ms`);
 for (const [name, script, args, files] of pictures) {
   if (args.length) console.log(`desktop     ${name}: ${replayTime(script, args, files ? await files() : {})}`);
 }
@@ -124,24 +131,24 @@ for (const isolated of process.argv.includes('--one-thread') ? [false] : [false,
   const threads = isolated ? '1' : '0';
   const label = isolated ? 'threads    ' : 'one thread ';
   const load = [];
-  for (let r = 0; r < runs; ++r) {
-    const { page, context } = await openPage(browser, url, { threads });
+  for (let r = 0; r < loadRuns; ++r) {
+    const { page, context } = await openPage(browser, url, { threads, settle: true });
     load.push(await page.evaluate(() => window.quirnel.firstFrameMs));
     await context.close();
   }
-  console.log(`${label} page load to first frame: ${median(load).toFixed(0)}`);
+  console.log(`${label} page load to first frame: ${median(load).toFixed(0)} (${load.map(Math.round).join(' ')})`);
   if (!isolated) {
     // A later visit: everything from the service worker's cache.
     const { page, context } = await openPage(browser, url, { threads });
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     const again = [];
-    for (let r = 0; r < runs; ++r) {
+    for (let r = 0; r < loadRuns; ++r) {
       await page.reload();
       await page.waitForFunction(() => window.quirnel?.firstFrameMs !== null && window.quirnel.waiting, { timeout: 30000 });
       again.push(await page.evaluate(() => window.quirnel.firstFrameMs));
     }
     await context.close();
-    console.log(`${label} page load to first frame, later visit: ${median(again).toFixed(0)}`);
+    console.log(`${label} page load to first frame, later visit: ${median(again).toFixed(0)} (${again.map(Math.round).join(' ')})`);
   }
   if (isolated) {
     // The page's own choice where it is isolated.

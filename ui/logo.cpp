@@ -57,6 +57,9 @@ constexpr int kPlaneBytes = (kPictureSize + 7) / 8; // 18
 constexpr std::size_t kImageBytes = 4 + std::size_t{kPictureSize} * 4 * kPlaneBytes + 2;
 using Image = std::array<unsigned char, kImageBytes>;
 
+// The pictures are computed by the compiler: the page would otherwise spend
+// its first frame's time on them, in code not yet optimised.
+
 // Colour numbers of the logo palette from the outside of a set inwards:
 // blues, greens, yellow, reds, magentas, white at the edge of the set.
 constexpr unsigned char kBands[] = {12, 10, 9, 11, 7, 8, 6, 5, 1, 2, 3, 4, 15};
@@ -64,7 +67,7 @@ constexpr int kBandCount = sizeof kBands;
 constexpr int kMaxIterations = 120;
 
 // Colour of a point after `escaped` steps (kMaxIterations: it stayed).
-unsigned char BandColour(int steps) {
+constexpr unsigned char BandColour(int steps) {
   if (steps >= kMaxIterations)
     return 0; // the set itself: black
   if (steps < 3)
@@ -77,7 +80,7 @@ unsigned char BandColour(int steps) {
 }
 
 // Steps until z_{n+1} = z_n^2 + c leaves the disc of radius 2.
-int EscapeSteps(double zr, double zi, double cr, double ci) {
+constexpr int EscapeSteps(double zr, double zi, double cr, double ci) {
   for (int n = 0; n < kMaxIterations; ++n) {
     const double zr2 = zr * zr;
     const double zi2 = zi * zi;
@@ -89,7 +92,7 @@ int EscapeSteps(double zr, double zi, double cr, double ci) {
   return kMaxIterations;
 }
 
-void SetPixel(Image &image, int x, int y, unsigned char colour) {
+constexpr void SetPixel(Image &image, int x, int y, unsigned char colour) {
   const std::size_t row = 4 + std::size_t(y) * 4 * kPlaneBytes;
   const unsigned char bit = static_cast<unsigned char>(0x80u >> (x % 8));
   for (int plane = 0; plane < 4; ++plane)
@@ -97,33 +100,33 @@ void SetPixel(Image &image, int x, int y, unsigned char colour) {
       image[row + std::size_t(plane) * kPlaneBytes + std::size_t(x / 8)] |= bit;
 }
 
-// Renders 140x140 pixels of the plane around (centreRe, centreIm), span
-// units wide. julia: iterate every point with c fixed, else the point is c.
-Image Render(double centreRe, double centreIm, double span, bool julia, double cr, double ci) {
+// Renders 140x140 pixels of the plane around (centreRe, 0) (a Julia set:
+// around 0), span units wide.
+// julia: iterate every point with c fixed, else the point is c. The pixel
+// centres lie symmetrically around 0, so the lower half is the upper one
+// mirrored exactly: the Mandelbrot set's orbits of conjugate points are
+// conjugate, and a Julia set's point and its negative have the same first
+// step (the picture turned half a turn).
+constexpr Image Render(double centreRe, double span, bool julia, double cr, double ci) {
   Image image{};
   image[0] = kPictureSize - 1;
   image[2] = kPictureSize - 1;
   const double step = span / kPictureSize;
-  for (int y = 0; y < kPictureSize; ++y) {
-    const double im = centreIm + (kPictureSize / 2 - y - 0.5) * step;
+  for (int y = 0; y < kPictureSize / 2; ++y) {
+    const double im = (kPictureSize / 2 - y - 0.5) * step;
     for (int x = 0; x < kPictureSize; ++x) {
       const double re = centreRe + (x - kPictureSize / 2 + 0.5) * step;
       const int steps = julia ? EscapeSteps(re, im, cr, ci) : EscapeSteps(0.0, 0.0, re, im);
-      SetPixel(image, x, y, BandColour(steps));
+      const unsigned char colour = BandColour(steps);
+      SetPixel(image, x, y, colour);
+      SetPixel(image, julia ? kPictureSize - 1 - x : x, kPictureSize - 1 - y, colour);
     }
   }
   return image;
 }
 
-const Image &MandelbrotPicture() {
-  static const Image image = Render(-0.65, 0.0, 2.9, false, 0.0, 0.0);
-  return image;
-}
-
-const Image &JuliaPicture() {
-  static const Image image = Render(0.0, 0.0, 3.1, true, -0.123, 0.745);
-  return image;
-}
+constexpr Image kMandelbrotPicture = Render(-0.65, 2.9, false, 0.0, 0.0);
+constexpr Image kJuliaPicture = Render(0.0, 3.1, true, -0.123, 0.745);
 
 // --------------------------------------------------------- the text logo --
 
@@ -263,7 +266,7 @@ char *encode(char *destination, const char *source) {
 }
 
 const unsigned char *LogoPicture(char which) {
-  return which == 'A' ? JuliaPicture().data() : MandelbrotPicture().data();
+  return which == 'A' ? kJuliaPicture.data() : kMandelbrotPicture.data();
 }
 
 namespace {

@@ -234,8 +234,91 @@
         saveFiles();
       } else {
         quirnel.saving = false;
+        for (const done of saved.splice(0)) done();
       }
     });
+  }
+  // Calls done once the directory is in the store (merged as every save is).
+  const saved = [];
+  function saveThen(done) {
+    if (!quirnel.ready) return done();
+    saved.push(done);
+    saveFiles();
+  }
+  // A page that goes (reload, tab closed) while a save is under way would
+  // lose the files not yet in the store: they are kept in localStorage, which
+  // writes at once, and the next start takes them into the directory, where
+  // the first save merges them with the store as any file written here (a
+  // name another tab wrote meanwhile keeps that tab's file; this one moves).
+  const UNSAVED = 'quirnel-unsaved';
+  function keepUnsaved() {
+    if (!quirnel.ready) return;
+    const FS = Module.FS, IDBFS = FS.filesystems.IDBFS;
+    let local;
+    IDBFS.getLocalSet(FS.lookupPath(WORK_DIR).node.mount, (error, set) => { local = error ? {} : set.entries; });
+    const kept = [];
+    for (const [p, e] of Object.entries(local)) {
+      const time = e.timestamp.getTime();
+      if (time === known.get(p) || !FS.isFile(FS.stat(p).mode)) continue;
+      let data = '';
+      const bytes = FS.readFile(p);
+      for (let at = 0; at < bytes.length; at += 0x8000)
+        data += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      kept.push({ path: p, time, base: known.get(p) ?? null, data });
+    }
+    if (kept.length === 0) return;
+    try {
+      const earlier = JSON.parse(localStorage.getItem(UNSAVED) || '[]').filter((e) => !kept.some((k) => k.path === e.path));
+      localStorage.setItem(UNSAVED, JSON.stringify([...earlier, ...kept]));
+      keptHere = kept;
+    } catch (e) {
+      console.log('Quirnel: files not kept: ' + e);
+    }
+  }
+  let keptHere = [];
+  window.addEventListener('pagehide', keepUnsaved);
+  // Back from the browser's cache: this page saves its files itself again.
+  window.addEventListener('pageshow', (event) => {
+    if (!event.persisted || keptHere.length === 0) return;
+    try {
+      const mine = (e) => keptHere.some((k) => k.path === e.path && k.time === e.time);
+      const left = JSON.parse(localStorage.getItem(UNSAVED) || '[]').filter((e) => !mine(e));
+      if (left.length) localStorage.setItem(UNSAVED, JSON.stringify(left));
+      else localStorage.removeItem(UNSAVED);
+    } catch (e) {
+      // kept until the next start, which finds them stored
+    }
+    keptHere = [];
+    saveFiles();
+  });
+  // At the start, once the store's files are in the directory.
+  function takeUnsaved() {
+    let kept;
+    try {
+      kept = JSON.parse(localStorage.getItem(UNSAVED) || '[]');
+      localStorage.removeItem(UNSAVED);
+    } catch (e) {
+      return;
+    }
+    const FS = Module.FS;
+    const taken = new Set(FS.readdir(WORK_DIR).map((n) => WORK_DIR + '/' + n));
+    for (const e of kept) {
+      let stored = null;
+      try {
+        stored = FS.stat(e.path).mtime.getTime();
+      } catch (error) {
+        // not in the store
+      }
+      if (stored === e.time) continue; // the save got there after all
+      let p = e.path;
+      if (stored !== null && stored !== e.base) {
+        p = freeName(p, taken);
+        print(say('otherTab', e.path.slice(WORK_DIR.length + 1), p.slice(WORK_DIR.length + 1)));
+      }
+      taken.add(p);
+      FS.writeFile(p, Uint8Array.from(e.data, (c) => c.charCodeAt(0)));
+      FS.utime(p, e.time, e.time);
+    }
   }
   function showFiles() {
     const names = quirnel.listFiles();
@@ -269,14 +352,30 @@
     link.click();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
-  // The NL | EN switch restarts the page once the files are written out.
-  lang.start((done) => (quirnel.ready ? Module.FS.syncfs(false, () => done()) : done()));
+  // The NL | EN switch restarts the page once the files are saved.
+  lang.start(saveThen);
 
   function filesChanged() {
     showFiles();
     saveFiles();
     // F12 snapshots are written uncompressed: compressed here (png_pack.js).
     if (self.QuirnelPng) QuirnelPng.packSnapshots(quirnel, Module.FS, WORK_DIR);
+  }
+  // Calls the program's function fn with these texts and gives its result.
+  // (Module.ccall gives a promise instead while the program waits, and the
+  // promise never settles.)
+  function callWithTexts(fn, ...texts) {
+    const at = texts.map((text) => {
+      const bytes = new TextEncoder().encode(text + '\0');
+      const p = Module._malloc(bytes.length);
+      Module.HEAPU8.set(bytes, p);
+      return p;
+    });
+    try {
+      return fn(...at);
+    } finally {
+      for (const p of at) Module._free(p);
+    }
   }
   document.getElementById('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
@@ -286,7 +385,7 @@
       if (name.endsWith('.PNG')) {
         // A Quirnel picture carries its parameter file: put that beside it.
         const prm = name.slice(0, -4) + '.PRM';
-        const made = Module.ccall('quirnel_web_prm_of_png', 'number', ['string', 'string'], [name, prm]);
+        const made = callWithTexts(Module._quirnel_web_prm_of_png, name, prm);
         showNotice(made ? say('uploadedWithParameters', name, prm) : say('uploadedWithoutParameters', name));
         filesChanged();
       } else {
@@ -441,6 +540,7 @@
       if (build.filesError) print(say('readFailed') + build.filesError);
       Module.FS.chdir(WORK_DIR);
       rememberStore();
+      takeUnsaved();
     },
     () => window.quirnelApp && window.quirnelApp.preRun(Module));
   if (build.pageAwaited) Module.removeRunDependency('quirnel-page');

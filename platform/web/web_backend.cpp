@@ -21,6 +21,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -41,7 +42,10 @@ struct Input {
 class WebBackend : public Backend {
 public:
   void wait() override {
-    if (take_input())
+    // An input a check took (kbhit, the mouse driver) may have come after the
+    // program's own looks at the keyboard and mouse: it looks again first.
+    const bool unseen = std::exchange(taken_by_check_, false);
+    if (take_input() || unseen)
       return present_if_needed();
     waiting(true);
     present_if_needed();
@@ -57,7 +61,8 @@ public:
   }
 
   void poll() override {
-    take_input();
+    if (take_input())
+      taken_by_check_ = true;
     const double now = emscripten_get_now();
     if (now - last_yield_ >= kFrameMs) {
       present_if_needed();
@@ -236,6 +241,7 @@ private:
   }
 
   std::deque<Input> pending_;
+  bool taken_by_check_ = false; // by poll() since the last wait()
   uint64_t inputs_ = 0, reported_inputs_ = 0;
   bool waiting_ = false;
   // The page fills the space at any factor unless the user keeps whole ones.

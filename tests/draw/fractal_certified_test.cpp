@@ -57,6 +57,9 @@ std::vector<WindowCase> Windows() {
       {"Mandelbrot, boundary sqrt 2", kSetMandelbrot, 0, 0, whole, 2000, kRootTwoSquared},
       // A boundary far beyond the usual one: long escapes, large values.
       {"Mandelbrot, boundary 1e40", kSetMandelbrot, 0, 0, whole, 500, 1e40},
+      // Beyond float's range the radii are doubles.
+      {"Mandelbrot, width 1e-9, boundary 1e40", kSetMandelbrot, 0, 0,
+       fractaltest::Around(kDeepX, kDeepY, 1e-9, 48, 36), 3000, 1e40},
       // Interior orbits that settle slowly (the cusp between the cardioid and
       // the period-3 bulb): large checkpoint discs, long proofs.
       {"Mandelbrot, cusp of the period-3 bulb", kSetMandelbrot, 0, 0, Around(-0.125, 0.6495, 0.01),
@@ -157,15 +160,17 @@ TEST_F(FractalCertifiedTest, RowChooserGivesThePlainIndices) {
 }
 
 // Without its rounding terms the bound lets double's own orbit decide, and
-// some indices come out wrong.
+// some indices come out wrong, with float radii (g up to 1e30) and with
+// double ones.
 TEST_F(FractalCertifiedTest, BoundWithoutRoundingTermsGivesWrongIndices) {
-  long wrong = 0;
+  long wrongFloatRadii = 0, wrongDoubleRadii = 0;
   for (const WindowCase &w : Windows()) {
     const Comparison c = Compare(w, PlainIndices(w), FloatBound::WithoutRounding);
     std::printf("%-40s wrong without rounding terms %ld\n", w.name, c.wrong);
-    wrong += c.wrong;
+    (w.boundary2 <= 1e30 ? wrongFloatRadii : wrongDoubleRadii) += c.wrong;
   }
-  EXPECT_GT(wrong, 0);
+  EXPECT_GT(wrongFloatRadii, 0);
+  EXPECT_GT(wrongDoubleRadii, 0);
 }
 
 // The kernel stays out of pictures its bound does not cover, and leaves the

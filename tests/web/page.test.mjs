@@ -19,13 +19,27 @@ after(async () => {
 const saveDefaultPrm = 'key SPACE\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n' +
   'key UP\nkey ENTER\nkey ENTER\nkey DOWN\nkey ENTER\nkey ENTER\n';
 
-// The bytes of a file the program has just saved. On a loaded machine the
-// file was seen to appear a moment after the page reported the program
-// waiting, so this waits up to ten seconds for it first.
-async function savedFile(page, name) {
-  await page.waitForFunction((n) => window.quirnel.readFile(n) !== null, { timeout: 10000 }, name)
-    .catch(() => {});
-  return page.evaluate((n) => Array.from(window.quirnel.readFile(n) ?? []), name);
+// The bytes of a file the program has just saved: there as soon as the page
+// reports the program waiting.
+const savedFile = (page, name) => page.evaluate((n) => Array.from(window.quirnel.readFile(n) ?? []), name);
+
+// Another tab's save: a file written straight into the store, as IDBFS keeps
+// it (run in the page).
+function storeAsOtherTab(name, bytes) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/quirnel');
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(Date.now() - 5000), mode: 0o100644,
+        contents: new Uint8Array(bytes) }, '/quirnel/' + name);
+      tx.oncomplete = () => {
+        open.result.close();
+        resolve();
+      };
+      tx.onerror = reject;
+    };
+    open.onerror = reject;
+  });
 }
 
 test('files the program saves survive a reload, and the panel lists them', async () => {
@@ -43,6 +57,73 @@ test('files the program saves survive a reload, and the panel lists them', async
     assert.equal(await page.evaluate(() => window.quirnel.readFile('NOTHERE.PRM')), null);
   } finally {
     await context.close();
+  }
+});
+
+// While the program waits it still lets the page run for a moment now and
+// then (a check of the keyboard and mouse between two idle waits). A key that
+// arrives in such a moment is taken by one of those checks; the program must
+// look at it before it waits again, else the page says it waits with the
+// key unread (here: the name typed, the file not yet saved).
+test('a key that arrives while a waiting program lets the page run is read before the page says it waits', async () => {
+  const { page, context } = await openPage(browser, url);
+  try {
+    await runInPage(page, saveDefaultPrm.replace(/key ENTER\n$/, '')); // the file name is asked
+    // The program's next moment for the page is held until the key is there.
+    await page.evaluate(() => {
+      const side = window.Module.quirnelPage, yieldThen = side.yieldThen;
+      side.yieldThen = (resume) => {
+        side.yieldThen = yieldThen;
+        window.releaseProgram = () => yieldThen(resume);
+      };
+    });
+    await page.waitForFunction(() => window.releaseProgram !== undefined);
+    const before = await page.evaluate(() => window.quirnel.inputs);
+    await page.keyboard.press('Enter');
+    await page.evaluate(() => window.releaseProgram());
+    await page.waitForFunction((n) => window.quirnel.inputs > n && window.quirnel.waiting, {}, before);
+    assert.equal((await savedFile(page, 'DEFAULT.PRM')).length, 1057);
+  } finally {
+    await context.close();
+  }
+});
+
+// A reload (or a closed tab) right after a save: the page writes the files to
+// IndexedDB a moment later, after reading what other tabs stored. Here that
+// reading never ends, so nothing reaches the store before the page goes;
+// meanwhile another tab may store a file of the same name, which stays.
+test('a file saved just before the page goes is there when it comes back', async () => {
+  const otherTabs = [null, [9, 9, 9]];
+  for (const other of otherTabs) {
+    const { page, context } = await openPage(browser, url);
+    try {
+      await page.evaluate(() => window.quirnel.writeFile('OUD.PRM', new Uint8Array([1, 2, 3])));
+      await page.waitForFunction(() => !window.quirnel.saving);
+      await runInPage(page, saveDefaultPrm.replace(/key ENTER\n$/, ''));
+      await page.evaluate(() => {
+        window.Module.FS.filesystems.IDBFS.getRemoteSet = () => {};
+      });
+      await runInPage(page, 'key ENTER\n');
+      const saved = await savedFile(page, 'DEFAULT.PRM');
+      assert.equal(saved.length, 1057);
+      assert.equal(await page.evaluate(() => window.quirnel.saving), true);
+      if (other) await page.evaluate(storeAsOtherTab, 'DEFAULT.PRM', other);
+      await page.reload();
+      await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+      const expected = other ? { 'DEFAULT.PRM': other, 'DEFAULT~2.PRM': saved } : { 'DEFAULT.PRM': saved };
+      const files = async () => Object.fromEntries(await page.evaluate(() => window.quirnel.listFiles()
+        .filter((n) => n !== 'OUD.PRM').map((n) => [n, Array.from(window.quirnel.readFile(n))])));
+      assert.deepEqual(await files(), expected);
+      await page.waitForFunction(() => !window.quirnel.saving);
+      // Stored now: the next start has them without the page's help.
+      assert.equal(await page.evaluate(() => localStorage.getItem('quirnel-unsaved')), null);
+      await page.reload();
+      await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+      assert.deepEqual(await files(), expected);
+      assert.ok((await page.evaluate(() => window.quirnel.listFiles())).includes('OUD.PRM'));
+    } finally {
+      await context.close();
+    }
   }
 });
 
@@ -88,6 +169,9 @@ test('an uploaded picture puts the parameter file it carries beside it', async (
     await page.waitForFunction(() => window.quirnel.listFiles().includes('LES.PRM'));
     assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('LES.PRM'))), saved);
     assert.equal(await page.evaluate(() => window.quirnel.readFile('KAPOT.PRM')), null);
+    // The last upload's notice: the damaged picture holds no parameters.
+    assert.equal(await page.evaluate(() => document.getElementById('notice').textContent),
+      'KAPOT.PNG geüpload; er staan geen parameters van Quirnel in');
   } finally {
     await context.close();
   }
@@ -144,25 +228,29 @@ test('a tab that never heard of another tab\'s file moves its own aside', async 
     const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
-    // Another tab's save that this one has not heard of: written straight
-    // into the store, as IDBFS keeps it.
-    await page.evaluate(() => new Promise((resolve, reject) => {
-      const open = indexedDB.open('/quirnel');
-      open.onsuccess = () => {
-        const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
-        tx.objectStore('FILE_DATA').put({ timestamp: new Date(Date.now() - 5000), mode: 0o100644,
-          contents: new Uint8Array([1, 2, 3]) }, '/quirnel/quirnel-0001.png');
-        tx.oncomplete = resolve;
-        tx.onerror = reject;
-      };
-      open.onerror = reject;
-    }));
+    // Another tab's save that this one has not heard of.
+    await page.evaluate(storeAsOtherTab, 'quirnel-0001.png', [1, 2, 3]);
     await page.keyboard.press('F12'); // chooses quirnel-0001.png: this tab's directory has none
     await page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'), { timeout: 10000 });
     await page.waitForFunction(() => !window.quirnel.saving);
     assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png'))), [1, 2, 3]);
     assert.equal((await page.evaluate(() => window.quirnel.readFile('quirnel-0002.png').length)) > 100, true);
     assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /quirnel-0002\.png/);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the language switch keeps a file another tab saved that this tab has not heard of', async () => {
+  const { page, context } = await openPage(browser, url);
+  try {
+    await page.evaluate(() => window.quirnel.writeFile('HIER.PRM', new Uint8Array([1, 2, 3])));
+    await page.waitForFunction(() => !window.quirnel.saving);
+    await page.evaluate(storeAsOtherTab, 'ANDER.PRM', [4, 5, 6]);
+    await Promise.all([page.waitForNavigation(), page.click('#language button[data-lang="en"]')]);
+    await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+    assert.deepEqual(await page.evaluate(() => window.quirnel.listFiles()), ['ANDER.PRM', 'HIER.PRM']);
+    assert.deepEqual(await savedFile(page, 'ANDER.PRM'), [4, 5, 6]);
   } finally {
     await context.close();
   }

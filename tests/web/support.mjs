@@ -158,17 +158,67 @@ export async function launchBrowser() {
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
 }
 
+// The processor time (in clock ticks) the browser's processes have used so
+// far, or null where /proc cannot tell.
+function browserTicks(browser) {
+  const root = browser.process()?.pid;
+  if (!root || !fs.existsSync('/proc/self/stat')) return null;
+  const parent = new Map(), ticks = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      // After the command's closing parenthesis: state, ppid, ..., utime (14), stime (15).
+      const fields = fs.readFileSync(`/proc/${name}/stat`, 'latin1').replace(/^.*\) /s, '').split(' ');
+      parent.set(Number(name), Number(fields[1]));
+      ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // the process has ended meanwhile
+    }
+  }
+  let sum = 0;
+  for (const [pid, used] of ticks) {
+    for (let p = pid; p > 1; p = parent.get(p) ?? 0)
+      if (p === root) {
+        sum += used;
+        break;
+      }
+  }
+  return sum;
+}
+
+// Resolves once the browser's processes have been (nearly) idle for 200 ms,
+// or after `most` ms. A new browser context starts the browser's own pages
+// (the address bar's suggestions) in a process of their own, which would
+// otherwise load while the page does.
+export async function browserQuiet(browser, most = 3000) {
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const until = Date.now() + most;
+  let last = browserTicks(browser);
+  if (last === null) return sleep(1000);
+  let quiet = 0;
+  while (quiet < 2 && Date.now() < until) {
+    await sleep(100);
+    const now = browserTicks(browser);
+    // Under 2 ticks (20 ms of a processor) in 100 ms counts as idle.
+    quiet = now - last < 2 ? quiet + 1 : 0;
+    last = now;
+  }
+}
+
 // Opens the page in a context of its own (its own IndexedDB) with the
 // program's options and `files` put into its working directory (through
 // the files panel's upload when `upload`), and the page's choice of build
 // overridden by `threads` ('0' or '1') when given; resolves when the
 // program first waits for the user. The browser's language is Dutch unless
 // browserLanguage names another (the page follows it when the address has no
-// ?lang=); `lang` puts ?lang= into the address.
+// ?lang=); `lang` puts ?lang= into the address. With `settle` the page is
+// opened only once the browser is idle again after making the context, as
+// when a student opens the site in a browser that has been running a while.
 export async function openPage(browser, url, { args = [], files = {}, upload = false, threads, lang = null,
-  browserLanguage = 'nl-NL' } = {}) {
+  browserLanguage = 'nl-NL', settle = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  if (settle) await browserQuiet(browser);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.setViewport({ width: 1000, height: 560 });
