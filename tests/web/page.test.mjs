@@ -88,6 +88,41 @@ test('a key that arrives while a waiting program lets the page run is read befor
   }
 });
 
+// Keys the program has no DOS key for (modifiers alone, the browser's zoom
+// keys) stay the browser's; the keys it takes are the page's alone. The
+// program waits all the while, as it does whenever the page has a key.
+test('a key the program refuses is left to the browser, a key it takes is not', async () => {
+  const { page, context, errors } = await openPage(browser, url);
+  try {
+    // Added after the page's own: sees what the page did with each key.
+    await page.evaluate(() => {
+      window.keysSeen = [];
+      window.addEventListener('keydown', (event) =>
+        window.keysSeen.push([event.key, event.ctrlKey, event.defaultPrevented]));
+    });
+    const before = await page.evaluate(() => window.quirnel.inputs);
+    const refused = [['Shift'], ['Control'], ['Meta'], ['Control', '-'], ['Control', '='], ['Control', '0']];
+    for (const [first, second] of refused) {
+      await page.keyboard.down(first);
+      if (second) await page.keyboard.press(second);
+      await page.keyboard.up(first);
+    }
+    assert.deepEqual(await page.evaluate(() => window.keysSeen),
+      [['Shift', false, false], ['Control', true, false], ['Meta', false, false], ['Control', true, false],
+        ['-', true, false], ['Control', true, false], ['=', true, false], ['Control', true, false], ['0', true, false]]);
+    assert.equal(await page.evaluate(() => window.quirnel.inputs), before);
+    // Space leaves the logo: taken, and kept from the browser as before.
+    await runInPage(page, 'key SPACE\n');
+    assert.deepEqual((await page.evaluate(() => window.keysSeen)).at(-1), [' ', false, true]);
+    const [shown] = Object.values(await runInPage(page, 'snap menu.png\n'));
+    const replay = await runReplay('key SPACE\nsnap menu.png\n');
+    assert.equal(differingPixels(shown, replay.snaps['menu.png']), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // A reload (or a closed tab) right after a save: the page writes the files to
 // IndexedDB a moment later, after reading what other tabs stored. Here that
 // reading never ends, so nothing reaches the store before the page goes;
