@@ -481,20 +481,15 @@
         window.quirnelApp?.firstFrame();
       }
     },
-    // A block of the frame shown last (the text cursor's cell at a blink).
+    // A block of the frame shown last (a box of changed pixels, the text
+    // cursor's cell at a blink): only the block is copied into the frame, which
+    // is then scaled whole as present() does. A clip around the block would
+    // let the browser sample the scaled frame differently: a canvas pixel that
+    // falls exactly between two frame pixels could take the other one.
     presentBlock(rgba, x, y, w, h) {
       frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
-      // Only the block's place on the canvas is drawn again (a clip in whole
-      // pixels, so the scaling maps every pixel as in the whole frame).
-      const sx = shownAt.w / frame.width, sy = shownAt.h / frame.height;
-      const left = Math.floor(shownAt.x + x * sx) - 1, top = Math.floor(shownAt.y + y * sy) - 1;
-      const right = Math.ceil(shownAt.x + (x + w) * sx) + 1, bottom = Math.ceil(shownAt.y + (y + h) * sy) + 1;
-      context.save();
-      context.beginPath();
-      context.rect(left, top, right - left, bottom - top);
-      context.clip();
+      context.imageSmoothingEnabled = false;
       context.drawImage(frame, 0, 0, frame.width, frame.height, shownAt.x, shownAt.y, shownAt.w, shownAt.h);
-      context.restore();
     },
     yieldThen(resume) {
       yields.push(resume);
