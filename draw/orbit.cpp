@@ -117,9 +117,11 @@ struct ReferenceSteps {
 // the step that faulted, with the points plotted before it: what the screen
 // shows when the fault interrupts the plotting (found again this way once a
 // column is known to fault, so that the usual path tests the flags seldom).
+// Out of line, as IterateLanes: each way of stepping is a function of its
+// own, which WebAssembly compiles only when a picture first needs it.
 template <bool Exact, bool ToFault = false, class Steps, class Checkpoint>
-void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
-                   Checkpoint &checkpoint) {
+[[gnu::noinline]] void IterateColumn(const OrbitSetup &s, Steps steps, double x, int32_t *out,
+                                     Checkpoint &checkpoint) {
   const CoordRecord &w = s.w;
   const RowMap rows(w);
   const bool flat = rows.Flat();
@@ -212,8 +214,8 @@ constexpr int kLanes = kOrbitLanes;
 // publish(i, done) reports a checkpoint (done false) or the end of lane i;
 // false from a checkpoint abandons the columns.
 template <class Steps, class Publish>
-LanesEnd IterateLanes(const OrbitSetup &s, Steps *steps, double *x, int32_t *const *out, int lanes,
-                      Publish &publish) {
+[[gnu::noinline]] LanesEnd IterateLanes(const OrbitSetup &s, Steps *steps, double *x,
+                                        int32_t *const *out, int lanes, Publish &publish) {
   const CoordRecord &w = s.w;
   const RowMap rows(w);
   const bool flat = rows.Flat();
@@ -298,6 +300,29 @@ template <class Body> void WithColumnSteps(const OrbitSetup &s, int k, Body &&bo
   } else {
     WithBuiltin(s.function, [&](auto f) { body(FloatSteps<f()>{c, n}, x); });
   }
+}
+
+// IterateLanes for columns k0 .. k0 + lanes - 1 with their steps (all
+// columns of a picture step alike). Out of line: its many kinds of steps
+// are compiled in WebAssembly only when a picture first takes this way.
+template <class Publish>
+[[gnu::noinline]] LanesEnd IterateStepLanes(const OrbitSetup &s, int k0, int lanes,
+                                            int32_t *const *out, Publish &publish) {
+  LanesEnd end = LanesEnd::Done;
+  double x[kLanes] = {};
+  WithColumnSteps(s, k0, [&](auto first, double) {
+    using Steps = decltype(first);
+    Steps steps[kLanes];
+    std::fill(steps, steps + kLanes, first);
+    for (int i = 0; i < lanes; ++i)
+      WithColumnSteps(s, k0 + i, [&](auto each, double start) {
+        if constexpr (std::is_same_v<decltype(each), Steps>)
+          steps[i] = each;
+        x[i] = start;
+      });
+    end = IterateLanes(s, steps, x, out, lanes, publish);
+  });
+  return end;
 }
 
 // The columns computed on the pool, kLanes to a task. Each column
@@ -410,21 +435,9 @@ private:
       end = IterateFormulaLanes(shared.s, k0, lanes, out, sink);
     } else {
       int32_t *out[kLanes];
-      double x[kLanes] = {};
       for (int i = 0; i < kLanes; ++i)
         out[i] = shared.Out(k0 + std::min(i, lanes - 1));
-      WithColumnSteps(shared.s, k0, [&](auto first, double) {
-        using Steps = decltype(first);
-        Steps steps[kLanes];
-        std::fill(steps, steps + kLanes, first);
-        for (int i = 0; i < lanes; ++i)
-          WithColumnSteps(shared.s, k0 + i, [&](auto each, double start) {
-            if constexpr (std::is_same_v<decltype(each), Steps>)
-              steps[i] = each;
-            x[i] = start;
-          });
-        end = IterateLanes(shared.s, steps, x, out, lanes, publish);
-      });
+      end = IterateStepLanes(shared.s, k0, lanes, out, publish);
     }
     // A fault: the columns not yet done, one by one; their checkpoints up
     // to where the lanes got have been published already.
@@ -485,9 +498,11 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
   if (s.colorCount < 1)
     s.colorCount = 1; // a colour count below 1 would divide by zero
   s.maxColor = static_cast<int16_t>(getmaxcolor());
+  const OrbitEngine how = CurrentOrbitEngine();
   if (function == kIterFormula)
     s.program = std::make_shared<const FormulaProgram>(formula);
   s.stepsPerCheck = StepsPerCheck(s);
+  s.pageSteps = how == OrbitEngine::Lanes;
   // The marks sit on the row of 0; with a flat window there is no such row.
   const double height = window.YHigh - window.YLow;
   const int r0 = std::isfinite(height) && height != 0
@@ -495,7 +510,6 @@ int16_t CXBaan(double c, double start, CoordRecord window, int32_t iterations, i
                      : -100;
 
   const int columns = window.PixRight >= 0 ? window.PixRight + 1 : 0;
-  const OrbitEngine how = CurrentOrbitEngine();
   std::unique_ptr<PooledColumns> pooled;
   // Without worker threads (a browser page that is not cross-origin
   // isolated) the built-in functions' columns are computed here in lanes,

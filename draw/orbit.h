@@ -19,7 +19,8 @@ enum class OrbitEngine {
   MainThread, // the same steps, column by column in the drawing thread
   Reference,  // IterFun for every step (the formula read afresh each time)
   Lanes       // the pool's lanes of the built-in functions in the drawing thread
-              // (as without worker threads), other columns as MainThread
+              // with the page's steps (as without worker threads), other columns
+              // as MainThread
 };
 // The engine of the following pictures (Parallel unless set otherwise).
 void SetOrbitEngine(OrbitEngine engine);

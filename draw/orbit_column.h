@@ -26,6 +26,9 @@ struct OrbitSetup {
   // The rows of the window as tables (draw/orbit_rows.h), for the lanes of
   // the built-in functions; null where they do not apply.
   std::shared_ptr<const OrbitRowTables> tables;
+  // The page's steps (always in WebAssembly): x*x + c certified in pairs of
+  // doubles, each lane ending at an exact repeat of its value.
+  bool pageSteps = false;
 };
 
 // One computed column: its mark colour (-1: it did not escape), formula

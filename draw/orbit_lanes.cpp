@@ -42,6 +42,9 @@ template <int16_t F> struct FloatLane {
   // the x87 with hardware flags, or in WebAssembly's vectors.
   static constexpr bool kSquare = F == kIterSquare && ((kX87Steps && kHardwareFpFlags) || kWasm);
   bool certified = false;
+  // The certified steps in pairs (SquarePairsRun), each lane ending once
+  // its value comes back exactly to one it had (OrbitSetup::pageSteps).
+  bool pairs = false;
   // The iterate is always a double; it is held in extended precision, where
   // the steps take it, so that it need not pass through memory twice.
   using Value = double;
@@ -164,6 +167,10 @@ int64_t FixedEscapeLimit(double boundary) {
   return low;
 }
 
+// The steps between the first two values a lane's later ones are compared
+// with.
+constexpr int64_t kFirstRepeatDistance = 16;
+
 template <int L, class Lane>
 LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0, int lanes,
                   int32_t *const *out, LaneSink &sink) {
@@ -220,15 +227,29 @@ LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0
     return escaped & alive;
   };
 
-  // Steps until one lane escapes or step stop - 1 is taken; the lanes that
-  // escaped at the last step.
+  // Steps until one lane escapes (or repeats) or step stop - 1 is taken;
+  // the lanes that escaped at the last step.
   int32_t n = 0;
+  // A lane whose value comes back exactly to the one it had at step
+  // `seenAt` (at or after the first plotted step) repeats the points from
+  // there for ever, all drawn already: it is done, never escaping. The
+  // values are kept at steps further and further apart (Brent), so that a
+  // cycle of any length is found within a few of its periods.
+  double seen[L] = {};
+  bool seenSet = false;
+  uint32_t repeated = 0;
+  int64_t nextSeen = std::numeric_limits<int64_t>::max(), seenApart = kFirstRepeatDistance;
   const auto run = [&](auto plot, int64_t stop) {
     if constexpr (Lane::kSquare && L == kSquareLanes) {
       if (lane.certified) {
-        const SquareRun r = SquareStepsRun(x, c, static_cast<int32_t>(stop - n), plot,
-                                           s.tables->map, lane.rows, hit, alive, lane.beyondBits);
+        const SquareRun r =
+            lane.pairs ? SquarePairsRun(x, c, static_cast<int32_t>(stop - n), plot, s.tables->map,
+                                        lane.rows, hit, alive, lane.beyondBits,
+                                        plot && seenSet ? seen : nullptr)
+                       : SquareStepsRun(x, c, static_cast<int32_t>(stop - n), plot, s.tables->map,
+                                        lane.rows, hit, alive, lane.beyondBits);
         n += r.steps;
+        repeated = r.repeated;
         return r.escaped;
       }
     }
@@ -241,6 +262,9 @@ LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0
   };
 
   const int32_t plotFrom = flat ? std::numeric_limits<int32_t>::max() : s.skipped;
+  if constexpr (Lane::kSquare && L == kSquareLanes)
+    if (lane.certified && lane.pairs)
+      nextSeen = plotFrom;
   int64_t nextCheck = s.stepsPerCheck;
   while (n < s.iterations && alive != 0) {
     // Steps n .. stop - 1 have no checkpoint and either all plot or none.
@@ -248,7 +272,16 @@ LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0
     const bool plot = n >= plotFrom;
     if (!plot)
       stop = std::min<int64_t>(stop, plotFrom);
+    if (n >= nextSeen) {
+      for (int i = 0; i < L; ++i)
+        seen[i] = x[i];
+      seenSet = true;
+      nextSeen = n + seenApart;
+      seenApart *= 2;
+    }
+    stop = std::min(stop, nextSeen);
     uint32_t escaped = 0;
+    repeated = 0;
     if (plot && n == 0) {
       each([&](auto i) { hit[i][lane.FirstSlot(start[i], x[i])] = 1; });
       escaped = step(std::false_type{});
@@ -276,6 +309,25 @@ LanesEnd RunLanes(const OrbitSetup &s, const Lane &arithmetic, bool flat, int k0
       });
       if (fault)
         return LanesEnd::Fault;
+    }
+    if (repeated != 0) {
+      // Done: first the checkpoints the column would still have passed
+      // (each one a look at the keyboard), unless a fault flag is up (it
+      // may be this lane's).
+      if (fp_raised())
+        return LanesEnd::Fault;
+      for (int i = 0; i < lanes; ++i) {
+        if (!(repeated >> i & 1))
+          continue;
+        for (int64_t at = nextCheck; at <= s.iterations; at += s.stepsPerCheck)
+          if (!sink.Publish(i, false))
+            return LanesEnd::Abandoned;
+        sink.Publish(i, true);
+        alive &= ~(uint32_t{1} << i);
+        hit[i] = spill.data();
+        x[i] = {};
+        c[i] = {};
+      }
     }
     if (n == nextCheck) {
       nextCheck += s.stepsPerCheck;
@@ -327,8 +379,10 @@ LanesEnd IterateBuiltinLanes(const OrbitSetup &s, int k0, int lanes, int32_t *co
       FloatLane<F> lane;
       lane.rows = t.doubles.Rows();
       lane.beyondBits = FloatEscapeBits(s.boundary);
-      if constexpr (FloatLane<F>::kSquare)
+      if constexpr (FloatLane<F>::kSquare) {
         lane.certified = SquareStepsCertifiable();
+        lane.pairs = kWasm || s.pageSteps;
+      }
       return RunLanes<kOrbitLanes>(s, lane, flat, k0, lanes, out, sink);
     }
   });

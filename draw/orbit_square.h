@@ -24,10 +24,12 @@ bool SquareStepsCertifiable();
 uint32_t SquareStepsCertified(double *x, const double *c);
 
 // What a run of steps did: the steps it took, and the lanes (bit i) among
-// the alive ones that escaped at the last of them.
+// the alive ones that escaped at the last of them, or whose value came back
+// to the one it was compared with (SquarePairsRun).
 struct SquareRun {
   int32_t steps;
   uint32_t escaped;
+  uint32_t repeated = 0;
 };
 
 // Steps of the kSquareLanes lanes, as many as count (at least 1), fewer when
@@ -45,7 +47,10 @@ SquareRun SquareStepsRun(double *x, const double *c, int32_t count, bool plot, c
 // (draw/orbit_square_pairs.cpp), the lanes it cannot prove stepped in the
 // software extended type (their faults noted with fp_note). The steps of
 // WebAssembly, where rounding to nearest is the only rounding; portable, so
-// the desktop's tests run it too.
+// the desktop's tests run it too. With `seen`, each step's values are also
+// compared with seen[i] bit for bit, and the run ends after a step that
+// brings an alive lane back to its seen value (SquareRun::repeated, never
+// a lane that escaped at that step).
 SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
                          const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
-                         uint64_t beyondBits);
+                         uint64_t beyondBits, const double *seen = nullptr);

@@ -3,8 +3,9 @@
 // product's low part comes from Dekker's splitting instead of a fused
 // multiply-add. Each lane takes exactly the operations of
 // SquareStepInDoubles (eval/double_steps.h), whose comment holds the proof;
-// a lane it cannot prove takes the step in the software extended type. The
-// code is portable, so the desktop's tests hold it against the x87 step.
+// a lane it cannot prove takes the step in the software extended type (the
+// x87 step where there are hardware flags). The code is portable, so the
+// desktop's tests hold it against the x87 step.
 #include <cmath>
 #include <cstdint>
 #if defined(__wasm_simd128__)
@@ -147,11 +148,15 @@ inline void Plot2(V2 y, const PairRows &r, int32_t *h0, int32_t *h1) {
   h1[r.table.Slot(y[1])] = 1;
 }
 
-} // namespace
+// Whether the lanes of v have exactly the bits of `bits`, as a mask.
+inline M2 Same(V2 v, M2 bits) {
+  return reinterpret_cast<M2>(v) == bits;
+}
 
-SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
-                         const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
-                         uint64_t beyondBits) {
+template <bool Repeats>
+SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
+              const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
+              uint64_t beyondBits, const double *seen) {
   const PairRows rows(map, table);
   constexpr int kPairs = kSquareLanes / 2;
   static_assert(kPairs == 4);
@@ -165,9 +170,17 @@ SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, c
   const V2 c0{c[0], c[1]}, c1{c[2], c[3]}, c2{c[4], c[5]}, c3{c[6], c[7]};
   const M2 u0 = Abs(c0) <= Splat(0x1p500), u1 = Abs(c1) <= Splat(0x1p500),
            u2 = Abs(c2) <= Splat(0x1p500), u3 = Abs(c3) <= Splat(0x1p500);
+  M2 seen0{}, seen1{}, seen2{}, seen3{};
+  if constexpr (Repeats) {
+    const auto bits = [&](int i) { return BitCast<int64_t>(seen[i]); };
+    seen0 = M2{bits(0), bits(1)};
+    seen1 = M2{bits(2), bits(3)};
+    seen2 = M2{bits(4), bits(5)};
+    seen3 = M2{bits(6), bits(7)};
+  }
   V2 x0{x[0], x[1]}, x1{x[2], x[3]}, x2{x[4], x[5]}, x3{x[6], x[7]};
   int32_t steps = 0;
-  uint32_t escaped = 0;
+  uint32_t escaped = 0, repeated = 0;
   do {
     if (plot) {
       Plot2(x0, rows, hit[0], hit[1]);
@@ -181,8 +194,15 @@ SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, c
     x2 = Step2(x2, c2, u2, p2);
     x3 = Step2(x3, c3, u3, p3);
     ++steps;
-    // Mostly every alive lane is proven and none escapes: one test.
-    const M2 e0 = Abs(x0) > bound, e1 = Abs(x1) > bound, e2 = Abs(x2) > bound, e3 = Abs(x3) > bound;
+    // Mostly every alive lane is proven and none escapes (nor repeats):
+    // one test.
+    M2 e0 = Abs(x0) > bound, e1 = Abs(x1) > bound, e2 = Abs(x2) > bound, e3 = Abs(x3) > bound;
+    if constexpr (Repeats) {
+      e0 |= Same(x0, seen0);
+      e1 |= Same(x1, seen1);
+      e2 |= Same(x2, seen2);
+      e3 |= Same(x3, seen3);
+    }
     if (!Any((((~p0 | e0) & a0) | ((~p1 | e1) & a1)) | (((~p2 | e2) & a2) | ((~p3 | e3) & a3))))
         [[likely]]
       continue;
@@ -191,7 +211,9 @@ SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, c
       double v[kSquareLanes] = {x0[0], x0[1], x1[0], x1[1], x2[0], x2[1], x3[0], x3[1]};
       for (uint32_t l = left; l != 0; l &= l - 1) {
         const int i = __builtin_ctz(l);
-        v[i] = ExtendedValueStep<kIterSquare>(v[i], c[i]);
+        // With hardware flags (the desktop's tests), the x87 step raises them.
+        v[i] = kHardwareFpFlags ? BuiltinStep<kIterSquare>(v[i], c[i])
+                                : ExtendedValueStep<kIterSquare>(v[i], c[i]);
         fp_note(v[i]);
       }
       x0 = V2{v[0], v[1]};
@@ -202,9 +224,22 @@ SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, c
     escaped = (Bits(Abs(x0) > bound) | Bits(Abs(x1) > bound) << 2 | Bits(Abs(x2) > bound) << 4 |
                Bits(Abs(x3) > bound) << 6) &
               alive;
-  } while (escaped == 0 && steps < count);
+    if constexpr (Repeats)
+      repeated = (Bits(Same(x0, seen0)) | Bits(Same(x1, seen1)) << 2 | Bits(Same(x2, seen2)) << 4 |
+                  Bits(Same(x3, seen3)) << 6) &
+                 alive & ~escaped;
+  } while ((escaped | repeated) == 0 && steps < count);
   const double v[kSquareLanes] = {x0[0], x0[1], x1[0], x1[1], x2[0], x2[1], x3[0], x3[1]};
   for (int i = 0; i < kSquareLanes; ++i)
     x[i] = v[i];
-  return {steps, escaped};
+  return {steps, escaped, repeated};
+}
+
+} // namespace
+
+SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
+                         const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
+                         uint64_t beyondBits, const double *seen) {
+  return seen ? Run<true>(x, c, count, plot, map, table, hit, alive, beyondBits, seen)
+              : Run<false>(x, c, count, plot, map, table, hit, alive, beyondBits, nullptr);
 }

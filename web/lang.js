@@ -42,6 +42,8 @@
     pictureBusy: { nl: 'Afbeelding wordt gemaakt…', en: 'Making the picture…' },
     pictureDone: { nl: '{0} is gedownload', en: '{0} downloaded' },
     pictureFailed: { nl: 'De afbeelding kon niet worden gemaakt: {0}', en: 'The picture could not be made: {0}' },
+    pictureNoParameters: { nl: 'de parameters konden niet worden weggeschreven',
+      en: 'the parameters could not be written' },
     language: { nl: 'Taal', en: 'Language' },
     saveFailed: { nl: 'De bestanden konden niet worden bewaard: ', en: 'The files could not be saved: ' },
     readFailed: { nl: 'De opgeslagen bestanden zijn niet te lezen: ', en: 'The saved files cannot be read: ' },

@@ -361,22 +361,26 @@
     // F12 snapshots are written uncompressed: compressed here (png_pack.js).
     if (self.QuirnelPng) QuirnelPng.packSnapshots(quirnel, Module.FS, WORK_DIR);
   }
-  // Calls the program's function fn with these texts and gives its result.
-  // (Module.ccall gives a promise instead while the program waits, and the
-  // promise never settles.)
-  function callWithTexts(fn, ...texts) {
-    const at = texts.map((text) => {
-      const bytes = new TextEncoder().encode(text + '\0');
-      const p = Module._malloc(bytes.length);
-      Module.HEAPU8.set(bytes, p);
-      return p;
-    });
+  // Calls the program's function fn with these arguments, texts as C
+  // strings, numbers as they are, and gives its result. (Module.ccall gives
+  // a promise instead while the program waits, and the promise never
+  // settles.) For touch.js and picture.js too, as quirnel.callWithTexts.
+  function callWithTexts(fn, ...args) {
+    const texts = [];
     try {
-      return fn(...at);
+      return fn(...args.map((arg) => {
+        if (typeof arg !== 'string') return arg;
+        const bytes = new TextEncoder().encode(arg + '\0');
+        const p = Module._malloc(bytes.length);
+        Module.HEAPU8.set(bytes, p);
+        texts.push(p);
+        return p;
+      }));
     } finally {
-      for (const p of at) Module._free(p);
+      for (const p of texts) Module._free(p);
     }
   }
+  quirnel.callWithTexts = callWithTexts;
   document.getElementById('upload').addEventListener('change', async (event) => {
     for (const file of event.target.files) {
       // DOS file names are upper case; the program's file menus look for them so.
@@ -420,9 +424,8 @@
     }
     const alt = event.altKey && !event.getModifierState('AltGraph');
     const typed = [...event.key].length === 1 && !event.ctrlKey && !alt;
-    const taken = Module.ccall('quirnel_web_key', 'number',
-      ['string', 'number', 'number', 'number', 'number'],
-      [event.key, typed ? 1 : 0, event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0, alt ? 1 : 0]);
+    const taken = callWithTexts(Module._quirnel_web_key, event.key, typed ? 1 : 0, event.shiftKey ? 1 : 0,
+      event.ctrlKey ? 1 : 0, alt ? 1 : 0);
     if (deliver(taken !== 0) || event.key === 'Tab' || event.key === 'Backspace' || /^F\d+$/.test(event.key))
       event.preventDefault();
   });

@@ -15,6 +15,7 @@
     busy: say('pictureBusy'),
     done: (name) => say('pictureDone', name),
     failed: (why) => say('pictureFailed', why),
+    noParameters: say('pictureNoParameters'),
   };
   const SIZES = [[1280, 960], [1920, 1080], [3840, 2160], [4000, 3000]];
   const PARAMETERS = '/tmp/picture.PRM';
@@ -72,8 +73,8 @@
   function start() {
     const Module = window.Module;
     if (!window.quirnel?.ready) return;
-    if (!Module.ccall('quirnel_web_picture_parameters', 'number', ['string'], [PARAMETERS])) {
-      finish(text.failed('parameters'));
+    if (!window.quirnel.callWithTexts(Module._quirnel_web_picture_parameters, PARAMETERS)) {
+      finish(text.failed(text.noParameters));
       return;
     }
     const prm = Module.FS.readFile(PARAMETERS);

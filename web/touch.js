@@ -51,7 +51,7 @@
   }
   function key(name) {
     if (!ready()) return false;
-    const taken = Module.ccall('quirnel_web_named_key', 'number', ['string'], [name]) !== 0;
+    const taken = window.quirnel.callWithTexts(Module._quirnel_web_named_key, name) !== 0;
     if (taken) wake();
     return taken;
   }
@@ -228,9 +228,7 @@
     else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') key('ENTER');
     else if (event.data) {
       for (const ch of event.data) {
-        const taken = Module.ccall('quirnel_web_key', 'number',
-          ['string', 'number', 'number', 'number', 'number'], [ch, 1, 0, 0, 0]);
-        if (taken) wake();
+        if (window.quirnel.callWithTexts(Module._quirnel_web_key, ch, 1, 0, 0, 0)) wake();
       }
     }
   });

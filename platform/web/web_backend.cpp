@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <optional>
@@ -189,17 +190,81 @@ private:
     dirty_ = false;
     render(frame_, blink);
     draw_mouse_pointer(frame_);
-    // A blink phase without a visible cursor or blinking text changes nothing:
+    // Where only pixels changed, only the box around them is drawn again: a
+    // picture being drawn changes a few columns or rows between frames. A
+    // blink phase without a visible cursor or blinking text changes nothing:
     // a page that waits then draws nothing either.
-    if (presented_ && !resized && frame_.pixels == shown_pixels_ &&
-        std::equal(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_))
-      return;
+    if (presented_ && !resized && frame_.width == shown_width_ && frame_.height == shown_height_ &&
+        frame_.pixels.size() == shown_pixels_.size() &&
+        std::equal(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_)) {
+      const Box box = changed_box();
+      if (box.w == 0)
+        return;
+      if (2 * box.w * box.h <= frame_.width * frame_.height) {
+        present_box(box);
+        return;
+      }
+    }
+    shown_width_ = frame_.width;
+    shown_height_ = frame_.height;
     shown_pixels_ = frame_.pixels;
     std::copy(std::begin(frame_.rgb), std::end(frame_.rgb), shown_rgb_);
     to_rgba(frame_, rgba_);
     const ViewRect v = view_rect(out_w, out_h, scaling_);
     quirnel_web_present(rgba_.data(), frame_.width, frame_.height, v.x, v.y, v.w, v.h);
     presented_ = true;
+  }
+
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+
+  // The smallest box around the pixels of frame_ that differ from the frame
+  // shown last (of the same size); w 0 when none does.
+  Box changed_box() const {
+    const int width = frame_.width;
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < frame_.height; ++y) {
+      const uint8_t *now = frame_.pixels.data() + static_cast<std::size_t>(y) * width;
+      const uint8_t *was = shown_pixels_.data() + static_cast<std::size_t>(y) * width;
+      if (std::memcmp(now, was, static_cast<std::size_t>(width)) == 0)
+        continue;
+      if (top < 0)
+        top = y;
+      bottom = y;
+      // Only beyond the box found so far.
+      for (int x = 0; x < left; ++x)
+        if (now[x] != was[x]) {
+          left = x;
+          break;
+        }
+      for (int x = width - 1; x > right; --x)
+        if (now[x] != was[x]) {
+          right = x;
+          break;
+        }
+    }
+    if (top < 0)
+      return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+  }
+
+  // Draws the box of frame_ again, and takes it as shown.
+  void present_box(const Box &box) {
+    block_.resize(static_cast<std::size_t>(box.w) * box.h * 4);
+    uint8_t *out = block_.data();
+    for (int y = box.y; y < box.y + box.h; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * frame_.width + box.x;
+      std::copy_n(frame_.pixels.data() + at, box.w, shown_pixels_.data() + at);
+      for (int x = 0; x < box.w; ++x, out += 4) {
+        const uint32_t rgb = frame_.rgb[frame_.pixels[at + x] & 15];
+        out[0] = static_cast<uint8_t>(rgb >> 16);
+        out[1] = static_cast<uint8_t>(rgb >> 8);
+        out[2] = static_cast<uint8_t>(rgb);
+        out[3] = 255;
+      }
+    }
+    quirnel_web_present_block(block_.data(), box.x, box.y, box.w, box.h);
   }
 
   // Only the blink phase changed: nothing to draw where nothing blinks,
@@ -247,7 +312,8 @@ private:
   // The page fills the space at any factor unless the user keeps whole ones.
   Scaling scaling_ = Scaling::Fill;
   Frame frame_;
-  std::vector<uint8_t> rgba_, screen_, shown_pixels_;
+  std::vector<uint8_t> rgba_, screen_, shown_pixels_, block_;
+  int shown_width_ = 0, shown_height_ = 0;
   uint32_t shown_rgb_[16] = {};
   bool presented_ = false, dirty_ = true;
   PresentedState shown_state_;

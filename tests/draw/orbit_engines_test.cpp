@@ -273,6 +273,19 @@ TEST_F(OrbitEngines, AFaultingColumnKeepsThePointsBeforeTheFault) {
   }
 }
 
+// Long orbits that settle on cycles (which the page's lanes end at once they
+// come back to a value) beside chaotic ones and escapes: points skipped for
+// none, some, or all but the last few steps, fewer than some cycles' period.
+TEST_F(OrbitEngines, OrbitsThatComeBackToAValue) {
+  for (int32_t skipped : {0, 50, 4990, 4999}) {
+    OrbitCase oc{"settling", 0, "", 0, ORBIT_OVER_C, -2.1, 0.4, -2, 2, 0, 0, 5000, skipped, 2.16};
+    SCOPED_TRACE(skipped);
+    expectSameEverywhere(oc, windowOf(oc), {}, 0, 0);
+    OrbitCase overX{"over x", 0, "", 0, ORBIT_OVER_X, -2, 2, -2, 2, -1.3107, 0, 5000, skipped, 2};
+    expectSameEverywhere(overX, windowOf(overX), {}, 0, 0);
+  }
+}
+
 TEST_F(OrbitEngines, EscapeWaitingStopsAfterTheFirstColumn) {
   const OrbitCase &oc = kCases[0];
   expectSameEverywhere(oc, windowOf(oc), {27}, 0, 1);
@@ -298,6 +311,13 @@ TEST_F(OrbitEngines, LongColumnsLookAtTheKeyboardOnTheWay) {
     EXPECT_EQ(done.polls, 4 * 2); // the checkpoint of each column, and the check after it
     EXPECT_FALSE(done.keyLeft);
   }
+  // Columns on cycles from their first steps, with both checkpoints still
+  // ahead (the last at the last step): ending such columns early, the
+  // page's lanes look at the keyboard as often.
+  OrbitCase settling{"settling", 0, "", 0, ORBIT_OVER_C, 0, 0, 0, 0, 0, 0, 2 << 20, 0, 2};
+  expectSameEverywhere(settling, w, {27}, 0, 1);
+  expectSameEverywhere(settling, w, {'a'}, 0, 0);
+  EXPECT_EQ(draw(OrbitEngine::Lanes, settling, w, {'a'}).polls, 4 * 3);
   // A formula's columns reach their checkpoints (every 2^18 operations) in
   // the lanes as alone.
   OrbitCase formula{"long formula", 6,       "X*X+C", 0, ORBIT_OVER_C, 0, 0, 0, 0, 0, 0,

@@ -194,4 +194,48 @@ TEST(SquarePairs, OrbitsEqualTheExtendedOrbits) {
   EXPECT_EQ(escapedAt[0], -1);
 }
 
+// Compared with seen values, a run ends after the step that brings an alive
+// lane back to its own: a fixed point after one step, a cycle of two after
+// two; lanes that do not come back, escape, or are not alive never count.
+TEST(SquarePairs, RunsEndWhereALaneComesBackToItsSeenValue) {
+  const OrbitRowTables tables(BuildCoordRecord(-2.5, 0.5, -2, 2, false, false, 639, 479, 20));
+  std::vector<int32_t> rows(kSquareLanes * 500);
+  int32_t *hit[kSquareLanes];
+  for (int i = 0; i < kSquareLanes; ++i)
+    hit[i] = rows.data() + 500 * i;
+  const uint64_t beyond = BitCast<uint64_t>(2.0);
+  struct Case {
+    const char *name;
+    int lane;
+    double x, c, seen;
+    uint32_t alive;
+    int32_t steps;
+    uint32_t repeated, escaped;
+  };
+  const Case cases[] = {
+      {"chaotic orbits only", 0, 0.3, -1.9990234375, 0.5, 0xFF, 1000, 0, 0},
+      {"-1, 0, -1: a cycle of two", 1, -1, -1, -1, 0xFF, 2, 1u << 1, 0},
+      {"the fixed point 0", 3, 0, 0, 0, 0xFF, 1, 1u << 3, 0},
+      {"the fixed point in a lane not alive", 5, 0, 0, 0, 0xDF, 1000, 0, 0},
+      {"escaping onto its seen value", 6, 1.5, 0.25, 2.5, 0xFF, 1, 0, 1u << 6},
+  };
+  for (const Case &k : cases) {
+    double x[kSquareLanes], c[kSquareLanes], seen[kSquareLanes];
+    for (int i = 0; i < kSquareLanes; ++i) {
+      x[i] = 0.3 + i / 64.0;
+      c[i] = -1.9990234375;
+      seen[i] = 0.5;
+    }
+    x[k.lane] = k.x;
+    c[k.lane] = k.c;
+    seen[k.lane] = k.seen;
+    const SquareRun run = SquarePairsRun(x, c, 1000, true, tables.map, tables.doubles.Rows(), hit,
+                                         k.alive, beyond, seen);
+    EXPECT_EQ(run.steps, k.steps) << k.name;
+    EXPECT_EQ(run.repeated, k.repeated) << k.name;
+    EXPECT_EQ(run.escaped, k.escaped) << k.name;
+  }
+  fp_clear();
+}
+
 } // namespace

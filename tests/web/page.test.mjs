@@ -88,6 +88,41 @@ test('a key that arrives while a waiting program lets the page run is read befor
   }
 });
 
+// Keys the program has no DOS key for (modifiers alone, the browser's zoom
+// keys) stay the browser's; the keys it takes are the page's alone. The
+// program waits all the while, as it does whenever the page has a key.
+test('a key the program refuses is left to the browser, a key it takes is not', async () => {
+  const { page, context, errors } = await openPage(browser, url);
+  try {
+    // Added after the page's own: sees what the page did with each key.
+    await page.evaluate(() => {
+      window.keysSeen = [];
+      window.addEventListener('keydown', (event) =>
+        window.keysSeen.push([event.key, event.ctrlKey, event.defaultPrevented]));
+    });
+    const before = await page.evaluate(() => window.quirnel.inputs);
+    const refused = [['Shift'], ['Control'], ['Meta'], ['Control', '-'], ['Control', '='], ['Control', '0']];
+    for (const [first, second] of refused) {
+      await page.keyboard.down(first);
+      if (second) await page.keyboard.press(second);
+      await page.keyboard.up(first);
+    }
+    assert.deepEqual(await page.evaluate(() => window.keysSeen),
+      [['Shift', false, false], ['Control', true, false], ['Meta', false, false], ['Control', true, false],
+        ['-', true, false], ['Control', true, false], ['=', true, false], ['Control', true, false], ['0', true, false]]);
+    assert.equal(await page.evaluate(() => window.quirnel.inputs), before);
+    // Space leaves the logo: taken, and kept from the browser as before.
+    await runInPage(page, 'key SPACE\n');
+    assert.deepEqual((await page.evaluate(() => window.keysSeen)).at(-1), [' ', false, true]);
+    const [shown] = Object.values(await runInPage(page, 'snap menu.png\n'));
+    const replay = await runReplay('key SPACE\nsnap menu.png\n');
+    assert.equal(differingPixels(shown, replay.snaps['menu.png']), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // A reload (or a closed tab) right after a save: the page writes the files to
 // IndexedDB a moment later, after reading what other tabs stored. Here that
 // reading never ends, so nothing reaches the store before the page goes;
@@ -298,4 +333,41 @@ test('the program starts with its files whichever arrives last: the page\'s scri
   } finally {
     await context.close();
   }
+});
+
+// While a picture grows, each frame draws only the box around the pixels
+// that changed: the canvas must end as a frame drawn whole shows it.
+test('a picture drawn frame by frame in boxes looks as one drawn whole', async () => {
+  const { page, context } = await openPage(browser, url, { args: ['-2'], threads: '0' });
+  // The orbit diagram of x*x + c over c at N = 20000.
+  await runInPage(page, 'key SPACE\nkey DOWN\nkey ENTER\nkey DOWN\nkey DOWN\nkey ENTER\nkey DOWN\nkey ENTER\n' +
+    'key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DEL\nkey DEL\nkey DEL\ntype "20000"\nkey ENTER\nkey ESC\nkey ENTER\n');
+  await page.evaluate(() => {
+    const p = window.Module.quirnelPage, block = p.presentBlock;
+    window.boxes = 0;
+    p.presentBlock = (...args) => {
+      ++window.boxes;
+      block(...args);
+    };
+  });
+  await runInPage(page, 'key j\n');
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+  const inBoxes = await canvas();
+  const boxes = await page.evaluate(() => window.boxes);
+  // The same scaling again: the next frame is drawn whole.
+  await page.evaluate(() => {
+    window.Module._quirnel_web_whole_factors(0);
+    window.Module.quirnelPage.wake?.();
+  });
+  await page.waitForFunction(() => window.boxes !== undefined && new Promise((r) => setTimeout(() => r(true), 300)));
+  const whole = await canvas();
+  await context.close();
+  assert.ok(boxes > 2, `the picture grew in boxes (${boxes})`);
+  assert.ok(inBoxes.some((v, i) => i % 4 !== 3 && v !== 0), 'something is drawn');
+  let differing = 0;
+  for (let i = 0; i < whole.length; ++i) differing += inBoxes[i] !== whole[i];
+  assert.equal(differing, 0);
 });

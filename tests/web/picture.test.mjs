@@ -134,6 +134,42 @@ test('the picture button draws 1920 x 1080 and downloads it with the parameters 
   }
 });
 
+// The parameters go to the worker through a file; where it cannot be
+// written (here a directory is in its place) the dialog says so and starts
+// no worker.
+test('the picture dialog says so when the parameters cannot be written', async () => {
+  const { page, context, errors } = await openPage(browser, url);
+  try {
+    await page.evaluate(() => {
+      window.Module.FS.mkdir('/tmp/picture.PRM');
+      window.workersStarted = 0;
+      const PageWorker = window.Worker;
+      window.Worker = function (...args) {
+        ++window.workersStarted;
+        return new PageWorker(...args);
+      };
+    });
+    await page.click('#picture-button');
+    await page.click('#picture-make');
+    await page.waitForFunction(() => document.getElementById('picture-message').textContent !== '',
+      { timeout: 5000 });
+    const dialog = await page.evaluate(() => ({
+      message: document.getElementById('picture-message').textContent,
+      progressHidden: document.getElementById('picture-progress').hidden,
+      make: document.getElementById('picture-make').textContent,
+      sizeDisabled: document.getElementById('picture-size').disabled,
+      workersStarted: window.workersStarted,
+    }));
+    assert.deepEqual(dialog, {
+      message: 'De afbeelding kon niet worden gemaakt: de parameters konden niet worden weggeschreven',
+      progressHidden: true, make: 'Maken', sizeDisabled: false, workersStarted: 0,
+    });
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the picture worker reports what quirnel-render refuses', async () => {
   const { page, context } = await openPage(browser, url);
   try {
