@@ -33,7 +33,7 @@ struct DdTerms {
   double sUp;       // 1 + 2^-50
   double twoUp;     // 2 (1 + 2^-50)
   double down;      // 1 - 2^-50
-  double sigma;     // the x87's and the centre's rounding relative to |w|^2: 7.25 2^-64
+  double sigma;     // the x87's and the centre's rounding relative to |w|^2: 6.0625 2^-64
   double cCoef;     // the same relative to |cx| + |cy|: 1.004 2^-64
   double highsUp;   // 1 + 2^-48: s from the high parts (|lo| <= 2^-53 |hi|)
   double highsLow;  // 1 - 2^-48: |w|^2 from below

@@ -199,9 +199,12 @@ int32_t OrbitSoftware(Extended zx, Extended zy, Extended cx, Extended cy, int32_
   Unpacked ux, uy, ucx, ucy, ug;
   if (Unpack(zx, ux) && Unpack(zy, uy) && Unpack(cx, ucx) && Unpack(cy, ucy) && Unpack(g, ug)) {
     Unpacked sx = ux, sy = uy;
+    // Squares below 2^(ug.e - 1) <= g / 2 each have a sum below g, which
+    // rounds to at most g: the loop skips that sum then.
+    const int32_t below = ug.m != 0 && !ug.negative ? ug.e - 2 : INT32_MIN;
     for (; k < n && Safe(ux) && Safe(uy); ++k) {
       const Unpacked xx = Mul(ux, ux), yy = Mul(uy, uy);
-      if (Greater(Add(xx, yy), ug))
+      if ((xx.e > below || yy.e > below) && Greater(Add(xx, yy), ug))
         return k;
       uy = Add(Mul(Doubled(ux), uy), ucy);
       ux = Add(Add(xx, Negated(yy)), ucx);
@@ -265,13 +268,13 @@ struct NearestTerms {
   double sLow;     // 1 - 2^-49: |w|^2 from below
   double twoUp;    // 2 (1 + 2^-50): 2|w| from above
   double down;     // 1 - 2^-50
-  double sigma;    // the rounding of a step relative to |w|^2 (and |c|), 3.625 2^-53
+  double sigma;    // the rounding of a step relative to |w|^2 (and |c|), 3.015625 2^-53
   double tiny;     // underflow
   bool startTerms; // the remainders of z0 and c count
 };
 
 constexpr NearestTerms kNearest{1 + 0x1p-49, 1 + 0x1p-50, 1 - 0x1p-49, 2 + 0x1p-49,
-                                1 - 0x1p-50, 0x1.dp-52,   0x1p-1000,   true};
+                                1 - 0x1p-50, 0x1.82p-52,  0x1p-1000,   true};
 constexpr NearestTerms kWithoutRounding{1, 1, 1, 2, 1, 0, 0, false};
 
 // sqrt(g) (1 - 2^-48) from below: the kernel's stay test compares the
@@ -320,7 +323,7 @@ inline V2 Max2(V2 a, V2 b) {
 }
 inline bool Both(M2 m) {
 #if defined(__wasm_simd128__)
-  return wasm_i64x2_all_true(reinterpret_cast<v128_t>(m));
+  return wasm_i64x2_bitmask(reinterpret_cast<v128_t>(m)) == 3;
 #else
   return (m[0] & m[1]) != 0;
 #endif
@@ -347,6 +350,14 @@ inline void TwoProd2(V2 a, Halves as, V2 b, Halves bs, V2 &p, V2 &e) {
   e = (((as.h * bs.h - p) + as.h * bs.l) + as.l * bs.h) + as.l * bs.l;
 }
 
+// Dekker's square: the two cross products of the halves are one, doubled
+// (the same exact partial sums).
+inline void TwoSquare2(V2 a, Halves as, V2 &p, V2 &e) {
+  p = a * a;
+  const V2 hl = as.h * as.l;
+  e = ((as.h * as.h - p) + (hl + hl)) + as.l * as.l;
+}
+
 // A double-double value hi + lo of two lanes.
 struct Dd2 {
   V2 hi, lo;
@@ -368,6 +379,15 @@ template <bool kExact> inline Dd2 DdAdd2(Dd2 a, Dd2 b) {
     r.lo = e - (r.hi - s);
   }
   return r;
+}
+// A square: DdMul2 with the cross terms taken once, doubled (fewer roundings
+// of the same terms).
+inline Dd2 DdSquare2(Dd2 a, Halves as) {
+  V2 p, e;
+  TwoSquare2(a.hi, as, p, e);
+  const V2 hl = a.hi * a.lo;
+  e += hl + hl;
+  return {p, e};
 }
 // A product of normalised values, not normalised (its low part at most 4u
 // of the high one); as and bs split a.hi and b.hi.
@@ -446,7 +466,9 @@ private:
   // stay false) or, with kDiscs, lies certainly inside its checkpoint disc.
   template <bool kDiscs> int32_t Steps(int32_t steps, M2 &stay, M2 &inside) {
     const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
-    const V2 sigma = Splat(kDd ? kDdSigma : t_.sigma), tiny = Splat(t_.tiny);
+    // sigma (1 + 2^-48), rounded, is at least sigma up; 2 up is exact.
+    const V2 sigmaUp = Splat((kDd ? kDdSigma : t_.sigma) * (1 + 0x1p-48));
+    const V2 twiceUp = Splat(2 * t_.up), tiny = Splat(t_.tiny);
     Dd2 p = p_, q = q_;
     V2 e = e_, r = r_;
     const Dd2 cx = cx_, cy = cy_;
@@ -466,17 +488,19 @@ private:
       stay = rootE <= rootG;
       if (!Both(stay))
         break;
-      const V2 base = s * sigma + k0;
+      const V2 base = s * sigmaUp + k0;
       if constexpr (kDiscs) {
         // While every disc after the checkpoint stays certainly inside, r
         // follows it; once one may not, r becomes infinite.
         const V2 rr = r * (r + (root + root));
         r = Select((s + rr) * up <= g, (rr + base) * up, Splat(INFINITY));
       }
-      e = (e * (rootE + root) + base) * up;
+      // e' = e (2|w| + e) + base with the factor up in each term: e alone
+      // is three operations deep, so the next e waits for less.
+      e = (e * (root * twiceUp) + base) + (e * e) * up;
       if constexpr (kDd) {
         const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
-        const Dd2 xx = DdMul2(p, ps, p, ps), yy = DdMul2(q, qs, q, qs);
+        const Dd2 xx = DdSquare2(p, ps), yy = DdSquare2(q, qs);
         const Dd2 pn = DdAdd2<true>(DdAdd2<false>(xx, Dd2{-yy.hi, -yy.lo}), cx);
         const Dd2 pq = DdMul2(p, ps, q, qs);
         q = DdAdd2<true>(Dd2{pq.hi + pq.hi, pq.lo + pq.lo}, cy);
@@ -520,15 +544,16 @@ private:
     if (next_pixel_ < starts_.size()) {
       ps = starts_[next_pixel_];
       pixel_[l] = static_cast<int>(next_pixel_++);
+      // |c|, within three roundings (the terms below have room for them);
+      // where its squares underflow, u|c| lies below kStepFloor.
+      const double cAbs = std::sqrt(ps.cx * ps.cx + ps.cy * ps.cy);
       if (kDd) {
         // z0 and c are exact.
         e = t_.tiny;
-        k0 = ((std::fabs(ps.cx) + std::fabs(ps.cy)) * kDdCCoef + kStepFloor) * t_.up;
+        k0 = (cAbs * kDdCCoef + kStepFloor) * t_.up;
       } else if (t_.startTerms) {
         e = (std::fabs(ps.zlx) + std::fabs(ps.zly) + t_.tiny) * t_.up;
-        k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) +
-              (std::fabs(ps.cx) + std::fabs(ps.cy)) * t_.sigma + kStepFloor) *
-             t_.up;
+        k0 = ((std::fabs(ps.clx) + std::fabs(ps.cly)) + cAbs * t_.sigma + kStepFloor) * t_.up;
       }
       ++active_;
     }
