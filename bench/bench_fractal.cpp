@@ -485,8 +485,13 @@ constexpr ChoiceWindow kChoiceWindows[] = {
 constexpr int kChoiceRowStep = 4;
 
 // The extended loop, the certified kernel and the row chooser on the same
-// rows in the same run, each the fastest of three passes; "auto/best" is the
-// chooser's time over the faster of the other two, checked against 1.05.
+// rows in the same run. The three take turns row by row, so that the
+// machine's other loads, which come and go over seconds, fall on all three
+// alike; the six orders of a turn follow each other so that each kernel runs
+// after each other one equally often and never after itself (which would
+// find its code and branch history warm). A kernel's time is the sum of its
+// rows, the best of three passes; "auto/best" is the chooser's time over the
+// faster of the other two, checked against 1.05.
 void BM_FloatChoice(benchmark::State &state) {
   const ChoiceWindow &cw = kChoiceWindows[state.range(0)];
   FloatSetup s;
@@ -500,31 +505,36 @@ void BM_FloatChoice(benchmark::State &state) {
   const int width = s.window.PixRight + 2;
   std::vector<int32_t> row(static_cast<std::size_t>(width));
   long certifiedRows = 0, extendedRows = 0;
-  auto pass = [&](int kernel) {
+  // Kernels 0 extended loop, 1 certified, 2 the chooser.
+  constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}};
+  auto pass = [&](double seconds[3]) {
     FloatRowChooser chooser(s);
-    SetFloatKernel(kernel == 0 ? FloatKernel::Portable : FloatKernel::Certified);
-    const auto start = std::chrono::steady_clock::now();
-    for (int j = -1; j <= s.window.PixBottom; j += kChoiceRowStep) {
-      if (kernel == 2)
-        chooser.Row(j, -1, width, row.data());
-      else
-        FloatRowEscapes(s, j, -1, width, row.data());
-      benchmark::DoNotOptimize(row.data());
-    }
+    int turn = 0;
+    for (int j = -1; j <= s.window.PixBottom; j += kChoiceRowStep, ++turn)
+      for (int t = 0; t < 3; ++t) {
+        const int kernel = kOrders[turn % 6][t];
+        SetFloatKernel(kernel == 0 ? FloatKernel::Portable : FloatKernel::Certified);
+        const auto start = std::chrono::steady_clock::now();
+        if (kernel == 2)
+          chooser.Row(j, -1, width, row.data());
+        else
+          FloatRowEscapes(s, j, -1, width, row.data());
+        benchmark::DoNotOptimize(row.data());
+        seconds[kernel] +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
     SetFloatKernel(FloatKernel::Auto);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (kernel == 2) {
-      certifiedRows = chooser.CertifiedRows();
-      extendedRows = chooser.ExtendedRows();
-    }
-    return seconds;
+    certifiedRows = chooser.CertifiedRows();
+    extendedRows = chooser.ExtendedRows();
   };
   double best[3] = {1e300, 1e300, 1e300};
   for (auto _ : state)
-    for (int rep = 0; rep < 3; ++rep)
+    for (int rep = 0; rep < 3; ++rep) {
+      double seconds[3] = {0, 0, 0};
+      pass(seconds);
       for (int kernel = 0; kernel < 3; ++kernel)
-        best[kernel] = std::min(best[kernel], pass(kernel));
+        best[kernel] = std::min(best[kernel], seconds[kernel]);
+    }
   const bool certified = FloatCertifiedAvailable();
   const double better = certified ? std::min(best[0], best[1]) : best[0];
   const double ratio = best[2] / better;
