@@ -159,10 +159,18 @@ bool FloatDdPays(const FloatSetup &s) {
 
 void FloatFinishRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
                     bool onlyUndecided) {
+  // Where double follows the orbits, the certified kernel's checkpoint discs
+  // prove the orbits that settle; those it hands over did not, and in x87
+  // they never came back to an exact earlier state before N either (none on
+  // the zoom -0.75..-0.73 x 0.1..0.12, the default window, a Julia set and
+  // deep zooms of widths 2e-7 to 4.4e-10, at N 3000 and 10000). Their
+  // windows would only run steps one orbit at a time: 6 % of the x87 steps
+  // on the zoom, and the x87 stage takes 6 to 14 % less time without them.
+  const bool cycleWindows = !onlyUndecided || RelativeStep(s) < kCertifiedFinestStep;
   if (!onlyUndecided && FloatDdPays(s) &&
       FloatDdRow(s, j, first, count, out, false, FloatBound::Certified))
     onlyUndecided = true;
-  FloatEscapeRowX87(s, j, first, count, out, onlyUndecided);
+  FloatEscapeRowX87(s, j, first, count, out, onlyUndecided, cycleWindows);
 }
 
 void SetFloatKernel(FloatKernel kernel) {

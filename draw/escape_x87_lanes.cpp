@@ -302,8 +302,10 @@ bool WarmUp(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
 // The pixels of a row that still need their index, in order.
 class RowPixels {
 public:
-  RowPixels(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided)
-      : s_(s), j_(j), first_(first), count_(count), out_(out), onlyUndecided_(onlyUndecided) {}
+  RowPixels(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided,
+            bool cycleWindows)
+      : s_(s), j_(j), first_(first), count_(count), out_(out), onlyUndecided_(onlyUndecided),
+        firstCheckpoint_(cycleWindows ? kFirstCheckpoint : INT32_MAX) {}
 
   // The next pixel's orbit into o; false when the row has none left. Pixels
   // the interior shortcut decides get N on the way.
@@ -330,7 +332,7 @@ public:
       }
       o.column = next_;
       o.steps = 0;
-      o.checkpoint = kFirstCheckpoint;
+      o.checkpoint = firstCheckpoint_;
       o.windowLength = kMinWindow;
       int32_t index;
       if (!WarmUp(v, o, s_.boundary2, s_.iterations, index)) {
@@ -350,6 +352,7 @@ private:
   int j_, first_, count_;
   int32_t *out_;
   bool onlyUndecided_;
+  int32_t firstCheckpoint_; // INT32_MAX: no windows
   int next_ = 0;
 };
 
@@ -380,10 +383,11 @@ int32_t Alone(Lanes &v, Orbit &o, long double g, int32_t n) {
 }
 
 // The row by the lanes.
-void LanesRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided) {
+void LanesRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided,
+              bool cycleWindows) {
   const int32_t n = s.iterations;
   const long double g = s.boundary2;
-  RowPixels pixels(s, j, first, count, out, onlyUndecided);
+  RowPixels pixels(s, j, first, count, out, onlyUndecided, cycleWindows);
   Lanes lanes;
   lanes.g = s.boundary2;
   Orbit o[kLanes];
@@ -494,20 +498,21 @@ bool X87LanesAvailable() {
 }
 
 void FloatEscapeRowX87(const FloatSetup &s, int j, int first, int count, int32_t *out,
-                       bool onlyUndecided) {
+                       bool onlyUndecided, bool cycleWindows) {
   if (LanesPay(s))
-    FloatEscapeRowLanes(s, j, first, count, out, onlyUndecided);
+    FloatEscapeRowLanes(s, j, first, count, out, onlyUndecided, cycleWindows);
   else
     PlainRow(s, j, first, count, out, onlyUndecided);
 }
 
 void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32_t *out,
-                         bool onlyUndecided) {
+                         bool onlyUndecided, bool cycleWindows) {
 #if defined(QUIRNEL_X87_LANES)
   if (s.iterations > 0 && X87InDefaultMode()) {
-    LanesRow(s, j, first, count, out, onlyUndecided);
+    LanesRow(s, j, first, count, out, onlyUndecided, cycleWindows);
     return;
   }
 #endif
+  (void)cycleWindows; // the plain loop looks for cycles after every step
   PlainRow(s, j, first, count, out, onlyUndecided);
 }

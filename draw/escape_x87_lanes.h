@@ -13,13 +13,15 @@
 // kFloatUndecided: the same index for every pixel, the same operations of the
 // extended loop on each orbit in the same order. By the interleaved orbits
 // where they pay (long orbits: N beyond 1000, or deep zooms), by the plain
-// loop elsewhere.
+// loop elsewhere. Without cycleWindows the interleaved orbits look for exact
+// cycles only in their first steps (for pixels whose long orbits are known not
+// to settle: fewer steps run alone, the same indices).
 void FloatEscapeRowX87(const FloatSetup &setup, int j, int first, int count, int32_t *out,
-                       bool onlyUndecided);
+                       bool onlyUndecided, bool cycleWindows = true);
 
 // The same by the interleaved orbits on any picture (where they run).
 void FloatEscapeRowLanes(const FloatSetup &setup, int j, int first, int count, int32_t *out,
-                         bool onlyUndecided);
+                         bool onlyUndecided, bool cycleWindows = true);
 
 // The interleaved loop runs here (x86-64, GCC or Clang, the x87 unit in its
 // start-up mode); otherwise FloatEscapeRowX87 is the plain loop.

@@ -2,8 +2,8 @@
 // extended-precision loop, pixel for pixel: Mandelbrot and Julia windows with
 // much interior (cycles), much boundary, deep zooms beyond double, values of
 // N around the loop's windows and odd ones, rows of one to three pixels and
-// rows where only some pixels are asked for. A control shows the comparison
-// sees a single wrong index.
+// rows where only some pixels are asked for; with the lanes' cycle windows and
+// without them. A control shows the comparison sees a single wrong index.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,25 +81,29 @@ int Differences(const std::vector<int32_t> &got, const std::vector<int32_t> &pla
   return count;
 }
 
-std::vector<int32_t> LanesRow(const FloatSetup &s, int j, int first, int count) {
+std::vector<int32_t> LanesRow(const FloatSetup &s, int j, int first, int count,
+                              bool cycleWindows = true) {
   std::vector<int32_t> row(static_cast<std::size_t>(count), -7);
-  FloatEscapeRowLanes(s, j, first, count, row.data(), false);
+  FloatEscapeRowLanes(s, j, first, count, row.data(), false, cycleWindows);
   return row;
 }
 
-// Whole rows: every index is the plain loop's.
+// Whole rows: every index is the plain loop's, with the cycle windows and
+// without (interior orbits then run to N or stop in their first steps).
 TEST(FractalX87LanesTest, RowsHaveThePlainIndices) {
   std::printf("interleaved x87 orbits %s\n", X87LanesAvailable() ? "on" : "not available");
-  for (const FloatPicture &w : Cases()) {
-    SCOPED_TRACE(w.name);
-    const FloatSetup s = SetupOf(w);
-    const int width = w.window.PixRight + 2;
-    int wrong = 0;
-    std::string first;
-    for (int j = -1; j <= w.window.PixBottom; ++j)
-      wrong += Differences(LanesRow(s, j, -1, width), PlainRow(w, j, -1, width), first);
-    EXPECT_EQ(wrong, 0) << first;
-  }
+  for (const bool cycleWindows : {true, false})
+    for (const FloatPicture &w : Cases()) {
+      SCOPED_TRACE(std::string(w.name) + (cycleWindows ? "" : ", no cycle windows"));
+      const FloatSetup s = SetupOf(w);
+      const int width = w.window.PixRight + 2;
+      int wrong = 0;
+      std::string first;
+      for (int j = -1; j <= w.window.PixBottom; ++j)
+        wrong +=
+            Differences(LanesRow(s, j, -1, width, cycleWindows), PlainRow(w, j, -1, width), first);
+      EXPECT_EQ(wrong, 0) << first;
+    }
 }
 
 // Rows of one, two and three pixels anywhere in the picture, and rows where
@@ -123,8 +127,11 @@ TEST(FractalX87LanesTest, ShortRowsAndMarkedPixels) {
           row[c] = kFloatUndecided;
         else
           row[c] = expected[c] = 12345;
+      std::vector<int32_t> withoutWindows = row;
       FloatEscapeRowLanes(s, j, -1, width, row.data(), true);
       EXPECT_EQ(row, expected) << "row " << j;
+      FloatEscapeRowLanes(s, j, -1, width, withoutWindows.data(), true, false);
+      EXPECT_EQ(withoutWindows, expected) << "row " << j << ", no cycle windows";
     }
   }
 }
@@ -134,22 +141,25 @@ TEST(FractalX87LanesTest, ComparisonSeesOneWrongIndex) {
   const FloatPicture w = Cases()[8]; // the deep zoom
   const FloatSetup s = SetupOf(w);
   const int width = w.window.PixRight + 2;
-  std::vector<int32_t> got = LanesRow(s, 10, -1, width);
-  const std::vector<int32_t> plain = PlainRow(w, 10, -1, width);
-  std::string first;
-  ASSERT_EQ(Differences(got, plain, first), 0) << first;
-  got[width / 2] += 1;
-  EXPECT_EQ(Differences(got, plain, first), 1);
-  EXPECT_EQ(first, "column " + std::to_string(width / 2) + ": " +
-                       std::to_string(plain[width / 2] + 1) + " instead of " +
-                       std::to_string(plain[width / 2]));
+  for (const bool cycleWindows : {true, false}) {
+    std::vector<int32_t> got = LanesRow(s, 10, -1, width, cycleWindows);
+    const std::vector<int32_t> plain = PlainRow(w, 10, -1, width);
+    std::string first;
+    ASSERT_EQ(Differences(got, plain, first), 0) << first;
+    got[width / 2] += 1;
+    EXPECT_EQ(Differences(got, plain, first), 1);
+    EXPECT_EQ(first, "column " + std::to_string(width / 2) + ": " +
+                         std::to_string(plain[width / 2] + 1) + " instead of " +
+                         std::to_string(plain[width / 2]));
+  }
 }
 
 // A picture drawn by the row chooser is the plain loop's: the interleaved
 // orbits run its extended rows (at least the first, where both kernels are
-// timed) and the certified kernel's undecided pixels.
+// timed) and the certified kernel's undecided pixels (on the zoom without
+// the cycle windows).
 TEST(FractalX87LanesTest, PicturesAreThePlainLoops) {
-  for (const FloatPicture &w : {Cases()[9], Cases()[2]}) {
+  for (const FloatPicture &w : {Cases()[9], Cases()[2], Cases()[5]}) {
     SCOPED_TRACE(w.name);
     const FloatSetup s = SetupOf(w);
     FloatRowChooser chooser(s);

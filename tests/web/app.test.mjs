@@ -158,6 +158,21 @@ test('without service workers the page works on one thread, also on the second l
   });
 });
 
+// Asks the page until FN is true (at most 30 s). A check the page's own reload
+// cuts off is asked again in the page that follows.
+async function pollPage(page, fn) {
+  const end = Date.now() + 30000;
+  for (;;) {
+    try {
+      if (await page.evaluate(fn)) return;
+    } catch (error) {
+      if (!/context was destroyed|navigat|detached/i.test(error.message)) throw error;
+    }
+    if (Date.now() > end) throw new Error(`the page never met ${fn}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 test('a new build replaces the cache as a whole once no page of the old one is open', async () => {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'quirnel-site-'));
   fs.cpSync(siteDir, site, { recursive: true });
@@ -186,11 +201,13 @@ test('a new build replaces the cache as a whole once no page of the old one is o
     await second.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting,
       { timeout: 30000 });
     await second.close();
-    // The only page starts again: it takes the new build and loads once more.
+    // The only page starts again: it takes the new build, either at once or by
+    // loading once more when the waiting worker takes over; the checks are asked
+    // again from here, so a reload in the middle of one does not lose it.
     await load(first, url);
-    await first.waitForFunction(async () => (await caches.keys()).length === 1 &&
-      (await caches.keys())[0].endsWith('-next'), { timeout: 30000 });
-    await first.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+    await pollPage(first, async () => (await caches.keys()).length === 1 &&
+      (await caches.keys())[0].endsWith('-next'));
+    await pollPage(first, () => window.quirnel?.ready && window.quirnel.waiting);
     const now = await cached(first);
     assert.notDeepEqual(now.names, old.names);
     assert.ok(now.css.includes('next build'));
