@@ -173,6 +173,16 @@ void FloatFinishRow(const FloatSetup &s, int j, int first, int count, int32_t *o
   FloatEscapeRowX87(s, j, first, count, out, onlyUndecided, cycleWindows);
 }
 
+void FloatFinishRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                     int count, bool onlyUndecided) {
+  if (!onlyUndecided) {
+    for (int k = 0; k < rowCount; ++k)
+      FloatFinishRow(s, rows[k].j, first, count, rows[k].out, false);
+    return;
+  }
+  FloatEscapeRowsX87(s, rows, rowCount, first, count, true, RelativeStep(s) < kCertifiedFinestStep);
+}
+
 void SetFloatKernel(FloatKernel kernel) {
   chosenKernel.store(kernel);
 }
@@ -276,6 +286,19 @@ bool RunKernel(const FloatSetup &s, bool certified, int j, int first, int count,
 
 } // namespace
 
+void FloatRowChooser::Rows(const FloatRowPart *rows, int rowCount, int first, int count) {
+  if (!sure_) {
+    for (int k = 0; k < rowCount; ++k)
+      Row(rows[k].j, first, count, rows[k].out);
+    return;
+  }
+  const bool certified =
+      FloatCertifiedRows(setup_, rows, rowCount, first, count, FloatBound::Certified);
+  FloatFinishRows(setup_, rows, rowCount, first, count, certified);
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->rows[certified ? 1 : 0] += rowCount;
+}
+
 void FloatRowChooser::Row(int j, int first, int count, int32_t *out) {
   State &st = *state_;
   if (sure_) {
@@ -344,5 +367,16 @@ bool FloatCertifiedAvailable() {
 }
 bool FloatCertifiedRow(const FloatSetup &, int, int, int, int32_t *, FloatBound) {
   return false;
+}
+#endif
+
+#if !defined(QUIRNEL_FLOAT_AVX2)
+// WebAssembly's kernel, and builds without one, take the rows one by one.
+bool FloatCertifiedRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                        int count, FloatBound bound) {
+  for (int k = 0; k < rowCount; ++k)
+    if (!FloatCertifiedRow(s, rows[k].j, first, count, rows[k].out, bound))
+      return false;
+  return true;
 }
 #endif

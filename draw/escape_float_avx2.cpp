@@ -28,7 +28,7 @@ namespace {
 struct PixelStart {
   double zx, zy, zlx, zly;
   double cx, cy, clx, cly;
-  int column;
+  int32_t *slot; // where its index goes
 };
 
 // The terms of the bound (draw/escape_float_bound.md).
@@ -267,7 +267,6 @@ template <class Scalar> struct alignas(32) LaneState {
 template <template <int> class R> struct Kernel {
   const PixelStart *starts;
   int count;
-  int32_t *out;
   int32_t n;
   double g;
   BoundTerms terms;
@@ -314,7 +313,7 @@ template <template <int> class R> struct Kernel {
   }
 
   void Finish(int lane, int32_t index) {
-    out[starts[st.pixel[lane]].column] = index;
+    *starts[st.pixel[lane]].slot = index;
     --active;
     Load(lane);
   }
@@ -542,15 +541,13 @@ template <template <int> class R> void Kernel<R>::Run() {
 
 // Runs the kernel with radii R over the pixels, under rounding up.
 template <template <int> class R>
-bool RunKernel(const PixelStart *starts, int count, int32_t *out, const FloatSetup &s,
-               FloatBound bound) {
+bool RunKernel(const PixelStart *starts, int count, const FloatSetup &s, FloatBound bound) {
   std::unique_ptr<Kernel<R>> kernel(new (std::nothrow) Kernel<R>);
   if (!kernel)
     return false;
   Kernel<R> &kn = *kernel;
   kn.starts = starts;
   kn.count = count;
-  kn.out = out;
   kn.n = s.iterations;
   kn.g = s.boundary2;
   kn.terms = bound == FloatBound::Certified ? kCertified : kWithoutRounding;
@@ -577,40 +574,52 @@ bool FloatCertifiedAvailable() {
 
 bool FloatCertifiedRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
                        FloatBound bound) {
+  const FloatRowPart row{j, out};
+  return FloatCertifiedRows(s, &row, 1, first, count, bound);
+}
+
+bool FloatCertifiedRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                        int count, FloatBound bound) {
   if (!FloatCertifiedAvailable() || !FloatCertifiedSound(s) || !X87InDefaultMode())
     return false;
-  if (count <= 0)
+  if (count <= 0 || rowCount <= 0)
     return true;
-  std::unique_ptr<PixelStart[]> starts(new (std::nothrow) PixelStart[count]);
+  const std::size_t pixels = static_cast<std::size_t>(count) * static_cast<std::size_t>(rowCount);
+  if (pixels > INT_MAX)
+    return false;
+  std::unique_ptr<PixelStart[]> starts(new (std::nothrow) PixelStart[pixels]);
   if (!starts)
     return false;
 
-  // The start values as the extended loop forms them (rounding to nearest).
+  // The start values as the extended loop forms them (rounding to nearest),
+  // row after row: the kernel's lanes go on from one row's pixels to the
+  // next's, so the last long orbits of a row do not run alone.
   int pending = 0;
-  for (int c = 0; c < count; ++c) {
-    long double x, y;
-    FloatPixelPoint(s.window, first + c, j, x, y);
-    if (FloatInteriorShortcut(s, x, y)) {
-      out[c] = s.iterations;
-      continue;
+  for (int k = 0; k < rowCount; ++k)
+    for (int c = 0; c < count; ++c) {
+      int32_t *out = rows[k].out;
+      long double x, y;
+      FloatPixelPoint(s.window, first + c, rows[k].j, x, y);
+      if (FloatInteriorShortcut(s, x, y)) {
+        out[c] = s.iterations;
+        continue;
+      }
+      PixelStart &ps = starts[pending++];
+      const bool julia = s.setType != 1;
+      SplitExtended(julia ? x : s.start1, ps.zx, ps.zlx);
+      SplitExtended(julia ? y : s.start2, ps.zy, ps.zly);
+      SplitExtended(julia ? s.start1 : x, ps.cx, ps.clx);
+      SplitExtended(julia ? s.start2 : y, ps.cy, ps.cly);
+      ps.slot = out + c;
     }
-    PixelStart &ps = starts[pending++];
-    const bool julia = s.setType != 1;
-    SplitExtended(julia ? x : s.start1, ps.zx, ps.zlx);
-    SplitExtended(julia ? y : s.start2, ps.zy, ps.zly);
-    SplitExtended(julia ? s.start1 : x, ps.cx, ps.clx);
-    SplitExtended(julia ? s.start2 : y, ps.cy, ps.cly);
-    ps.column = c;
-  }
   if (s.iterations <= 0) {
     for (int k = 0; k < pending; ++k)
-      out[starts[k].column] = s.iterations;
+      *starts[k].slot = s.iterations;
     return true;
   }
 
-  return s.boundary2 <= kFloatRadiiMaxG
-             ? RunKernel<FloatRadii>(starts.get(), pending, out, s, bound)
-             : RunKernel<DoubleRadii>(starts.get(), pending, out, s, bound);
+  return s.boundary2 <= kFloatRadiiMaxG ? RunKernel<FloatRadii>(starts.get(), pending, s, bound)
+                                        : RunKernel<DoubleRadii>(starts.get(), pending, s, bound);
 }
 
 #endif

@@ -3,6 +3,7 @@
 // bound: long orbits, deep zooms, parabolic Julia sets, points exactly on
 // the boundary circle. A control without the bound's rounding terms shows
 // that the comparison sees wrong indices.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -157,6 +158,65 @@ TEST_F(FractalCertifiedTest, RowChooserGivesThePlainIndices) {
   }
   EXPECT_GT(certifiedRows, 0);
   EXPECT_GT(extendedRows, 0);
+}
+
+// Rows start .. start + count - 1 in the order start, start + 2, ... and
+// then the odd ones back down: a group's rows are neither adjacent nor in
+// order.
+std::vector<int> GroupOrder(int start, int count) {
+  std::vector<int> order;
+  for (int k = 0; k < count; k += 2)
+    order.push_back(start + k);
+  for (int k = (count - 1) % 2 == 1 ? count - 1 : count - 2; k >= 1; k -= 2)
+    order.push_back(start + k);
+  return order;
+}
+
+// Rows in groups of one to five, not adjacent and not in order, their pixels
+// in one stream through the kernel: every decided pixel has the plain
+// loop's index; the chooser's groups (the kernel and the x87 lanes on the
+// undecided pixels, or each row by itself where it measures) give every
+// index. A control sees one wrong index among the groups' rows.
+TEST_F(FractalCertifiedTest, RowsTogetherHaveThePlainIndices) {
+  for (const WindowCase &w : Windows()) {
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    const std::vector<int32_t> plain = PlainIndices(w);
+    const int width = w.window.PixRight + 2, rows = w.window.PixBottom + 2;
+    FloatRowChooser chooser(s);
+    std::vector<int32_t> decided(plain.size(), -7), chosen(plain.size(), -7);
+    for (int start = 0, group = 1; start < rows; start += group, group = group % 5 + 1) {
+      const int count = std::min(group, rows - start);
+      std::vector<FloatRowPart> kernelParts, chooserParts;
+      for (const int row : GroupOrder(start, count)) { // 0-based
+        const std::size_t at = static_cast<std::size_t>(row) * width;
+        kernelParts.push_back({row - 1, decided.data() + at});
+        chooserParts.push_back({row - 1, chosen.data() + at});
+      }
+      EXPECT_TRUE(
+          FloatCertifiedRows(s, kernelParts.data(), count, -1, width, FloatBound::Certified));
+      chooser.Rows(chooserParts.data(), count, -1, width);
+    }
+    long wrong = 0, undecided = 0;
+    for (std::size_t k = 0; k < plain.size(); ++k)
+      if (decided[k] == kFloatUndecided)
+        ++undecided;
+      else if (decided[k] != plain[k])
+        ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(undecided, static_cast<long>(plain.size()));
+    EXPECT_EQ(chosen, plain);
+    if (w.iterations == 10000) { // N 10000: the chooser takes its rows together
+      EXPECT_TRUE(chooser.TakesRowsTogether());
+      std::vector<int32_t> spoiled = chosen;
+      spoiled[spoiled.size() / 2] += 1;
+      EXPECT_NE(spoiled, plain);
+      long differing = 0;
+      for (std::size_t k = 0; k < plain.size(); ++k)
+        differing += spoiled[k] != plain[k];
+      EXPECT_EQ(differing, 1);
+    }
+  }
 }
 
 // Without its rounding terms the bound lets double's own orbit decide, and
