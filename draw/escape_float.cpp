@@ -24,12 +24,40 @@ void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long do
 
 namespace {
 
+// The main cardioid's test below, 16 q p < 5 p - 4x + 1, in double where
+// the point lies clearly on one side: 1 inside, -1 outside, 0 when only the
+// extended test can tell. For |x|, |y| <= 4 and q - x/2 + 1/16 >= 2^-20
+// (p >= 2^-10) the two sides in double are within 1e-8 of their exact values
+// (the roundings of x and y to double and of each operation, the root's
+// error at most that of its argument over 2p), the extended ones within
+// 1e-10: a difference beyond 1e-7 has the same sign in all three. No fault
+// flag can go up: the range is checked first, by quiet comparisons.
+int CardioidSideInDouble(long double ex, long double ey) {
+  if (!std::islessequal(std::fabs(ex), 4.0L) || !std::islessequal(std::fabs(ey), 4.0L))
+    return 0;
+  const double x = static_cast<double>(ex), y = static_cast<double>(ey);
+  const double q = x * x + y * y;
+  const double u = q - x / 2 + 1.0 / 16;
+  if (!(u >= 0x1p-20))
+    return 0;
+  const double p = std::sqrt(u);
+  const double room = (5 * p - 4 * x + 1) - 16 * q * p;
+  return room > 1e-7 ? 1 : room < -1e-7 ? -1 : 0;
+}
+
 // The Mandelbrot set's largest inside regions: the period-2 disc and the
-// main cardioid.
-bool InsideBulbOrCardioid(long double x, long double y) {
+// main cardioid. quick decides most points of the cardioid's test in double
+// (the extended root costs more than the rest of the test), with the same
+// answer.
+bool InsideBulbOrCardioid(long double x, long double y, bool quick = false) {
   if ((x + 1) * (x + 1) + y * y < 1.0L / 16)
     return true;
   if (x >= -0.75L) {
+    if (quick) {
+      const int side = CardioidSideInDouble(x, y);
+      if (side != 0)
+        return side > 0;
+    }
     const long double q = x * x + y * y;
     const long double p = std::sqrt(q - x / 2 + 1.0L / 16);
     if (16 * q * p < 5 * p - 4 * x + 1)
@@ -76,15 +104,20 @@ int32_t IterateDetectingCycles(long double zx, long double zy, long double cx, l
 
 // Kept inline: FloatEscape is the inner loop of the pictures below the
 // certified kernel's reach.
-inline bool InteriorShortcut(const FloatSetup &s, long double x, long double y) {
+inline bool InteriorShortcut(const FloatSetup &s, long double x, long double y,
+                             bool quick = false) {
   return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
-         InsideBulbOrCardioid(x, y);
+         InsideBulbOrCardioid(x, y, quick);
 }
 
 } // namespace
 
 bool FloatInteriorShortcut(const FloatSetup &s, long double x, long double y) {
   return InteriorShortcut(s, x, y);
+}
+
+bool FloatInteriorShortcutQuick(const FloatSetup &s, long double x, long double y) {
+  return InteriorShortcut(s, x, y, true);
 }
 
 int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {

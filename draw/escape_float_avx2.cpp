@@ -565,6 +565,62 @@ bool RunKernel(const PixelStart *starts, int count, const FloatSetup &s, FloatBo
   return true;
 }
 
+// The pixels' start values, then the kernel over them.
+bool Certify(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first, int count,
+             FloatBound bound, PixelStart *starts) {
+  // The columns' plane values, the same in every row (FloatPixelPoint forms
+  // x from the column alone and y from the row alone), with their splits.
+  struct Column {
+    long double x;
+    double hi, lo;
+  };
+  std::unique_ptr<Column[]> columns(new (std::nothrow) Column[count]);
+  if (!columns)
+    return false;
+  for (int c = 0; c < count; ++c) {
+    long double y;
+    FloatPixelPoint(s.window, first + c, rows[0].j, columns[c].x, y);
+    SplitExtended(columns[c].x, columns[c].hi, columns[c].lo);
+  }
+
+  // The start values as the extended loop forms them (rounding to nearest),
+  // row after row: the kernel's lanes go on from one row's pixels to the
+  // next's, so the last long orbits of a row do not run alone.
+  const bool julia = s.setType != 1;
+  double start1, start1Low, start2, start2Low;
+  SplitExtended(s.start1, start1, start1Low);
+  SplitExtended(s.start2, start2, start2Low);
+  int pending = 0;
+  for (int k = 0; k < rowCount; ++k) {
+    int32_t *out = rows[k].out;
+    long double x, y;
+    FloatPixelPoint(s.window, first, rows[k].j, x, y);
+    double yHi, yLo;
+    SplitExtended(y, yHi, yLo);
+    for (int c = 0; c < count; ++c) {
+      const Column &column = columns[c];
+      if (FloatInteriorShortcutQuick(s, column.x, y)) {
+        out[c] = s.iterations;
+        continue;
+      }
+      PixelStart &ps = starts[pending++];
+      ps.zx = julia ? column.hi : start1, ps.zlx = julia ? column.lo : start1Low;
+      ps.zy = julia ? yHi : start2, ps.zly = julia ? yLo : start2Low;
+      ps.cx = julia ? start1 : column.hi, ps.clx = julia ? start1Low : column.lo;
+      ps.cy = julia ? start2 : yHi, ps.cly = julia ? start2Low : yLo;
+      ps.slot = out + c;
+    }
+  }
+  if (s.iterations <= 0) {
+    for (int k = 0; k < pending; ++k)
+      *starts[k].slot = s.iterations;
+    return true;
+  }
+
+  return s.boundary2 <= kFloatRadiiMaxG ? RunKernel<FloatRadii>(starts, pending, s, bound)
+                                        : RunKernel<DoubleRadii>(starts, pending, s, bound);
+}
+
 } // namespace
 
 bool FloatCertifiedAvailable() {
@@ -590,36 +646,12 @@ bool FloatCertifiedRows(const FloatSetup &s, const FloatRowPart *rows, int rowCo
   std::unique_ptr<PixelStart[]> starts(new (std::nothrow) PixelStart[pixels]);
   if (!starts)
     return false;
-
-  // The start values as the extended loop forms them (rounding to nearest),
-  // row after row: the kernel's lanes go on from one row's pixels to the
-  // next's, so the last long orbits of a row do not run alone.
-  int pending = 0;
-  for (int k = 0; k < rowCount; ++k)
-    for (int c = 0; c < count; ++c) {
-      int32_t *out = rows[k].out;
-      long double x, y;
-      FloatPixelPoint(s.window, first + c, rows[k].j, x, y);
-      if (FloatInteriorShortcut(s, x, y)) {
-        out[c] = s.iterations;
-        continue;
-      }
-      PixelStart &ps = starts[pending++];
-      const bool julia = s.setType != 1;
-      SplitExtended(julia ? x : s.start1, ps.zx, ps.zlx);
-      SplitExtended(julia ? y : s.start2, ps.zy, ps.zly);
-      SplitExtended(julia ? s.start1 : x, ps.cx, ps.clx);
-      SplitExtended(julia ? s.start2 : y, ps.cy, ps.cly);
-      ps.slot = out + c;
-    }
-  if (s.iterations <= 0) {
-    for (int k = 0; k < pending; ++k)
-      *starts[k].slot = s.iterations;
-    return true;
-  }
-
-  return s.boundary2 <= kFloatRadiiMaxG ? RunKernel<FloatRadii>(starts.get(), pending, s, bound)
-                                        : RunKernel<DoubleRadii>(starts.get(), pending, s, bound);
+  // The caller's SSE flags come back afterwards (the quick interior test
+  // raises the inexact flag).
+  const unsigned savedCsr = _mm_getcsr();
+  const bool ran = Certify(s, rows, rowCount, first, count, bound, starts.get());
+  _mm_setcsr(savedCsr);
+  return ran;
 }
 
 #endif

@@ -31,6 +31,9 @@ int32_t FloatEscape(const FloatSetup &setup, int i, int j, bool detectCycles);
 // True when the Mandelbrot set's interior shortcut (period-2 disc, main
 // cardioid) gives the plane point (x, y) the index N without iterating.
 bool FloatInteriorShortcut(const FloatSetup &setup, long double x, long double y);
+// The same answer, most points decided in double: faster, but it may raise
+// the SSE unit's inexact flag.
+bool FloatInteriorShortcutQuick(const FloatSetup &setup, long double x, long double y);
 
 // The escape indices of columns first .. first + count - 1 of row j into
 // out[0 .. count - 1], exactly those of FloatEscape, by the kernel chosen for

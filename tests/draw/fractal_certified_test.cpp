@@ -17,6 +17,7 @@
 
 #include "draw/escape_kernels.h"
 #include "draw/fractal.h"
+#include "eval/fpfault.h"
 #include "fractal_support.h"
 
 namespace {
@@ -217,6 +218,66 @@ TEST_F(FractalCertifiedTest, RowsTogetherHaveThePlainIndices) {
       EXPECT_EQ(differing, 1);
     }
   }
+}
+
+// The interior test the kernel uses, most points decided in double, gives
+// the extended test's answer everywhere: on a grid over the set, on points
+// of the cardioid's edge moved by 1e-18 .. 1e-4 either way (where the answer
+// changes within 1e-16), near the cusp at 1/4 and far out; and it raises the
+// same fault flags, also for values beyond double's range.
+TEST(FractalInteriorTest, QuickTestAnswersAsTheExtendedOne) {
+  FloatSetup s;
+  s.setType = kSetMandelbrot;
+  s.boundary2 = 4;
+  long points = 0, differ = 0, insideNearEdge = 0, outsideNearEdge = 0;
+  const auto check = [&](long double x, long double y) {
+    ++points;
+    differ += FloatInteriorShortcutQuick(s, x, y) != FloatInteriorShortcut(s, x, y);
+  };
+  for (int i = 0; i <= 800; ++i)
+    for (int j = 0; j <= 600; ++j)
+      check(-2.2L + i * 3.4L / 800, -1.5L + j * 3.0L / 600);
+  const long double pi = 3.14159265358979323846264338327950288L;
+  const long double offsets[] = {0,     1e-18L, 1e-16L, 1e-14L, 1e-12L, 1e-10L,
+                                 1e-8L, 1e-7L,  2e-7L,  1e-6L,  1e-4L};
+  for (int k = 0; k < 20000; ++k) {
+    // The edge: c = e^{it}/2 - e^{2it}/4.
+    const long double t = 2 * pi * k / 20000;
+    const long double x = std::cos(t) / 2 - std::cos(2 * t) / 4;
+    const long double y = std::sin(t) / 2 - std::sin(2 * t) / 4;
+    for (const long double d : offsets)
+      for (const long double sign : {-1.0L, 1.0L}) {
+        check(x + sign * d, y);
+        if (d <= 1e-14L) {
+          const bool inside = FloatInteriorShortcut(s, x + sign * d, y);
+          (inside ? insideNearEdge : outsideNearEdge) += 1;
+        }
+      }
+  }
+  for (int e = 1; e <= 30; ++e) // the cusp: p -> 0
+    for (const long double y : {0.0L, 1e-9L, 1e-5L})
+      for (const long double sign : {-1.0L, 1.0L})
+        check(0.25L + sign * std::pow(10.0L, -e / 2.0L), y);
+  EXPECT_EQ(differ, 0) << "of " << points << " points";
+  // Near the edge the table holds both answers: the double test cannot
+  // decide there and the extended one does.
+  EXPECT_GT(insideNearEdge, 1000);
+  EXPECT_GT(outsideNearEdge, 1000);
+
+  // Values beyond double's range: the same answer and the same fault flags
+  // as the extended test (which overflows for 1e4000 itself).
+  const long double far[] = {5.0L, 1e300L, 1e4000L, -1e4000L, 1e-4000L};
+  for (int k = 0; k < 5; ++k)
+    for (const bool onY : {false, true}) {
+      const long double x = onY ? 0 : far[k], y = onY ? far[k] : 0;
+      fp_clear();
+      const bool plain = FloatInteriorShortcut(s, x, y);
+      const bool plainRaised = fp_raised();
+      fp_clear();
+      EXPECT_EQ(FloatInteriorShortcutQuick(s, x, y), plain) << k;
+      EXPECT_EQ(fp_raised(), plainRaised) << k;
+    }
+  fp_clear();
 }
 
 // Without its rounding terms the bound lets double's own orbit decide, and
