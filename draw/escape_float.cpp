@@ -46,18 +46,11 @@ int CardioidSideInDouble(long double ex, long double ey) {
 }
 
 // The Mandelbrot set's largest inside regions: the period-2 disc and the
-// main cardioid. quick decides most points of the cardioid's test in double
-// (the extended root costs more than the rest of the test), with the same
-// answer.
-bool InsideBulbOrCardioid(long double x, long double y, bool quick = false) {
+// main cardioid.
+bool InsideBulbOrCardioid(long double x, long double y) {
   if ((x + 1) * (x + 1) + y * y < 1.0L / 16)
     return true;
   if (x >= -0.75L) {
-    if (quick) {
-      const int side = CardioidSideInDouble(x, y);
-      if (side != 0)
-        return side > 0;
-    }
     const long double q = x * x + y * y;
     const long double p = std::sqrt(q - x / 2 + 1.0L / 16);
     if (16 * q * p < 5 * p - 4 * x + 1)
@@ -104,10 +97,9 @@ int32_t IterateDetectingCycles(long double zx, long double zy, long double cx, l
 
 // Kept inline: FloatEscape is the inner loop of the pictures below the
 // certified kernel's reach.
-inline bool InteriorShortcut(const FloatSetup &s, long double x, long double y,
-                             bool quick = false) {
+inline bool InteriorShortcut(const FloatSetup &s, long double x, long double y) {
   return s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0 &&
-         InsideBulbOrCardioid(x, y, quick);
+         InsideBulbOrCardioid(x, y);
 }
 
 } // namespace
@@ -116,8 +108,17 @@ bool FloatInteriorShortcut(const FloatSetup &s, long double x, long double y) {
   return InteriorShortcut(s, x, y);
 }
 
+// The extended root of the cardioid's test costs more than the rest of it;
+// most points are decided without it.
 bool FloatInteriorShortcutQuick(const FloatSetup &s, long double x, long double y) {
-  return InteriorShortcut(s, x, y, true);
+  if (!(s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0))
+    return false;
+  if (x >= -0.75L && !((x + 1) * (x + 1) + y * y < 1.0L / 16)) {
+    const int side = CardioidSideInDouble(x, y);
+    if (side != 0)
+      return side > 0;
+  }
+  return InsideBulbOrCardioid(x, y);
 }
 
 int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
