@@ -1,8 +1,9 @@
 // The desktop's certified double-double pass against the plain x87 loop,
 // pixel for pixel: every index it gives is the loop's, on Mandelbrot and
-// Julia windows with much interior, much boundary and pixel steps far below
-// double's; it decides most pixels of the deep zooms; without its rounding
-// terms it gives wrong ones, and the comparison sees a single wrong index.
+// Julia windows with much interior, much boundary, pixel steps far below
+// double's and x87 roundings at their worst; it decides most pixels of the
+// deep zooms; without its rounding terms it gives wrong ones, and the
+// comparison sees a single wrong index.
 #include <cstdint>
 #include <cstdio>
 #include <string>
