@@ -28,7 +28,7 @@ using fractaltest::SmallWindow;
 std::vector<FloatPicture> Cases() {
   const CoordRecord whole = SmallWindow(-2, 2, -1.4375, 1.4375, 48, 36);
   const CoordRecord julia = SmallWindow(-2, 2, -1.5, 1.5, 48, 36);
-  return {
+  std::vector<FloatPicture> cases = {
       // Interior: cycles, the shortcut's regions, a parabolic Julia set.
       {"Mandelbrot, N 1000", kSetMandelbrot, 0, 0, whole, 1000, 4},
       {"Julia c = -0.123 + 0.745i, N 1500", kSetJulia, -0.123, 0.745, julia, 1500, 4},
@@ -53,21 +53,11 @@ std::vector<FloatPicture> Cases() {
       {"Mandelbrot, N 1", kSetMandelbrot, 0, 0, whole, 1, 4},
       {"Julia c = -1, N 16", kSetJulia, -1, 0, julia, 16, 4},
       {"Julia c = -1, N 65", kSetJulia, -1, 0, julia, 65, 4},
-      // The x87's rounding at its worst, followed for 20 steps: near the
-      // repelling fixed point z = 1 - c each step doubles an orbit's error,
-      // and c's bits below 2^-63 (the x87's last place at |z| = 1) lie just
-      // off half of it, so the x87's last addition rounds by almost half an
-      // ulp the same way every step. With the square's and the difference's
-      // roundings a step's error can reach 3 2^-64 |z|^2, beyond
-      // 2 2^-64 |z|^2 + 1.01 2^-64 |c|. g lies between the x87's |z|^2 and
-      // the exact orbit's at one pixel's step 20: a radius with too small a
-      // rounding term gives that pixel the index 21 instead of 20 (20
-      // instead of 21).
-      {"Julia c = -6.1e-10 near z = 1, the x87 ahead", kSetJulia, -6.146728992223632e-10, 0,
-       SmallWindow(1.0000000012, 1.0000000022, 2e-10, 6e-10, 100, 100), 300, 1.0012492725621058},
-      {"Julia c = -6.1e-10 near z = 1, the x87 behind", kSetJulia, -6.146728992223636e-10, 0,
-       SmallWindow(1.0000000012, 1.0000000022, 2e-10, 6e-10, 100, 100), 300, 1.0019004134073874},
   };
+  // The x87's roundings at their worst.
+  for (const FloatPicture &p : fractaltest::WorstRoundingPictures())
+    cases.push_back(p);
+  return cases;
 }
 
 std::vector<int32_t> PlainRow(const FloatPicture &w, int j, int first, int count) {
