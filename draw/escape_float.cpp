@@ -320,6 +320,14 @@ bool RunKernel(const FloatSetup &s, bool certified, int j, int first, int count,
 
 } // namespace
 
+bool FloatRowChooser::TakesRowsTogether() const {
+#if defined(__wasm__)
+  return false; // the page's kernel takes its rows one by one
+#else
+  return sure_;
+#endif
+}
+
 void FloatRowChooser::Rows(const FloatRowPart *rows, int rowCount, int first, int count) {
   if (!sure_) {
     for (int k = 0; k < rowCount; ++k)

@@ -100,7 +100,7 @@ public:
   // lanes) together.
   void Rows(const FloatRowPart *rows, int rowCount, int first, int count);
   // Rows of this picture are best handed over several at a time.
-  bool TakesRowsTogether() const { return sure_; }
+  bool TakesRowsTogether() const;
   // Rows so far by the certified kernel and by the extended loop.
   long CertifiedRows() const;
   long ExtendedRows() const;
