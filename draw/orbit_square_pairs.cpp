@@ -122,10 +122,13 @@ inline V2 Truncated(V2 t, int &r0, int &r1) {
 
 // Marks the points of two lanes: h0[slot of y[0]] = 1 and h1[slot of
 // y[1]] = 1, the slot being the row of the point or, outside the window,
-// the row count.
-inline void Plot2(V2 y, const PairRows &r, int32_t *h0, int32_t *h1) {
+// the row count. A lane outside `live` (one not alive, whose marks go to
+// a spill) takes the quick way whatever its value, its mark on some slot:
+// a dead lane rests at 0, which may lie on a row's edge, and would
+// otherwise send its pair the slow way at every step.
+inline void Plot2(V2 y, M2 live, const PairRows &r, int32_t *h0, int32_t *h1) {
   const M2 magnitude = reinterpret_cast<M2>(y) & SplatBits(kMagnitudeBits);
-  if (r.multiplies && !Any(magnitude > r.safe)) [[likely]] {
+  if (r.multiplies && !Any((magnitude > r.safe) & live)) [[likely]] {
     const V2 t = (r.rows * (r.yHigh - y)) * r.inverse;
     const M2 inside = (t > Splat(-1.5)) & (t < r.upper);
     int w0, w1;
@@ -133,7 +136,7 @@ inline void Plot2(V2 y, const PairRows &r, int32_t *h0, int32_t *h1) {
     const V2 d = Abs(t - whole);
     const M2 nearEdge = (d > Splat(1 - RowMap::kNearEdge)) |
                         ((d < Splat(RowMap::kNearEdge)) & (whole != Splat(0.0)));
-    if (!Any(inside & nearEdge)) [[likely]] {
+    if (!Any(inside & nearEdge & live)) [[likely]] {
       const M2 onRow = inside & (whole >= Splat(0.0)) & (whole < r.rows);
       h0[onRow[0] ? w0 : r.spill] = 1;
       h1[onRow[1] ? w1 : r.spill] = 1;
@@ -183,10 +186,10 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
   uint32_t escaped = 0, repeated = 0;
   do {
     if (plot) {
-      Plot2(x0, rows, hit[0], hit[1]);
-      Plot2(x1, rows, hit[2], hit[3]);
-      Plot2(x2, rows, hit[4], hit[5]);
-      Plot2(x3, rows, hit[6], hit[7]);
+      Plot2(x0, a0, rows, hit[0], hit[1]);
+      Plot2(x1, a1, rows, hit[2], hit[3]);
+      Plot2(x2, a2, rows, hit[4], hit[5]);
+      Plot2(x3, a3, rows, hit[6], hit[7]);
     }
     M2 p0, p1, p2, p3;
     x0 = Step2(x0, c0, u0, p0);
