@@ -159,7 +159,7 @@ inline M2 Same(V2 v, M2 bits) {
 template <bool Repeats>
 SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
               const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
-              uint64_t beyondBits, const double *seen) {
+              uint64_t beyondBits, const double *seen, uint32_t seenLanes) {
   const PairRows rows(map, table);
   constexpr int kPairs = kSquareLanes / 2;
   static_assert(kPairs == 4);
@@ -173,13 +173,17 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
   const V2 c0{c[0], c[1]}, c1{c[2], c[3]}, c2{c[4], c[5]}, c3{c[6], c[7]};
   const M2 u0 = Abs(c0) <= Splat(0x1p500), u1 = Abs(c1) <= Splat(0x1p500),
            u2 = Abs(c2) <= Splat(0x1p500), u3 = Abs(c3) <= Splat(0x1p500);
-  M2 seen0{}, seen1{}, seen2{}, seen3{};
+  M2 seen0{}, seen1{}, seen2{}, seen3{}, s0{}, s1{}, s2{}, s3{};
   if constexpr (Repeats) {
     const auto bits = [&](int i) { return BitCast<int64_t>(seen[i]); };
     seen0 = M2{bits(0), bits(1)};
     seen1 = M2{bits(2), bits(3)};
     seen2 = M2{bits(4), bits(5)};
     seen3 = M2{bits(6), bits(7)};
+    s0 = LaneMask(seenLanes, 0);
+    s1 = LaneMask(seenLanes, 1);
+    s2 = LaneMask(seenLanes, 2);
+    s3 = LaneMask(seenLanes, 3);
   }
   V2 x0{x[0], x[1]}, x1{x[2], x[3]}, x2{x[4], x[5]}, x3{x[6], x[7]};
   int32_t steps = 0;
@@ -201,10 +205,10 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
     // one test.
     M2 e0 = Abs(x0) > bound, e1 = Abs(x1) > bound, e2 = Abs(x2) > bound, e3 = Abs(x3) > bound;
     if constexpr (Repeats) {
-      e0 |= Same(x0, seen0);
-      e1 |= Same(x1, seen1);
-      e2 |= Same(x2, seen2);
-      e3 |= Same(x3, seen3);
+      e0 |= Same(x0, seen0) & s0;
+      e1 |= Same(x1, seen1) & s1;
+      e2 |= Same(x2, seen2) & s2;
+      e3 |= Same(x3, seen3) & s3;
     }
     if (!Any((((~p0 | e0) & a0) | ((~p1 | e1) & a1)) | (((~p2 | e2) & a2) | ((~p3 | e3) & a3))))
         [[likely]]
@@ -230,7 +234,7 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
     if constexpr (Repeats)
       repeated = (Bits(Same(x0, seen0)) | Bits(Same(x1, seen1)) << 2 | Bits(Same(x2, seen2)) << 4 |
                   Bits(Same(x3, seen3)) << 6) &
-                 alive & ~escaped;
+                 alive & seenLanes & ~escaped;
   } while ((escaped | repeated) == 0 && steps < count);
   const double v[kSquareLanes] = {x0[0], x0[1], x1[0], x1[1], x2[0], x2[1], x3[0], x3[1]};
   for (int i = 0; i < kSquareLanes; ++i)
@@ -242,7 +246,7 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
 
 SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
                          const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
-                         uint64_t beyondBits, const double *seen) {
-  return seen ? Run<true>(x, c, count, plot, map, table, hit, alive, beyondBits, seen)
-              : Run<false>(x, c, count, plot, map, table, hit, alive, beyondBits, nullptr);
+                         uint64_t beyondBits, const double *seen, uint32_t seenLanes) {
+  return seen ? Run<true>(x, c, count, plot, map, table, hit, alive, beyondBits, seen, seenLanes)
+              : Run<false>(x, c, count, plot, map, table, hit, alive, beyondBits, nullptr, 0);
 }
