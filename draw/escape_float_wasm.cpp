@@ -636,11 +636,11 @@ private:
   int active_ = 0;
 };
 
-// Vectors in step: the double-double pass's long chains gain from a second
-// vector in flight (a sixth less time on the 1e-9 zoom in Chromium); the
-// double kernel's step does not (V8 then keeps fewer of its values in
-// registers), so it stays at one.
-constexpr int kDoubleVectors = 1, kDdVectors = 2;
+// Vectors in step: the double-double pass's long chains gain from more
+// vectors in flight (on the 1e-9 zoom in Chromium its time fell by a sixth
+// with two, by a twentieth more with three); the double kernel's step does
+// not (V8 then keeps fewer of its values in registers), so it stays at one.
+constexpr int kDoubleVectors = 1, kDdVectors = 3;
 
 // The plane points of a picture's columns, computed once per window and
 // thread: every row has the same.
