@@ -23,6 +23,7 @@
 
 namespace {
 
+using fractaltest::GroupOrder;
 using fractaltest::kDeepX;
 using fractaltest::kDeepY;
 using fractaltest::SetupOf;
@@ -167,18 +168,6 @@ TEST_F(FractalCertifiedTest, RowChooserGivesThePlainIndices) {
   }
   EXPECT_GT(certifiedRows, 0);
   EXPECT_GT(extendedRows, 0);
-}
-
-// Rows start .. start + count - 1 in the order start, start + 2, ... and
-// then the odd ones back down: a group's rows are neither adjacent nor in
-// order.
-std::vector<int> GroupOrder(int start, int count) {
-  std::vector<int> order;
-  for (int k = 0; k < count; k += 2)
-    order.push_back(start + k);
-  for (int k = (count - 1) % 2 == 1 ? count - 1 : count - 2; k >= 1; k -= 2)
-    order.push_back(start + k);
-  return order;
 }
 
 // Rows in groups of one to five, not adjacent and not in order, their pixels

@@ -89,6 +89,18 @@ inline std::vector<FloatPicture> WorstRoundingPictures() {
   };
 }
 
+// Rows start .. start + count - 1 in the order start, start + 2, ... and
+// then the odd ones back down: a group's rows are neither adjacent nor in
+// order.
+inline std::vector<int> GroupOrder(int start, int count) {
+  std::vector<int> order;
+  for (int k = 0; k < count; k += 2)
+    order.push_back(start + k);
+  for (int k = (count - 1) % 2 == 1 ? count - 1 : count - 2; k >= 1; k -= 2)
+    order.push_back(start + k);
+  return order;
+}
+
 inline std::vector<uint8_t> Screen() {
   std::vector<uint8_t> pixels;
   pixels.reserve(640 * 480);

@@ -20,6 +20,7 @@ namespace {
 
 using fractaltest::Around;
 using fractaltest::FloatPicture;
+using fractaltest::GroupOrder;
 using fractaltest::kDeepX;
 using fractaltest::kDeepY;
 using fractaltest::SetupOf;
@@ -153,18 +154,6 @@ TEST(FractalX87LanesTest, ComparisonSeesOneWrongIndex) {
                          std::to_string(plain[width / 2] + 1) + " instead of " +
                          std::to_string(plain[width / 2]));
   }
-}
-
-// Rows start .. start + count - 1 in the order start, start + 2, ... and
-// then the odd ones back down: a group's rows are neither adjacent nor in
-// order.
-std::vector<int> GroupOrder(int start, int count) {
-  std::vector<int> order;
-  for (int k = 0; k < count; k += 2)
-    order.push_back(start + k);
-  for (int k = (count - 1) % 2 == 1 ? count - 1 : count - 2; k >= 1; k -= 2)
-    order.push_back(start + k);
-  return order;
 }
 
 // Several rows at once, their orbits sharing the lanes: groups of one to
