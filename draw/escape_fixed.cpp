@@ -131,40 +131,48 @@ constexpr int kMaxLanes = 16;
 struct LaneState {
   alignas(32) int32_t x[kMaxLanes], y[kMaxLanes], cx[kMaxLanes], cy[kMaxLanes], sx[kMaxLanes],
       sy[kMaxLanes], k[kMaxLanes], due[kMaxLanes];
-  int pixel[kMaxLanes];
+  int32_t *out[kMaxLanes]; // where the lane's index goes; null for a parked lane
 };
 
-// Where a row stands: its next pixel and the lanes at work.
+// Where the rows stand: the next pixel (column `next` of row `part`) and the
+// lanes at work.
 struct RowCursor {
   const FixedRowSetup &row;
-  int32_t *out;
-  int next = 0, active = 0;
+  const FixedRowPart *parts;
+  int partCount;
+  int part = 0, next = 0, active = 0;
+  bool Done() const { return part >= partCount; }
 };
 
-// Gives a lane the row's next pixel, or parks it: z = 0, c = 0 stays 0 and
+// Gives a lane the rows' next pixel, or parks it: z = 0, c = 0 stays 0 and
 // never passes the limit; the checkpoint 1 differs from it and is never
 // replaced, and the count starts far below N.
 void LoadLane(LaneState &st, RowCursor &cur, int lane) {
   const FixedRowSetup &row = cur.row;
-  if (cur.next < row.count) {
-    const int k = cur.next++;
+  if (!cur.Done()) {
+    const FixedRowPart &part = cur.parts[cur.part];
+    const int k = cur.next;
+    if (++cur.next >= row.count) {
+      cur.next = 0;
+      ++cur.part;
+    }
     const Fixed px = row.xs[k];
     st.x[lane] = row.mandelbrot ? row.fixedRe : px;
-    st.y[lane] = row.mandelbrot ? row.fixedIm : row.y;
+    st.y[lane] = row.mandelbrot ? row.fixedIm : part.y;
     st.cx[lane] = row.mandelbrot ? px : row.fixedRe;
-    st.cy[lane] = row.mandelbrot ? row.y : row.fixedIm;
+    st.cy[lane] = row.mandelbrot ? part.y : row.fixedIm;
     st.sx[lane] = st.x[lane];
     st.sy[lane] = st.y[lane];
     st.k[lane] = 0;
     st.due[lane] = kFirstCheckpoint;
-    st.pixel[lane] = k;
+    st.out[lane] = part.out + k;
     ++cur.active;
   } else {
     st.x[lane] = st.y[lane] = st.cx[lane] = st.cy[lane] = 0;
     st.sx[lane] = st.sy[lane] = 1;
     st.k[lane] = INT32_MIN;
     st.due[lane] = INT32_MAX;
-    st.pixel[lane] = -1;
+    st.out[lane] = nullptr;
   }
 }
 
@@ -192,7 +200,7 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
 
   auto at = [](int32_t *lanes, int v) { return reinterpret_cast<__m256i *>(lanes + 8 * v); };
   while (cur.active > 0) {
-    if (kVectors > 1 && cur.next >= cur.row.count && cur.active <= 8)
+    if (kVectors > 1 && cur.Done() && cur.active <= 8)
       return;
     __m256i x[kVectors], y[kVectors], cx[kVectors], cy[kVectors], sx[kVectors], sy[kVectors],
         k[kVectors], due[kVectors];
@@ -297,9 +305,9 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
     for (unsigned lanes = escapedLanes | endedLanes; lanes != 0; lanes &= lanes - 1) {
       const int lane = __builtin_ctz(lanes);
       const unsigned bit = 1u << lane;
-      if (st.pixel[lane] >= 0) {
+      if (st.out[lane] != nullptr) {
         // An escape counts at the step it was tested, before the count grew.
-        cur.out[st.pixel[lane]] = (escapedLanes & bit) ? st.k[lane] - 1 : n;
+        *st.out[lane] = (escapedLanes & bit) ? st.k[lane] - 1 : n;
         --cur.active;
       }
       LoadLane(st, cur, lane); // a parked lane's count came near N: it is parked again
@@ -307,18 +315,20 @@ __attribute__((target("avx2"))) void RunLanes(LaneState &st, RowCursor &cur) {
   }
 }
 
-// A row in lanes; two vectors end in one for the orbits still running when
-// the row has no pixels left (a last long orbit costs one vector, not two).
-template <int kVectors> void Avx2Row(const FixedRowSetup &row, int32_t *out) {
+// Rows in lanes, their pixels one stream; two vectors end in one for the
+// orbits still running when no pixels are left (a last long orbit costs one
+// vector, not two).
+template <int kVectors>
+void Avx2Rows(const FixedRowSetup &row, const FixedRowPart *parts, int partCount) {
   LaneState st;
-  RowCursor cur{row, out};
+  RowCursor cur{row, parts, row.count > 0 ? partCount : 0};
   for (int lane = 0; lane < 8 * kVectors; ++lane)
     LoadLane(st, cur, lane);
   RunLanes<kVectors>(st, cur);
   if (kVectors > 1 && cur.active > 0) {
     int to = 0;
     for (int lane = 0; lane < 8 * kVectors; ++lane) {
-      if (st.pixel[lane] < 0)
+      if (st.out[lane] == nullptr)
         continue;
       st.x[to] = st.x[lane];
       st.y[to] = st.y[lane];
@@ -328,7 +338,7 @@ template <int kVectors> void Avx2Row(const FixedRowSetup &row, int32_t *out) {
       st.sy[to] = st.sy[lane];
       st.k[to] = st.k[lane];
       st.due[to] = st.due[lane];
-      st.pixel[to] = st.pixel[lane];
+      st.out[to] = st.out[lane];
       ++to;
     }
     for (; to < 8; ++to)
@@ -363,15 +373,24 @@ void SetFixedKernel(FixedKernel kernel) {
 }
 
 void FixedRowEscapes(const FixedRowSetup &row, int32_t *out) {
+  const FixedRowPart part{row.y, out};
+  FixedRowsEscapes(row, &part, 1);
+}
+
+void FixedRowsEscapes(const FixedRowSetup &row, const FixedRowPart *parts, int partCount) {
   const FixedKernel kernel = chosenKernel.load();
   const bool avx2 = kernel != FixedKernel::Portable && Avx2Available();
 #if defined(QUIRNEL_HAVE_AVX2_KERNEL)
   if (avx2 && row.iterations > 0) {
-    Avx2Row<2>(row, out);
+    Avx2Rows<2>(row, parts, partCount);
     return;
   }
 #else
   (void)avx2;
 #endif
-  PortableRow(row, out);
+  FixedRowSetup one = row;
+  for (int r = 0; r < partCount; ++r) {
+    one.y = parts[r].y;
+    PortableRow(one, parts[r].out);
+  }
 }

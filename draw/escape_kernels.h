@@ -134,6 +134,17 @@ int32_t FixedEscape(Fixed x, Fixed y, Fixed cx, Fixed cy, uint32_t limit, int32_
 // where the processor has AVX2.
 void FixedRowEscapes(const FixedRowSetup &row, int32_t *out);
 
+// One row of several taken together: its plane coordinate y and where its
+// indices go (out[0 .. count - 1]).
+struct FixedRowPart {
+  Fixed y;
+  int32_t *out;
+};
+// FixedRowEscapes for several rows of the same columns (row.y unused), their
+// pixels in one stream: a row's last long orbits share the lanes with the
+// next row's pixels.
+void FixedRowsEscapes(const FixedRowSetup &row, const FixedRowPart *parts, int partCount);
+
 // Which fixed-point row kernel FixedRowEscapes uses.
 enum class FixedKernel { Auto, Portable, Avx2 };
 void SetFixedKernel(FixedKernel kernel);

@@ -82,12 +82,20 @@ int16_t IJuliBrot(double start1, double start2, CoordRecord window, int32_t iter
   setup.limit = static_cast<uint32_t>(ToFixed(boundary2));
   setup.iterations = iterations;
 
-  auto fast = [setup, xs, ys](int k, int32_t *out) {
+  // Rows k .. k + count - 1 together, their pixels through the same lanes.
+  auto fast = [setup, xs, ys, width](int k, int count, int32_t *out, int *faultAt) {
+    constexpr int kMaxRows = 8;
     FixedRowSetup row = setup;
     row.xs = xs.data();
-    row.y = ys[k];
-    FixedRowEscapes(row, out);
-    return -1;
+    FixedRowPart parts[kMaxRows];
+    for (int r0 = 0; r0 < count; r0 += kMaxRows) {
+      const int n = std::min(kMaxRows, count - r0);
+      for (int r = 0; r < n; ++r) {
+        parts[r] = {ys[k + r0 + r], out + static_cast<std::size_t>(r0 + r) * width};
+        faultAt[r0 + r] = -1;
+      }
+      FixedRowsEscapes(row, parts, n);
+    }
   };
   // do_iter counts down from N in 32 bits: n = N - steps left.
   auto plain = [setup, xs, ys](int k, int32_t *out) {
@@ -106,7 +114,7 @@ int16_t IJuliBrot(double start1, double start2, CoordRecord window, int32_t iter
     }
     return -1;
   };
-  FractalRows source(rowCount, width, fast, plain);
+  FractalRows source(rowCount, width, fast, FractalRowsPerClaim(rowCount), plain);
 
   const int colorCount = EscapeColorCount(maxColor);
   const int R = window.PixRight, B = window.PixBottom;

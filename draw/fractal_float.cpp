@@ -68,15 +68,6 @@ void FastRows(const FloatSetup &s, FloatRowChooser &chooser, const int *js, int 
   }
 }
 
-// Rows a worker takes at a time where the chooser takes them together: a
-// few, so that a row's last long orbits share the lanes with the next
-// rows', but at least eight claims per worker, so that all keep busy.
-constexpr int kRowsPerClaim = 4;
-int RowsPerClaim(int rows) {
-  const int threads = std::max(RowPoolThreads(), 1);
-  return std::clamp(rows / (8 * threads), 1, kRowsPerClaim);
-}
-
 // The plain iteration, checked pixel by pixel.
 int PlainRow(const FloatSetup &s, int j, int width, int32_t *out) {
   for (int c = 0; c < width; ++c) {
@@ -165,7 +156,7 @@ int16_t FJuliBrot(double start1, double start2, CoordRecord window, int32_t iter
                 [s, chooser, rows, width](int k, int count, int32_t *out, int *faultAt) {
                   FastRows(s, *chooser, rows.data() + k, count, width, out, faultAt);
                 },
-                RowsPerClaim(rowCount), plain)
+                FractalRowsPerClaim(rowCount), plain)
           : FractalRows(
                 rowCount, width,
                 [s, chooser, rows, width](int k, int32_t *out) {

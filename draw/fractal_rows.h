@@ -2,6 +2,7 @@
 // them: from the thread pool, or computed in the drawing thread itself.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -56,6 +57,15 @@ private:
   std::unique_ptr<RowStream> stream_;
   std::vector<int32_t> buffer_;
 };
+
+// Rows a worker takes at a time where a kernel takes them together: a few,
+// so that a row's last long orbits share the lanes with the next rows', but
+// at least eight claims per worker, so that all keep busy.
+inline int FractalRowsPerClaim(int rows) {
+  constexpr int kRowsPerClaim = 4;
+  const int threads = std::max(RowPoolThreads(), 1);
+  return std::clamp(rows / (8 * threads), 1, kRowsPerClaim);
+}
 
 // After a row: a waiting key is read; true for ESC. The scan code of an
 // extended key is read with it, so it never counts as ESC.

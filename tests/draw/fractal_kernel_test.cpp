@@ -1,6 +1,7 @@
 // Escape indices of the Julia and Mandelbrot iterations: the plain
 // iterations on points whose orbits are known, and the fast kernels (cycle
 // detection, lanes) against them.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "draw/escape_kernels.h"
 #include "draw/fractal.h"
 #include "eval/fixed.h"
+#include "fractal_support.h"
 
 namespace {
 
@@ -197,7 +199,9 @@ struct FixedWindowIndices {
   std::vector<int32_t> plain, kernel;
 };
 
-FixedWindowIndices IndicesOf(const FixedWindowCase &w, FixedKernel kernel) {
+// The kernel's rows one by one, or (together) in groups of 1 to 5 rows,
+// each group's rows out of order (GroupOrder), through FixedRowsEscapes.
+FixedWindowIndices IndicesOf(const FixedWindowCase &w, FixedKernel kernel, bool together = false) {
   constexpr int kColumns = 61, kRows = 45; // 61: a row is no multiple of the lanes
   std::vector<Fixed> xs(kColumns);
   for (int i = 0; i < kColumns; ++i)
@@ -210,13 +214,26 @@ FixedWindowIndices IndicesOf(const FixedWindowCase &w, FixedKernel kernel) {
   row.fixedIm = ToFixed(w.s2);
   row.limit = static_cast<uint32_t>(ToFixed(w.boundary2));
   row.iterations = w.iterations;
+  auto rowY = [&w](int j) { return ToFixed(w.yHigh - (w.yHigh - w.yLow) * j / (kRows - 1)); };
   FixedWindowIndices got;
   std::vector<int32_t> out(kColumns);
   SetFixedKernel(kernel);
+  if (together) {
+    got.kernel.assign(static_cast<std::size_t>(kColumns * kRows), -7);
+    for (int start = 0, group = 1; start < kRows; start += group, group = group % 5 + 1) {
+      const int count = std::min(group, kRows - start);
+      std::vector<FixedRowPart> parts;
+      for (int j : fractaltest::GroupOrder(start, count))
+        parts.push_back({rowY(j), got.kernel.data() + static_cast<std::size_t>(j) * kColumns});
+      FixedRowsEscapes(row, parts.data(), count);
+    }
+  }
   for (int j = 0; j < kRows; ++j) {
-    row.y = ToFixed(w.yHigh - (w.yHigh - w.yLow) * j / (kRows - 1));
-    FixedRowEscapes(row, out.data());
-    got.kernel.insert(got.kernel.end(), out.begin(), out.end());
+    row.y = rowY(j);
+    if (!together) {
+      FixedRowEscapes(row, out.data());
+      got.kernel.insert(got.kernel.end(), out.begin(), out.end());
+    }
     for (Fixed x : xs) {
       const Fixed zx = w.mandelbrot ? row.fixedRe : x, zy = w.mandelbrot ? row.fixedIm : row.y;
       const Fixed cx = w.mandelbrot ? x : row.fixedRe, cy = w.mandelbrot ? row.y : row.fixedIm;
@@ -243,10 +260,8 @@ int IndexDifferences(const std::vector<int32_t> &expected, const std::vector<int
   return count;
 }
 
-TEST(FractalIterate, FixedLanesGiveTheIndicesOfDoIterOnWholeWindows) {
-  if (!Avx2Available())
-    GTEST_SKIP() << "no AVX2";
-  const FixedWindowCase cases[] = {
+const std::vector<FixedWindowCase> &FixedWindowCases() {
+  static const std::vector<FixedWindowCase> cases = {
       {"Mandelbrot, default window, N 1000", true, 0, 0, -2, 2, -1.4375, 1.4375, 1000, 4},
       {"Mandelbrot, -0.75..-0.73 x 0.1..0.12, N 10000", true, 0, 0, -0.75, -0.73, 0.1, 0.12, 10000,
        4},
@@ -260,6 +275,13 @@ TEST(FractalIterate, FixedLanesGiveTheIndicesOfDoIterOnWholeWindows) {
       // |z|^2 sums near 2^32: the escape test is unsigned, as in do_iter.
       {"Mandelbrot, boundary 65000", true, 0, 0, -2, 2, -1.5, 1.5, 500, 65000},
   };
+  return cases;
+}
+
+TEST(FractalIterate, FixedLanesGiveTheIndicesOfDoIterOnWholeWindows) {
+  if (!Avx2Available())
+    GTEST_SKIP() << "no AVX2";
+  const std::vector<FixedWindowCase> &cases = FixedWindowCases();
   // N around one, two and three blocks of steps (the single steps near N),
   // and an odd N far from a block's end.
   for (const FixedWindowCase &w : cases)
@@ -271,6 +293,36 @@ TEST(FractalIterate, FixedLanesGiveTheIndicesOfDoIterOnWholeWindows) {
       std::string where;
       EXPECT_EQ(IndexDifferences(got.plain, got.kernel, &where), 0) << where;
     }
+}
+
+// Rows taken together, out of order, in groups of 1 to 5 (a lane's next
+// pixel may lie in another row): the indices of do_iter, in lanes and
+// portably.
+TEST(FractalIterate, FixedRowsTogetherGiveTheIndicesOfDoIter) {
+  for (const FixedKernel kernel : {FixedKernel::Avx2, FixedKernel::Portable}) {
+    if (kernel == FixedKernel::Avx2 && !Avx2Available())
+      continue;
+    for (const FixedWindowCase &w : FixedWindowCases())
+      for (int32_t n : {w.iterations, 1, 9, 17}) {
+        SCOPED_TRACE(testing::Message()
+                     << w.name << ", N " << n << (kernel == FixedKernel::Avx2 ? ", AVX2" : ""));
+        FixedWindowCase c = w;
+        c.iterations = n;
+        const FixedWindowIndices got = IndicesOf(c, kernel, true);
+        std::string where;
+        EXPECT_EQ(IndexDifferences(got.plain, got.kernel, &where), 0) << where;
+      }
+  }
+}
+
+// The comparison of rows taken together sees a single wrong index.
+TEST(FractalIterate, RowsTogetherComparisonSeesASingleWrongIndex) {
+  const FixedWindowCase w = FixedWindowCases()[1]; // the zoom: long orbits end late
+  FixedWindowIndices got = IndicesOf(w, FixedKernel::Auto, true);
+  std::string where;
+  ASSERT_EQ(IndexDifferences(got.plain, got.kernel, &where), 0) << where;
+  got.kernel[got.kernel.size() - 1] -= 1;
+  EXPECT_EQ(IndexDifferences(got.plain, got.kernel, &where), 1);
 }
 
 // The comparison above sees a single wrong index.
