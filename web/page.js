@@ -62,8 +62,29 @@
     },
     ready: false,
     saving: false, // the working directory is being written to IndexedDB
+    controls: false, // the controls of touch.js and picture.js are there
   };
   window.quirnel = quirnel;
+
+  // The key bar, touch, wheel, help and scaling (touch.js) and the picture
+  // dialog (picture.js) are built once the program's first frame is on the
+  // screen: the frame comes first, they follow at once. Until then they wait
+  // here (their scripts come after this one).
+  const laterControls = [];
+  window.quirnelControls = (build) => (quirnel.controls ? build() : laterControls.push(build));
+  function buildControls() {
+    if (quirnel.controls) return;
+    quirnel.controls = true;
+    for (const build of laterControls.splice(0)) build();
+  }
+  // After the frame now drawn has been painted (or soon, in a hidden tab,
+  // which paints nothing).
+  function buildControlsAfterPaint() {
+    requestAnimationFrame(() => setTimeout(buildControls, 0));
+    setTimeout(buildControls, 500);
+  }
+  // A program that never draws (it could not load or start) still gets them.
+  window.addEventListener('load', () => setTimeout(buildControls, 3000));
 
   function path(name) {
     return String(name).startsWith('/') ? String(name) : WORK_DIR + '/' + name;
@@ -478,6 +499,7 @@
       if (quirnel.firstFrameMs === null) {
         quirnel.firstFrameMs = performance.now();
         noticeLine.textContent = '';
+        buildControlsAfterPaint();
         window.quirnelApp?.firstFrame();
       }
     },
@@ -509,6 +531,7 @@
     exited(code) {
       quirnel.exitCode = code;
       quirnel.waiting = false;
+      buildControls();
       filesChanged();
       showNotice(say('exited', code));
     },
