@@ -479,6 +479,11 @@
   const channel = new MessageChannel();
   const yields = [];
   channel.port1.onmessage = () => yields.shift()();
+  // Pixels from the heap for ImageData: read in place from the
+  // single-threaded build's heap; a heap shared between threads needs a copy
+  // of its own.
+  const pixelsOf = threaded ? (rgba) => new Uint8ClampedArray(rgba)
+    : (rgba) => new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
   const shownAt = { x: 0, y: 0, w: 0, h: 0 }; // where the frame was drawn last
   quirnel.view = shownAt; // in canvas pixels, for the tests' pointer positions
   const page = {
@@ -489,8 +494,7 @@
         frame.width = width;
         frame.height = height;
       }
-      // The heap may be shared between threads; ImageData wants its own copy.
-      frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      frameContext.putImageData(new ImageData(pixelsOf(rgba), width, height), 0, 0);
       context.imageSmoothingEnabled = false;
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
@@ -509,7 +513,7 @@
     // let the browser sample the scaled frame differently: a canvas pixel that
     // falls exactly between two frame pixels could take the other one.
     presentBlock(rgba, x, y, w, h) {
-      frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+      frameContext.putImageData(new ImageData(pixelsOf(rgba), w, h), x, y);
       context.imageSmoothingEnabled = false;
       context.drawImage(frame, 0, 0, frame.width, frame.height, shownAt.x, shownAt.y, shownAt.w, shownAt.h);
     },
