@@ -1,8 +1,9 @@
 // The certified double kernel of the floating-point sets against the plain
 // extended-precision loop, pixel for pixel, over windows that stress its
 // bound: long orbits, deep zooms, parabolic Julia sets, points exactly on
-// the boundary circle. A control without the bound's rounding terms shows
-// that the comparison sees wrong indices.
+// the boundary circle, a boundary just inside an attracting cycle. A control
+// without the bound's rounding terms shows that the comparison sees wrong
+// indices.
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +56,13 @@ std::vector<WindowCase> Windows() {
       {"Julia, c = -0.75", kSetJulia, -0.75, 0, julia, 2000, 4},
       {"Mandelbrot, start 0.1 + 0.05i", kSetMandelbrot, 0.1, 0.05, whole, 2000, 4},
       {"Mandelbrot, boundary sqrt 2", kSetMandelbrot, 0, 0, whole, 2000, kRootTwoSquared},
+      // The attracting 4-cycle's outer point has |z|^2 = 1.5491584; g lies
+      // just inside it. Orbits that settle onto the cycle from inside stay
+      // below g for hundreds of steps, long after a checkpoint disc around
+      // them came back into itself, and then escape: the discs poke out of
+      // the boundary circle, and a proof that did not test them would call
+      // these pixels inside.
+      {"Julia, c = -1.26, boundary inside its 4-cycle", kSetJulia, -1.26, 0, julia, 2000, 1.549158},
       // A boundary far beyond the usual one: long escapes, large values.
       {"Mandelbrot, boundary 1e40", kSetMandelbrot, 0, 0, whole, 500, 1e40},
       // Beyond float's range the radii are doubles.

@@ -1,8 +1,9 @@
 // The desktop's certified double-double pass against the plain x87 loop,
 // pixel for pixel: every index it gives is the loop's, on Mandelbrot and
-// Julia windows with much interior, much boundary and pixel steps far below
-// double's; it decides most pixels of the deep zooms; without its rounding
-// terms it gives wrong ones, and the comparison sees a single wrong index.
+// Julia windows with much interior, much boundary, pixel steps far below
+// double's and x87 roundings at their worst; it decides most pixels of the
+// deep zooms; without its rounding terms it gives wrong ones, and the
+// comparison sees a single wrong index.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,7 +28,7 @@ using fractaltest::SmallWindow;
 std::vector<FloatPicture> Cases() {
   const CoordRecord whole = SmallWindow(-2, 2, -1.4375, 1.4375, 48, 36);
   const CoordRecord julia = SmallWindow(-2, 2, -1.5, 1.5, 48, 36);
-  return {
+  std::vector<FloatPicture> cases = {
       // Interior: cycles, the shortcut's regions, a parabolic Julia set.
       {"Mandelbrot, N 1000", kSetMandelbrot, 0, 0, whole, 1000, 4},
       {"Julia c = -0.123 + 0.745i, N 1500", kSetJulia, -0.123, 0.745, julia, 1500, 4},
@@ -53,6 +54,10 @@ std::vector<FloatPicture> Cases() {
       {"Julia c = -1, N 16", kSetJulia, -1, 0, julia, 16, 4},
       {"Julia c = -1, N 65", kSetJulia, -1, 0, julia, 65, 4},
   };
+  // The x87's roundings at their worst.
+  for (const FloatPicture &p : fractaltest::WorstRoundingPictures())
+    cases.push_back(p);
+  return cases;
 }
 
 std::vector<int32_t> PlainRow(const FloatPicture &w, int j, int first, int count) {

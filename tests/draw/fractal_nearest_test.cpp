@@ -27,10 +27,11 @@ using fractaltest::SmallWindow;
 using Picture = fractaltest::FloatPicture;
 
 // The browser tests' deep windows and pictures that stress the bound:
-// boundary circle hits, parabolic Julia sets, the interior shortcut's edges.
+// boundary circle hits, parabolic Julia sets, the interior shortcut's edges,
+// the x87's roundings at their worst.
 std::vector<Picture> Pictures(int right, int bottom, int32_t n) {
   const CoordRecord whole = SmallWindow(-2, 2, -1.5, 1.5, right, bottom);
-  return {
+  std::vector<Picture> pictures = {
       {"Mandelbrot", kSetMandelbrot, 0, 0, whole, n, 4},
       {"seahorse valley, width 0.01", kSetMandelbrot, 0, 0, Around(-0.75, 0.1, 0.01, right, bottom),
        n, 4},
@@ -49,6 +50,11 @@ std::vector<Picture> Pictures(int right, int bottom, int32_t n) {
       {"Julia, c = -2, on |z| = 2", kSetJulia, -2, 0, SmallWindow(-2, 2, -2, 2, 8, 8), n, 4},
       {"Mandelbrot, start 0.1 + 0.05i, g 9", kSetMandelbrot, 0.1, 0.05, whole, n, 9},
   };
+  // The x87's roundings at their worst: the double-double pass's rounding
+  // term must cover them.
+  for (const Picture &p : fractaltest::WorstRoundingPictures())
+    pictures.push_back(p);
+  return pictures;
 }
 
 class FractalNearestTest : public testing::Test {

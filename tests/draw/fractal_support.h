@@ -70,6 +70,25 @@ inline CoordRecord Around(double x, double y, double width, int right, int botto
 // The centre of the deep zooms: a point on the boundary near seahorse valley.
 constexpr double kDeepX = -0.743643887037151, kDeepY = 0.131825904205330;
 
+// Two pictures whose x87 roundings are at their worst for 20 steps: near
+// the repelling fixed point z = 1 - c each step doubles an orbit's error,
+// and c's bits below 2^-63 (the x87's last place at |z| = 1) lie just off
+// half of it, so the x87's last addition rounds by almost half an ulp the
+// same way every step. With the square's and the difference's roundings a
+// step's error can reach 3 2^-64 |z|^2, beyond 2 2^-64 |z|^2 + 1.01 2^-64 |c|.
+// g lies between the x87's |z|^2 and the exact orbit's at one pixel's step
+// 20: a certified radius whose rounding term of |z|^2 is 2^-63 gives that
+// pixel the index 21 instead of 20 (in the second, 20 instead of 21).
+inline std::vector<FloatPicture> WorstRoundingPictures() {
+  const CoordRecord nearOne = SmallWindow(1.0000000012, 1.0000000022, 2e-10, 6e-10, 100, 100);
+  return {
+      {"Julia c = -6.1e-10 near z = 1, the x87 ahead", kSetJulia, -6.146728992223632e-10, 0,
+       nearOne, 300, 1.0012492725621058},
+      {"Julia c = -6.1e-10 near z = 1, the x87 behind", kSetJulia, -6.146728992223636e-10, 0,
+       nearOne, 300, 1.0019004134073874},
+  };
+}
+
 inline std::vector<uint8_t> Screen() {
   std::vector<uint8_t> pixels;
   pixels.reserve(640 * 480);
