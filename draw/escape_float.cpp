@@ -24,6 +24,27 @@ void FloatPixelPoint(const CoordRecord &w, int i, int j, long double &x, long do
 
 namespace {
 
+// The main cardioid's test below, 16 q p < 5 p - 4x + 1, in double where
+// the point lies clearly on one side: 1 inside, -1 outside, 0 when only the
+// extended test can tell. For |x|, |y| <= 4 and q - x/2 + 1/16 >= 2^-20
+// (p >= 2^-10) the two sides in double are within 1e-8 of their exact values
+// (the roundings of x and y to double and of each operation, the root's
+// error at most that of its argument over 2p), the extended ones within
+// 1e-10: a difference beyond 1e-7 has the same sign in all three. No fault
+// flag can go up: the range is checked first, by quiet comparisons.
+int CardioidSideInDouble(long double ex, long double ey) {
+  if (!std::islessequal(std::fabs(ex), 4.0L) || !std::islessequal(std::fabs(ey), 4.0L))
+    return 0;
+  const double x = static_cast<double>(ex), y = static_cast<double>(ey);
+  const double q = x * x + y * y;
+  const double u = q - x / 2 + 1.0 / 16;
+  if (!(u >= 0x1p-20))
+    return 0;
+  const double p = std::sqrt(u);
+  const double room = (5 * p - 4 * x + 1) - 16 * q * p;
+  return room > 1e-7 ? 1 : room < -1e-7 ? -1 : 0;
+}
+
 // The Mandelbrot set's largest inside regions: the period-2 disc and the
 // main cardioid.
 bool InsideBulbOrCardioid(long double x, long double y) {
@@ -85,6 +106,19 @@ inline bool InteriorShortcut(const FloatSetup &s, long double x, long double y) 
 
 bool FloatInteriorShortcut(const FloatSetup &s, long double x, long double y) {
   return InteriorShortcut(s, x, y);
+}
+
+// The extended root of the cardioid's test costs more than the rest of it;
+// most points are decided without it.
+bool FloatInteriorShortcutQuick(const FloatSetup &s, long double x, long double y) {
+  if (!(s.setType == 1 && s.boundary2 >= 2.0 && s.start1 == 0 && s.start2 == 0))
+    return false;
+  if (x >= -0.75L && !((x + 1) * (x + 1) + y * y < 1.0L / 16)) {
+    const int side = CardioidSideInDouble(x, y);
+    if (side != 0)
+      return side > 0;
+  }
+  return InsideBulbOrCardioid(x, y);
 }
 
 int32_t FloatEscape(const FloatSetup &s, int i, int j, bool detectCycles) {
@@ -171,6 +205,16 @@ void FloatFinishRow(const FloatSetup &s, int j, int first, int count, int32_t *o
       FloatDdRow(s, j, first, count, out, false, FloatBound::Certified))
     onlyUndecided = true;
   FloatEscapeRowX87(s, j, first, count, out, onlyUndecided, cycleWindows);
+}
+
+void FloatFinishRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                     int count, bool onlyUndecided) {
+  if (!onlyUndecided) {
+    for (int k = 0; k < rowCount; ++k)
+      FloatFinishRow(s, rows[k].j, first, count, rows[k].out, false);
+    return;
+  }
+  FloatEscapeRowsX87(s, rows, rowCount, first, count, true, RelativeStep(s) < kCertifiedFinestStep);
 }
 
 void SetFloatKernel(FloatKernel kernel) {
@@ -276,6 +320,27 @@ bool RunKernel(const FloatSetup &s, bool certified, int j, int first, int count,
 
 } // namespace
 
+bool FloatRowChooser::TakesRowsTogether() const {
+#if defined(__wasm__)
+  return false; // the page's kernel takes its rows one by one
+#else
+  return sure_;
+#endif
+}
+
+void FloatRowChooser::Rows(const FloatRowPart *rows, int rowCount, int first, int count) {
+  if (!sure_) {
+    for (int k = 0; k < rowCount; ++k)
+      Row(rows[k].j, first, count, rows[k].out);
+    return;
+  }
+  const bool certified =
+      FloatCertifiedRows(setup_, rows, rowCount, first, count, FloatBound::Certified);
+  FloatFinishRows(setup_, rows, rowCount, first, count, certified);
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->rows[certified ? 1 : 0] += rowCount;
+}
+
 void FloatRowChooser::Row(int j, int first, int count, int32_t *out) {
   State &st = *state_;
   if (sure_) {
@@ -344,5 +409,16 @@ bool FloatCertifiedAvailable() {
 }
 bool FloatCertifiedRow(const FloatSetup &, int, int, int, int32_t *, FloatBound) {
   return false;
+}
+#endif
+
+#if !defined(QUIRNEL_FLOAT_AVX2)
+// WebAssembly's kernel, and builds without one, take the rows one by one.
+bool FloatCertifiedRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                        int count, FloatBound bound) {
+  for (int k = 0; k < rowCount; ++k)
+    if (!FloatCertifiedRow(s, rows[k].j, first, count, rows[k].out, bound))
+      return false;
+  return true;
 }
 #endif

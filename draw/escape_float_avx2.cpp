@@ -28,7 +28,7 @@ namespace {
 struct PixelStart {
   double zx, zy, zlx, zly;
   double cx, cy, clx, cly;
-  int column;
+  int32_t *slot; // where its index goes
 };
 
 // The terms of the bound (draw/escape_float_bound.md).
@@ -267,7 +267,6 @@ template <class Scalar> struct alignas(32) LaneState {
 template <template <int> class R> struct Kernel {
   const PixelStart *starts;
   int count;
-  int32_t *out;
   int32_t n;
   double g;
   BoundTerms terms;
@@ -314,7 +313,7 @@ template <template <int> class R> struct Kernel {
   }
 
   void Finish(int lane, int32_t index) {
-    out[starts[st.pixel[lane]].column] = index;
+    *starts[st.pixel[lane]].slot = index;
     --active;
     Load(lane);
   }
@@ -542,15 +541,13 @@ template <template <int> class R> void Kernel<R>::Run() {
 
 // Runs the kernel with radii R over the pixels, under rounding up.
 template <template <int> class R>
-bool RunKernel(const PixelStart *starts, int count, int32_t *out, const FloatSetup &s,
-               FloatBound bound) {
+bool RunKernel(const PixelStart *starts, int count, const FloatSetup &s, FloatBound bound) {
   std::unique_ptr<Kernel<R>> kernel(new (std::nothrow) Kernel<R>);
   if (!kernel)
     return false;
   Kernel<R> &kn = *kernel;
   kn.starts = starts;
   kn.count = count;
-  kn.out = out;
   kn.n = s.iterations;
   kn.g = s.boundary2;
   kn.terms = bound == FloatBound::Certified ? kCertified : kWithoutRounding;
@@ -568,6 +565,62 @@ bool RunKernel(const PixelStart *starts, int count, int32_t *out, const FloatSet
   return true;
 }
 
+// The pixels' start values, then the kernel over them.
+bool Certify(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first, int count,
+             FloatBound bound, PixelStart *starts) {
+  // The columns' plane values, the same in every row (FloatPixelPoint forms
+  // x from the column alone and y from the row alone), with their splits.
+  struct Column {
+    long double x;
+    double hi, lo;
+  };
+  std::unique_ptr<Column[]> columns(new (std::nothrow) Column[count]);
+  if (!columns)
+    return false;
+  for (int c = 0; c < count; ++c) {
+    long double y;
+    FloatPixelPoint(s.window, first + c, rows[0].j, columns[c].x, y);
+    SplitExtended(columns[c].x, columns[c].hi, columns[c].lo);
+  }
+
+  // The start values as the extended loop forms them (rounding to nearest),
+  // row after row: the kernel's lanes go on from one row's pixels to the
+  // next's, so the last long orbits of a row do not run alone.
+  const bool julia = s.setType != 1;
+  double start1, start1Low, start2, start2Low;
+  SplitExtended(s.start1, start1, start1Low);
+  SplitExtended(s.start2, start2, start2Low);
+  int pending = 0;
+  for (int k = 0; k < rowCount; ++k) {
+    int32_t *out = rows[k].out;
+    long double x, y;
+    FloatPixelPoint(s.window, first, rows[k].j, x, y);
+    double yHi, yLo;
+    SplitExtended(y, yHi, yLo);
+    for (int c = 0; c < count; ++c) {
+      const Column &column = columns[c];
+      if (FloatInteriorShortcutQuick(s, column.x, y)) {
+        out[c] = s.iterations;
+        continue;
+      }
+      PixelStart &ps = starts[pending++];
+      ps.zx = julia ? column.hi : start1, ps.zlx = julia ? column.lo : start1Low;
+      ps.zy = julia ? yHi : start2, ps.zly = julia ? yLo : start2Low;
+      ps.cx = julia ? start1 : column.hi, ps.clx = julia ? start1Low : column.lo;
+      ps.cy = julia ? start2 : yHi, ps.cly = julia ? start2Low : yLo;
+      ps.slot = out + c;
+    }
+  }
+  if (s.iterations <= 0) {
+    for (int k = 0; k < pending; ++k)
+      *starts[k].slot = s.iterations;
+    return true;
+  }
+
+  return s.boundary2 <= kFloatRadiiMaxG ? RunKernel<FloatRadii>(starts, pending, s, bound)
+                                        : RunKernel<DoubleRadii>(starts, pending, s, bound);
+}
+
 } // namespace
 
 bool FloatCertifiedAvailable() {
@@ -577,40 +630,28 @@ bool FloatCertifiedAvailable() {
 
 bool FloatCertifiedRow(const FloatSetup &s, int j, int first, int count, int32_t *out,
                        FloatBound bound) {
+  const FloatRowPart row{j, out};
+  return FloatCertifiedRows(s, &row, 1, first, count, bound);
+}
+
+bool FloatCertifiedRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                        int count, FloatBound bound) {
   if (!FloatCertifiedAvailable() || !FloatCertifiedSound(s) || !X87InDefaultMode())
     return false;
-  if (count <= 0)
+  if (count <= 0 || rowCount <= 0)
     return true;
-  std::unique_ptr<PixelStart[]> starts(new (std::nothrow) PixelStart[count]);
+  const std::size_t pixels = static_cast<std::size_t>(count) * static_cast<std::size_t>(rowCount);
+  if (pixels > INT_MAX)
+    return false;
+  std::unique_ptr<PixelStart[]> starts(new (std::nothrow) PixelStart[pixels]);
   if (!starts)
     return false;
-
-  // The start values as the extended loop forms them (rounding to nearest).
-  int pending = 0;
-  for (int c = 0; c < count; ++c) {
-    long double x, y;
-    FloatPixelPoint(s.window, first + c, j, x, y);
-    if (FloatInteriorShortcut(s, x, y)) {
-      out[c] = s.iterations;
-      continue;
-    }
-    PixelStart &ps = starts[pending++];
-    const bool julia = s.setType != 1;
-    SplitExtended(julia ? x : s.start1, ps.zx, ps.zlx);
-    SplitExtended(julia ? y : s.start2, ps.zy, ps.zly);
-    SplitExtended(julia ? s.start1 : x, ps.cx, ps.clx);
-    SplitExtended(julia ? s.start2 : y, ps.cy, ps.cly);
-    ps.column = c;
-  }
-  if (s.iterations <= 0) {
-    for (int k = 0; k < pending; ++k)
-      out[starts[k].column] = s.iterations;
-    return true;
-  }
-
-  return s.boundary2 <= kFloatRadiiMaxG
-             ? RunKernel<FloatRadii>(starts.get(), pending, out, s, bound)
-             : RunKernel<DoubleRadii>(starts.get(), pending, out, s, bound);
+  // The caller's SSE flags come back afterwards (the quick interior test
+  // raises the inexact flag).
+  const unsigned savedCsr = _mm_getcsr();
+  const bool ran = Certify(s, rows, rowCount, first, count, bound, starts.get());
+  _mm_setcsr(savedCsr);
+  return ran;
 }
 
 #endif

@@ -27,3 +27,7 @@ bool FloatDdPays(const FloatSetup &setup);
 // (FloatEscapeRowX87). Every index is FloatEscape's.
 void FloatFinishRow(const FloatSetup &setup, int j, int first, int count, int32_t *out,
                     bool onlyUndecided);
+// The same for several rows; with onlyUndecided their pixels share the x87
+// lanes.
+void FloatFinishRows(const FloatSetup &setup, const FloatRowPart *rows, int rowCount, int first,
+                     int count, bool onlyUndecided);

@@ -408,48 +408,58 @@ inline Dd2 DdMul2(Dd2 a, Halves as, Dd2 b, Halves bs) {
 // factors are those of the double kernel, with the terms of
 // escape_float_dd_terms.h.
 
-// The kernel: two orbits at a time in vectors of two lanes, each lane given
-// the next pixel when its own ends. The state stays in the vectors; both
-// lanes take their checkpoint discs at the same steps. The centre w is a
-// double or, with kDd, a double-double.
-template <bool kDd> class PairKernel {
+// The kernel: kVectors vectors of two lanes in step (several orbits in
+// flight hide the latency of each step's chain of operations), each lane
+// given the next pixel when its own ends. The state stays in the vectors;
+// every lane takes its checkpoint discs at the same steps. The centre w is
+// a double or, with kDd, a double-double.
+template <bool kDd, int kVectors> class LaneKernel {
+  static constexpr int kLanes = 2 * kVectors;
+
 public:
-  PairKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
+  LaneKernel(const std::vector<PixelStart> &starts, const std::vector<int> &columns, int32_t n,
              double g, const NearestTerms &t, int32_t *out)
       : starts_(starts), columns_(columns), n_(n), g_(g), rootG_(RootBelow(g, t)), t_(t),
         out_(out) {}
 
   void Run() {
-    for (int l = 0; l < 2; ++l)
+    for (int l = 0; l < kLanes; ++l)
       Load(l);
     int32_t phase = 0, period = kDiscPeriod; // of the steps run
     bool windowOpen = false, found = false;
     while (active_ > 0) {
       int32_t steps = phase < kDiscWindow ? kDiscWindow - phase : period - phase;
-      for (int l = 0; l < 2; ++l)
+      for (int l = 0; l < kLanes; ++l)
         if (pixel_[l] >= 0)
           steps = std::min(steps, n_ - k_[l]);
       if (phase == 0) {
         // Every lane's checkpoint disc: around w, radius at least e.
-        cpx_ = p_;
-        cpy_ = q_;
-        rho_ = Max2(e_ * Splat(4), Splat(kMinCheckpointRadius));
-        r_ = rho_;
+        for (int v = 0; v < kVectors; ++v) {
+          cpx_[v] = p_[v];
+          cpy_[v] = q_[v];
+          rho_[v] = Max2(e_[v] * Splat(4), Splat(kMinCheckpointRadius));
+          r_[v] = rho_[v];
+        }
         windowOpen = true;
         found = false;
       }
-      M2 stay{-1, -1}, inside{0, 0};
+      M2 stay[kVectors], inside[kVectors];
+      for (int v = 0; v < kVectors; ++v) {
+        stay[v] = M2{-1, -1};
+        inside[v] = M2{0, 0};
+      }
       const int32_t done = phase < kDiscWindow ? Steps<true>(steps, stay, inside)
                                                : Steps<false>(steps, stay, inside);
       phase += done;
-      for (int l = 0; l < 2; ++l) {
+      for (int l = 0; l < kLanes; ++l) {
         k_[l] += done;
         if (pixel_[l] < 0)
           continue;
-        found |= inside[l] != 0;
-        if (!stay[l])
+        const int v = l / 2, at = l % 2;
+        found |= inside[v][at] != 0;
+        if (!stay[v][at])
           Finish(l, Escape(l));
-        else if (k_[l] >= n_ || inside[l])
+        else if (k_[l] >= n_ || inside[v][at])
           Finish(l, n_);
       }
       if (windowOpen && phase >= kDiscWindow) {
@@ -462,76 +472,96 @@ public:
   }
 
 private:
-  // Up to `steps` steps of both lanes; fewer when a lane may escape (its
+  // Up to `steps` steps of every lane; fewer when a lane may escape (its
   // stay false) or, with kDiscs, lies certainly inside its checkpoint disc.
-  template <bool kDiscs> int32_t Steps(int32_t steps, M2 &stay, M2 &inside) {
+  template <bool kDiscs> int32_t Steps(int32_t steps, M2 *stay, M2 *inside) {
     const V2 g = Splat(g_), rootG = Splat(rootG_), up = Splat(t_.up);
     // sigma (1 + 2^-48), rounded, is at least sigma up; 2 up is exact.
     const V2 sigmaUp = Splat((kDd ? kDdSigma : t_.sigma) * (1 + 0x1p-48));
     const V2 twiceUp = Splat(2 * t_.up), tiny = Splat(t_.tiny);
-    Dd2 p = p_, q = q_;
-    V2 e = e_, r = r_;
-    const Dd2 cx = cx_, cy = cy_;
-    const V2 k0 = k0_;
+    Dd2 p[kVectors], q[kVectors], cx[kVectors], cy[kVectors];
+    V2 e[kVectors], r[kVectors], k0[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      p[v] = p_[v];
+      q[v] = q_[v];
+      cx[v] = cx_[v];
+      cy[v] = cy_[v];
+      e[v] = e_[v];
+      r[v] = r_[v];
+      k0[v] = k0_[v];
+    }
     int32_t done = 0;
     while (done < steps) {
       // s >= |w|^2 (1 - 2^-53)^2 - 2^-1074 and root >= |w| (1 - 2^-53)^2 -
       // 2^-537: the factor up outweighs the roundings in the recurrences,
       // kStepFloor in k0 what products that underflow lose.
-      const V2 pp = p.hi * p.hi, qq = q.hi * q.hi;
-      V2 s = pp + qq;
-      if constexpr (kDd)
-        s *= Splat(kHighsUp);
-      const V2 root = Sqrt2(s);
-      // The x87's |z|^2 is at most (|w| + e)^2 (1 + 2^-63) < g: it stays.
-      const V2 rootE = root + e;
-      stay = rootE <= rootG;
-      if (!Both(stay))
-        break;
-      const V2 base = s * sigmaUp + k0;
-      if constexpr (kDiscs) {
-        // While every disc after the checkpoint stays certainly inside, r
-        // follows it; once one may not, r becomes infinite.
-        const V2 rr = r * (r + (root + root));
-        r = Select((s + rr) * up <= g, (rr + base) * up, Splat(INFINITY));
+      V2 pp[kVectors], qq[kVectors], s[kVectors], root[kVectors];
+      M2 all{-1, -1};
+      for (int v = 0; v < kVectors; ++v) {
+        pp[v] = p[v].hi * p[v].hi;
+        qq[v] = q[v].hi * q[v].hi;
+        s[v] = pp[v] + qq[v];
+        if constexpr (kDd)
+          s[v] *= Splat(kHighsUp);
+        root[v] = Sqrt2(s[v]);
+        // The x87's |z|^2 is at most (|w| + e)^2 (1 + 2^-63) < g: it stays.
+        stay[v] = root[v] + e[v] <= rootG;
+        all &= stay[v];
       }
-      // e' = e (2|w| + e) + base with the factor up in each term: e alone
-      // is three operations deep, so the next e waits for less.
-      e = (e * (root * twiceUp) + base) + (e * e) * up;
-      if constexpr (kDd) {
-        const Halves ps = SplitHalves(p.hi), qs = SplitHalves(q.hi);
-        const Dd2 xx = DdSquare2(p, ps), yy = DdSquare2(q, qs);
-        const Dd2 pn = DdAdd2<true>(DdAdd2<false>(xx, Dd2{-yy.hi, -yy.lo}), cx);
-        const Dd2 pq = DdMul2(p, ps, q, qs);
-        q = DdAdd2<true>(Dd2{pq.hi + pq.hi, pq.lo + pq.lo}, cy);
-        p = pn;
-      } else {
-        const V2 pn = (pp - qq) + cx.hi;
-        q.hi = (p.hi + p.hi) * q.hi + cy.hi;
-        p.hi = pn;
+      if (!Both(all))
+        break;
+      for (int v = 0; v < kVectors; ++v) {
+        const V2 base = s[v] * sigmaUp + k0[v];
+        if constexpr (kDiscs) {
+          // While every disc after the checkpoint stays certainly inside, r
+          // follows it; once one may not, r becomes infinite.
+          const V2 rr = r[v] * (r[v] + (root[v] + root[v]));
+          r[v] = Select((s[v] + rr) * up <= g, (rr + base) * up, Splat(INFINITY));
+        }
+        // e' = e (2|w| + e) + base with the factor up in each term: e alone
+        // is three operations deep, so the next e waits for less.
+        e[v] = (e[v] * (root[v] * twiceUp) + base) + (e[v] * e[v]) * up;
+        if constexpr (kDd) {
+          const Halves ps = SplitHalves(p[v].hi), qs = SplitHalves(q[v].hi);
+          const Dd2 xx = DdSquare2(p[v], ps), yy = DdSquare2(q[v], qs);
+          const Dd2 pn = DdAdd2<true>(DdAdd2<false>(xx, Dd2{-yy.hi, -yy.lo}), cx[v]);
+          const Dd2 pq = DdMul2(p[v], ps, q[v], qs);
+          q[v] = DdAdd2<true>(Dd2{pq.hi + pq.hi, pq.lo + pq.lo}, cy[v]);
+          p[v] = pn;
+        } else {
+          const V2 pn = (pp[v] - qq[v]) + cx[v].hi;
+          q[v].hi = (p[v].hi + p[v].hi) * q[v].hi + cy[v].hi;
+          p[v].hi = pn;
+        }
       }
       ++done;
       if constexpr (kDiscs) {
-        // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
-        const V2 room = (rho_ - r) * Splat(t_.down);
-        const V2 room2 = room * room * Splat(t_.down);
-        V2 dx = Abs2(p.hi - cpx_.hi), dy = Abs2(q.hi - cpy_.hi);
-        if constexpr (kDd) {
-          dx += Abs2(p.lo - cpx_.lo);
-          dy += Abs2(q.lo - cpy_.lo);
+        M2 any{0, 0};
+        for (int v = 0; v < kVectors; ++v) {
+          // The disc (w, r) lies inside the checkpoint disc: |w - cp| <= rho - r.
+          const V2 room = (rho_[v] - r[v]) * Splat(t_.down);
+          const V2 room2 = room * room * Splat(t_.down);
+          V2 dx = Abs2(p[v].hi - cpx_[v].hi), dy = Abs2(q[v].hi - cpy_[v].hi);
+          if constexpr (kDd) {
+            dx += Abs2(p[v].lo - cpx_[v].lo);
+            dy += Abs2(q[v].lo - cpy_[v].lo);
+          }
+          dx *= Splat(t_.sUp);
+          dy *= Splat(t_.sUp);
+          const V2 dd = (dx * dx + dy * dy + tiny) * up;
+          inside[v] = (rho_[v] > r[v]) & (room2 >= Splat(0x1p-900)) & (dd <= room2);
+          any |= inside[v];
         }
-        dx *= Splat(t_.sUp);
-        dy *= Splat(t_.sUp);
-        const V2 dd = (dx * dx + dy * dy + tiny) * up;
-        inside = (rho_ > r) & (room2 >= Splat(0x1p-900)) & (dd <= room2);
-        if (inside[0] | inside[1])
+        if (any[0] | any[1])
           break;
       }
     }
-    p_ = p;
-    q_ = q;
-    e_ = e;
-    r_ = r;
+    for (int v = 0; v < kVectors; ++v) {
+      p_[v] = p[v];
+      q_[v] = q[v];
+      e_[v] = e[v];
+      r_[v] = r[v];
+    }
     return done;
   }
 
@@ -557,19 +587,20 @@ private:
       }
       ++active_;
     }
-    p_.hi[l] = ps.zx;
-    q_.hi[l] = ps.zy;
-    cx_.hi[l] = ps.cx;
-    cy_.hi[l] = ps.cy;
-    p_.lo[l] = kDd ? ps.zlx : 0;
-    q_.lo[l] = kDd ? ps.zly : 0;
-    cx_.lo[l] = kDd ? ps.clx : 0;
-    cy_.lo[l] = kDd ? ps.cly : 0;
-    e_[l] = e;
-    k0_[l] = k0;
-    r_[l] = 0;
-    rho_[l] = -1;
-    cpx_.hi[l] = cpx_.lo[l] = cpy_.hi[l] = cpy_.lo[l] = 0;
+    const int v = l / 2, at = l % 2;
+    p_[v].hi[at] = ps.zx;
+    q_[v].hi[at] = ps.zy;
+    cx_[v].hi[at] = ps.cx;
+    cy_[v].hi[at] = ps.cy;
+    p_[v].lo[at] = kDd ? ps.zlx : 0;
+    q_[v].lo[at] = kDd ? ps.zly : 0;
+    cx_[v].lo[at] = kDd ? ps.clx : 0;
+    cy_[v].lo[at] = kDd ? ps.cly : 0;
+    e_[v][at] = e;
+    k0_[v][at] = k0;
+    r_[v][at] = 0;
+    rho_[v][at] = -1;
+    cpx_[v].hi[at] = cpx_[v].lo[at] = cpy_[v].hi[at] = cpy_[v].lo[at] = 0;
   }
 
   void Finish(int l, int32_t index) {
@@ -581,7 +612,8 @@ private:
   // The lane may escape at its step k: certainly escaped when
   // |w|^2 (1 - 2^-50) - e (2|w| + e) > g, else undecided.
   int32_t Escape(int l) const {
-    const double p = p_.hi[l], q = q_.hi[l], e = e_[l];
+    const int v = l / 2, at = l % 2;
+    const double p = p_[v].hi[at], q = q_[v].hi[at], e = e_[v][at];
     const double sum = p * p + q * q;
     const double s = sum * (kDd ? kHighsUp : t_.sUp) + t_.tiny;
     const double pe = e * (std::sqrt(s) * t_.twoUp + e) * t_.up;
@@ -595,13 +627,20 @@ private:
   const NearestTerms &t_;
   int32_t *out_;
   // The lanes: centre, radius, c and its term, checkpoint disc, disc radius.
-  Dd2 p_{}, q_{}, cx_{}, cy_{}, cpx_{}, cpy_{};
-  V2 e_{}, r_{}, k0_{}, rho_{};
-  int32_t k_[2] = {0, 0};
-  int pixel_[2] = {-1, -1}; // -1: parked
+  Dd2 p_[kVectors]{}, q_[kVectors]{}, cx_[kVectors]{}, cy_[kVectors]{}, cpx_[kVectors]{},
+      cpy_[kVectors]{};
+  V2 e_[kVectors]{}, r_[kVectors]{}, k0_[kVectors]{}, rho_[kVectors]{};
+  int32_t k_[kLanes]{};
+  int pixel_[kLanes]{}; // -1: parked
   std::size_t next_pixel_ = 0;
   int active_ = 0;
 };
+
+// Vectors in step: the double-double pass's long chains gain from more
+// vectors in flight (on the 1e-9 zoom in Chromium its time fell by a sixth
+// with two, by a twentieth more with three); the double kernel's step does
+// not (V8 then keeps fewer of its values in registers), so it stays at one.
+constexpr int kDoubleVectors = 1, kDdVectors = 3;
 
 // The plane points of a picture's columns, computed once per window and
 // thread: every row has the same.
@@ -668,7 +707,7 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
     starts.push_back(ps);
     pending.push_back(c);
   }
-  PairKernel<false>(starts, pending, s.iterations, s.boundary2, terms, out).Run();
+  LaneKernel<false, kDoubleVectors>(starts, pending, s.iterations, s.boundary2, terms, out).Run();
   if (bound == FloatBound::Certified) {
     // The second pass, on the pixels the first leaves undecided.
     thread_local std::vector<PixelStart> undecidedStarts;
@@ -680,7 +719,8 @@ bool FloatNearestRow(const FloatSetup &s, int j, int first, int count, int32_t *
         undecidedStarts.push_back(starts[k]);
         undecided.push_back(pending[k]);
       }
-    PairKernel<true>(undecidedStarts, undecided, s.iterations, s.boundary2, terms, out).Run();
+    LaneKernel<true, kDdVectors>(undecidedStarts, undecided, s.iterations, s.boundary2, terms, out)
+        .Run();
   }
   return true;
 }

@@ -31,6 +31,9 @@ int32_t FloatEscape(const FloatSetup &setup, int i, int j, bool detectCycles);
 // True when the Mandelbrot set's interior shortcut (period-2 disc, main
 // cardioid) gives the plane point (x, y) the index N without iterating.
 bool FloatInteriorShortcut(const FloatSetup &setup, long double x, long double y);
+// The same answer, most points decided in double: faster, but it may raise
+// the SSE unit's inexact flag.
+bool FloatInteriorShortcutQuick(const FloatSetup &setup, long double x, long double y);
 
 // The escape indices of columns first .. first + count - 1 of row j into
 // out[0 .. count - 1], exactly those of FloatEscape, by the kernel chosen for
@@ -51,6 +54,16 @@ enum class FloatBound { Certified, WithoutRounding };
 // default mode, or values outside the range of its bound (FloatCertifiedSound).
 bool FloatCertifiedRow(const FloatSetup &setup, int j, int first, int count, int32_t *out,
                        FloatBound bound);
+// One row's columns first .. first + count - 1 of a picture: its row j and
+// where its indices go (out[0 .. count - 1]).
+struct FloatRowPart {
+  int j;
+  int32_t *out;
+};
+// FloatCertifiedRow for several rows at once, their pixels in one stream (a
+// row's last long orbits share the vectors with the next row's).
+bool FloatCertifiedRows(const FloatSetup &setup, const FloatRowPart *rows, int rowCount, int first,
+                        int count, FloatBound bound);
 // The processor and the build have the certified kernel.
 bool FloatCertifiedAvailable();
 // The picture lies in the range where the certified kernel's bound holds:
@@ -82,6 +95,12 @@ public:
 
   // As FloatRowEscapes.
   void Row(int j, int first, int count, int32_t *out);
+  // As Row for each of the rows; where the certified kernel always runs, the
+  // rows' pixels go through it (and its undecided ones through the x87
+  // lanes) together.
+  void Rows(const FloatRowPart *rows, int rowCount, int first, int count);
+  // Rows of this picture are best handed over several at a time.
+  bool TakesRowsTogether() const;
   // Rows so far by the certified kernel and by the extended loop.
   long CertifiedRows() const;
   long ExtendedRows() const;

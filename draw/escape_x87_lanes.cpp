@@ -30,20 +30,20 @@ namespace {
 #define QUIRNEL_X87_LANES 1
 
 // The values of the orbits in progress, where the assembly reads and writes
-// them: z and c of each lane, the row's cy (the same for all its pixels) and
-// the squared boundary g.
+// them: z and c of each lane (the lanes' orbits may come from different rows)
+// and the squared boundary g.
 constexpr int kLanes = 3;
 struct alignas(16) Lanes {
-  long double zx[kLanes], zy[kLanes], cx[kLanes], cy;
+  long double zx[kLanes], zy[kLanes], cx[kLanes], cy[kLanes];
   double g;
 };
 static_assert(offsetof(Lanes, zx) == 0 && offsetof(Lanes, zy) == 48 && offsetof(Lanes, cx) == 96 &&
-              offsetof(Lanes, cy) == 144 && offsetof(Lanes, g) == 160 && sizeof(long double) == 16);
+              offsetof(Lanes, cy) == 144 && offsetof(Lanes, g) == 192 && sizeof(long double) == 16);
 
 // The bookkeeping of the orbit in lane `lane`.
 struct Orbit {
   int lane = 0;
-  int column = -1;          // its place in the row; -1 when the lane is free
+  int32_t *slot = nullptr;  // where its index goes; null when the lane is free
   int32_t steps = 0;        // steps done
   int32_t checkpoint = 0;   // step of the next window
   int32_t windowLength = 0; // steps compared with the checkpoint there
@@ -62,7 +62,7 @@ constexpr int32_t kMinWindow = 16;
 bool Advance(Lanes &v, Orbit &o, const long double g, int32_t limit, bool detectCycles, int32_t n,
              int32_t &index) {
   const long double savedX = v.zx[o.lane], savedY = v.zy[o.lane];
-  const long double cx = v.cx[o.lane], cy = v.cy;
+  const long double cx = v.cx[o.lane], cy = v.cy[o.lane];
   long double zx = savedX, zy = savedY;
   for (int32_t k = 0; k < limit; ++k) {
     const long double xx = zx * zx, yy = zy * zy;
@@ -87,8 +87,8 @@ bool Advance(Lanes &v, Orbit &o, const long double g, int32_t limit, bool detect
 // Returns 0 when all were done, k + 1 when the orbit in lane k escaped;
 // `iterations` comes back as the steps lane k and those after it completed
 // (the lanes before it did one more). Between steps the stack holds
-// zx0 zy0 zx1 zy1 zx2 zy2 and nothing else; each step loads cy and the
-// lane's cx from memory and compares xx + yy with g there, which leaves two
+// zx0 zy0 zx1 zy1 zx2 zy2 and nothing else; each step loads the lane's cx
+// and cy from memory and compares xx + yy with g there, which leaves two
 // registers for xx and yy (yy is computed again after the test). The
 // comments give the stack after each instruction.
 int RunThreeLanes(Lanes &lanes, long &iterations) {
@@ -108,7 +108,7 @@ int RunThreeLanes(Lanes &lanes, long &iterations) {
                "fld %%st(2)\n\t"        // yy xx zx0 zy0 zx1 zy1 zx2 zy2
                "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1 zx2 zy2
                "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1 zx2 zy2
-               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fcompl 192(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
                "fnstsw %%ax\n\t"
                "testb $0x45, %%ah\n\t"
                "jz 5f\n\t"
@@ -128,7 +128,7 @@ int RunThreeLanes(Lanes &lanes, long &iterations) {
                "fld %%st(4)\n\t"        // yy xx zx0 zy0 zx1 zy1 zx2 zy2
                "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1 zx2 zy2
                "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1 zx2 zy2
-               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fcompl 192(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
                "fnstsw %%ax\n\t"
                "testb $0x45, %%ah\n\t"
                "jz 6f\n\t"
@@ -138,7 +138,7 @@ int RunThreeLanes(Lanes &lanes, long &iterations) {
                "fxch %%st(3)\n\t"         // zx1 zx0 zy0 d zy1 zx2 zy2
                "fadd %%st(0), %%st\n\t"   // t zx0 zy0 d zy1 zx2 zy2
                "fmulp %%st, %%st(4)\n\t"  // zx0 zy0 d p zx2 zy2
-               "fldt 144(%[p])\n\t"       // cy zx0 zy0 d p zx2 zy2
+               "fldt 160(%[p])\n\t"       // cy zx0 zy0 d p zx2 zy2
                "faddp %%st, %%st(4)\n\t"  // zx0 zy0 d zy1 zx2 zy2
                "fldt 112(%[p])\n\t"       // cx zx0 zy0 d zy1 zx2 zy2
                "faddp %%st, %%st(3)\n\t"  // zx0 zy0 zx1 zy1 zx2 zy2
@@ -148,7 +148,7 @@ int RunThreeLanes(Lanes &lanes, long &iterations) {
                "fld %%st(6)\n\t"        // yy xx zx0 zy0 zx1 zy1 zx2 zy2
                "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1 zx2 zy2
                "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1 zx2 zy2
-               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
+               "fcompl 192(%[p])\n\t"   // xx zx0 zy0 zx1 zy1 zx2 zy2
                "fnstsw %%ax\n\t"
                "testb $0x45, %%ah\n\t"
                "jz 7f\n\t"
@@ -158,7 +158,7 @@ int RunThreeLanes(Lanes &lanes, long &iterations) {
                "fxch %%st(5)\n\t"         // zx2 zx0 zy0 zx1 zy1 d zy2
                "fadd %%st(0), %%st\n\t"   // t zx0 zy0 zx1 zy1 d zy2
                "fmulp %%st, %%st(6)\n\t"  // zx0 zy0 zx1 zy1 d p
-               "fldt 144(%[p])\n\t"       // cy zx0 zy0 zx1 zy1 d p
+               "fldt 176(%[p])\n\t"       // cy zx0 zy0 zx1 zy1 d p
                "faddp %%st, %%st(6)\n\t"  // zx0 zy0 zx1 zy1 d zy2
                "fldt 128(%[p])\n\t"       // cx zx0 zy0 zx1 zy1 d zy2
                "faddp %%st, %%st(5)\n\t"  // zx0 zy0 zx1 zy1 zx2 zy2
@@ -209,7 +209,7 @@ int RunTwoLanes(Lanes &lanes, long &iterations) {
                "fld %%st(2)\n\t"        // yy xx zx0 zy0 zx1 zy1
                "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1
                "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1
-               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1
+               "fcompl 192(%[p])\n\t"   // xx zx0 zy0 zx1 zy1
                "fnstsw %%ax\n\t"
                "testb $0x45, %%ah\n\t"
                "jz 5f\n\t"
@@ -229,7 +229,7 @@ int RunTwoLanes(Lanes &lanes, long &iterations) {
                "fld %%st(4)\n\t"        // yy xx zx0 zy0 zx1 zy1
                "fmul %%st(0), %%st\n\t" // yy xx zx0 zy0 zx1 zy1
                "fadd %%st(1), %%st\n\t" // s xx zx0 zy0 zx1 zy1
-               "fcompl 160(%[p])\n\t"   // xx zx0 zy0 zx1 zy1
+               "fcompl 192(%[p])\n\t"   // xx zx0 zy0 zx1 zy1
                "fnstsw %%ax\n\t"
                "testb $0x45, %%ah\n\t"
                "jz 6f\n\t"
@@ -239,7 +239,7 @@ int RunTwoLanes(Lanes &lanes, long &iterations) {
                "fxch %%st(3)\n\t"         // zx1 zx0 zy0 d zy1
                "fadd %%st(0), %%st\n\t"   // t zx0 zy0 d zy1
                "fmulp %%st, %%st(4)\n\t"  // zx0 zy0 d p
-               "fldt 144(%[p])\n\t"       // cy zx0 zy0 d p
+               "fldt 160(%[p])\n\t"       // cy zx0 zy0 d p
                "faddp %%st, %%st(4)\n\t"  // zx0 zy0 d zy1
                "fldt 112(%[p])\n\t"       // cx zx0 zy0 d zy1
                "faddp %%st, %%st(3)\n\t"  // zx0 zy0 zx1 zy1
@@ -273,7 +273,7 @@ int RunTwoLanes(Lanes &lanes, long &iterations) {
 // orbit ended (its index in index).
 bool WarmUp(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
   const int32_t end = std::min(n, kFirstCheckpoint);
-  const long double cx = v.cx[o.lane], cy = v.cy;
+  const long double cx = v.cx[o.lane], cy = v.cy[o.lane];
   long double zx = v.zx[o.lane], zy = v.zy[o.lane], savedX = zx, savedY = zy;
   for (int32_t k = 0, checkpoint = 1; k < end; ++k) {
     const long double xx = zx * zx, yy = zy * zy;
@@ -299,61 +299,68 @@ bool WarmUp(Lanes &v, Orbit &o, long double g, int32_t n, int32_t &index) {
   return false;
 }
 
-// The pixels of a row that still need their index, in order.
+// The pixels of the rows that still need their index, in order: the lanes
+// take the orbits of several rows in turn, so that the last long orbit of one
+// row shares the unit with those of the next.
 class RowPixels {
 public:
-  RowPixels(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided,
-            bool cycleWindows)
-      : s_(s), j_(j), first_(first), count_(count), out_(out), onlyUndecided_(onlyUndecided),
+  RowPixels(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first, int count,
+            bool onlyUndecided, bool cycleWindows)
+      : s_(s), rows_(rows), rowCount_(rowCount), first_(first), count_(count),
+        onlyUndecided_(onlyUndecided),
         firstCheckpoint_(cycleWindows ? kFirstCheckpoint : INT32_MAX) {}
 
-  // The next pixel's orbit into o; false when the row has none left. Pixels
-  // the interior shortcut decides get N on the way.
+  // The next pixel's orbit into o; false when the rows have none left.
+  // Pixels the interior shortcut decides get N on the way.
   bool Next(Lanes &v, Orbit &o) {
-    for (; next_ < count_; ++next_) {
-      if (onlyUndecided_ && out_[next_] != kFloatUndecided)
-        continue;
-      long double x, y;
-      FloatPixelPoint(s_.window, first_ + next_, j_, x, y);
-      if (s_.setType == 1) {
-        if (FloatInteriorShortcut(s_, x, y)) {
-          out_[next_] = s_.iterations;
+    for (; row_ < rowCount_; ++row_, next_ = 0) {
+      const int j = rows_[row_].j;
+      int32_t *out = rows_[row_].out;
+      for (; next_ < count_; ++next_) {
+        if (onlyUndecided_ && out[next_] != kFloatUndecided)
           continue;
+        long double x, y;
+        FloatPixelPoint(s_.window, first_ + next_, j, x, y);
+        if (s_.setType == 1) {
+          if (FloatInteriorShortcut(s_, x, y)) {
+            out[next_] = s_.iterations;
+            continue;
+          }
+          v.zx[o.lane] = s_.start1;
+          v.zy[o.lane] = s_.start2;
+          v.cx[o.lane] = x;
+          v.cy[o.lane] = y;
+        } else {
+          v.zx[o.lane] = x;
+          v.zy[o.lane] = y;
+          v.cx[o.lane] = s_.start1;
+          v.cy[o.lane] = s_.start2;
         }
-        v.zx[o.lane] = s_.start1;
-        v.zy[o.lane] = s_.start2;
-        v.cx[o.lane] = x;
-        v.cy = y;
-      } else {
-        v.zx[o.lane] = x;
-        v.zy[o.lane] = y;
-        v.cx[o.lane] = s_.start1;
-        v.cy = s_.start2;
+        o.slot = out + next_;
+        o.steps = 0;
+        o.checkpoint = firstCheckpoint_;
+        o.windowLength = kMinWindow;
+        int32_t index;
+        if (!WarmUp(v, o, s_.boundary2, s_.iterations, index)) {
+          ++next_;
+          return true;
+        }
+        Finish(o, index);
       }
-      o.column = next_;
-      o.steps = 0;
-      o.checkpoint = firstCheckpoint_;
-      o.windowLength = kMinWindow;
-      int32_t index;
-      if (!WarmUp(v, o, s_.boundary2, s_.iterations, index)) {
-        ++next_;
-        return true;
-      }
-      Finish(o, index);
     }
-    o.column = -1;
+    o.slot = nullptr;
     return false;
   }
 
-  void Finish(Orbit &o, int32_t index) { out_[o.column] = index; }
+  void Finish(Orbit &o, int32_t index) { *o.slot = index; }
 
 private:
   const FloatSetup &s_;
-  int j_, first_, count_;
-  int32_t *out_;
+  const FloatRowPart *rows_;
+  int rowCount_, first_, count_;
   bool onlyUndecided_;
   int32_t firstCheckpoint_; // INT32_MAX: no windows
-  int next_ = 0;
+  int row_ = 0, next_ = 0;
 };
 
 constexpr int32_t kWindowFraction = 32;
@@ -382,12 +389,12 @@ int32_t Alone(Lanes &v, Orbit &o, long double g, int32_t n) {
   return n;
 }
 
-// The row by the lanes.
-void LanesRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided,
-              bool cycleWindows) {
+// The rows by the lanes.
+void LanesRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first, int count,
+               bool onlyUndecided, bool cycleWindows) {
   const int32_t n = s.iterations;
   const long double g = s.boundary2;
-  RowPixels pixels(s, j, first, count, out, onlyUndecided, cycleWindows);
+  RowPixels pixels(s, rows, rowCount, first, count, onlyUndecided, cycleWindows);
   Lanes lanes;
   lanes.g = s.boundary2;
   Orbit o[kLanes];
@@ -399,13 +406,14 @@ void LanesRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bo
   for (;;) {
     // The running orbits in lanes 0 .. active - 1.
     for (int k = 0; k < active;)
-      if (o[k].column >= 0) {
+      if (o[k].slot != nullptr) {
         ++k;
       } else {
         --active;
         lanes.zx[k] = lanes.zx[active];
         lanes.zy[k] = lanes.zy[active];
         lanes.cx[k] = lanes.cx[active];
+        lanes.cy[k] = lanes.cy[active];
         std::swap(o[k], o[active]);
         o[k].lane = k;
         o[active].lane = active;
@@ -442,7 +450,7 @@ void LanesRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bo
     }
   }
   for (Orbit &orbit : o)
-    if (orbit.column >= 0)
+    if (orbit.slot != nullptr)
       pixels.Finish(orbit, Alone(lanes, orbit, g, n));
   while (pixels.Next(lanes, o[0]))
     pixels.Finish(o[0], Alone(lanes, o[0], g, n));
@@ -450,11 +458,13 @@ void LanesRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bo
 
 #endif
 
-// The row by the plain loop.
-void PlainRow(const FloatSetup &s, int j, int first, int count, int32_t *out, bool onlyUndecided) {
-  for (int c = 0; c < count; ++c)
-    if (!onlyUndecided || out[c] == kFloatUndecided)
-      out[c] = FloatEscape(s, first + c, j, true);
+// The rows by the plain loop.
+void PlainRows(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first, int count,
+               bool onlyUndecided) {
+  for (int r = 0; r < rowCount; ++r)
+    for (int c = 0; c < count; ++c)
+      if (!onlyUndecided || rows[r].out[c] == kFloatUndecided)
+        rows[r].out[c] = FloatEscape(s, first + c, rows[r].j, true);
 }
 
 // Where the lanes pay: orbits long enough (up to 64 steps they gain
@@ -499,20 +509,32 @@ bool X87LanesAvailable() {
 
 void FloatEscapeRowX87(const FloatSetup &s, int j, int first, int count, int32_t *out,
                        bool onlyUndecided, bool cycleWindows) {
+  const FloatRowPart row{j, out};
+  FloatEscapeRowsX87(s, &row, 1, first, count, onlyUndecided, cycleWindows);
+}
+
+void FloatEscapeRowsX87(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                        int count, bool onlyUndecided, bool cycleWindows) {
   if (LanesPay(s))
-    FloatEscapeRowLanes(s, j, first, count, out, onlyUndecided, cycleWindows);
+    FloatEscapeRowsLanes(s, rows, rowCount, first, count, onlyUndecided, cycleWindows);
   else
-    PlainRow(s, j, first, count, out, onlyUndecided);
+    PlainRows(s, rows, rowCount, first, count, onlyUndecided);
 }
 
 void FloatEscapeRowLanes(const FloatSetup &s, int j, int first, int count, int32_t *out,
                          bool onlyUndecided, bool cycleWindows) {
+  const FloatRowPart row{j, out};
+  FloatEscapeRowsLanes(s, &row, 1, first, count, onlyUndecided, cycleWindows);
+}
+
+void FloatEscapeRowsLanes(const FloatSetup &s, const FloatRowPart *rows, int rowCount, int first,
+                          int count, bool onlyUndecided, bool cycleWindows) {
 #if defined(QUIRNEL_X87_LANES)
   if (s.iterations > 0 && X87InDefaultMode()) {
-    LanesRow(s, j, first, count, out, onlyUndecided, cycleWindows);
+    LanesRows(s, rows, rowCount, first, count, onlyUndecided, cycleWindows);
     return;
   }
 #endif
   (void)cycleWindows; // the plain loop looks for cycles after every step
-  PlainRow(s, j, first, count, out, onlyUndecided);
+  PlainRows(s, rows, rowCount, first, count, onlyUndecided);
 }

@@ -19,9 +19,16 @@
 void FloatEscapeRowX87(const FloatSetup &setup, int j, int first, int count, int32_t *out,
                        bool onlyUndecided, bool cycleWindows = true);
 
+// FloatEscapeRowX87 for several rows at once: their orbits share the
+// interleaved lanes, so a row's last long orbit does not run alone.
+void FloatEscapeRowsX87(const FloatSetup &setup, const FloatRowPart *rows, int rowCount, int first,
+                        int count, bool onlyUndecided, bool cycleWindows = true);
+
 // The same by the interleaved orbits on any picture (where they run).
 void FloatEscapeRowLanes(const FloatSetup &setup, int j, int first, int count, int32_t *out,
                          bool onlyUndecided, bool cycleWindows = true);
+void FloatEscapeRowsLanes(const FloatSetup &setup, const FloatRowPart *rows, int rowCount,
+                          int first, int count, bool onlyUndecided, bool cycleWindows = true);
 
 // The interleaved loop runs here (x86-64, GCC or Clang, the x87 unit in its
 // start-up mode); otherwise FloatEscapeRowX87 is the plain loop.

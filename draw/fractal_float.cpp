@@ -1,4 +1,5 @@
 // Julia and Mandelbrot sets in extended-precision floating point.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -25,6 +26,18 @@ FloatSetup SetupOf(int16_t setType, double start1, double start2, const CoordRec
   return s;
 }
 
+// A row whose kernel raised a fault, computed again pixel by pixel: the
+// first pixel that raises one, or -1.
+int FirstFault(const FloatSetup &s, int j, int width, int32_t *out) {
+  for (int c = 0; c < width; ++c) {
+    fp_clear();
+    out[c] = FloatEscape(s, c - 1, j, true);
+    if (fp_raised())
+      return c;
+  }
+  return -1;
+}
+
 // One row by the row kernel (the picture's chooser where the choice is
 // automatic); a row that raised a fault is computed again pixel by pixel to
 // find the first pixel that did.
@@ -34,15 +47,34 @@ int FastRow(const FloatSetup &s, FloatRowChooser &chooser, int j, int width, int
     chooser.Row(j, -1, width, out);
   else
     FloatRowEscapes(s, j, -1, width, out);
-  if (!fp_raised())
-    return -1;
-  for (int c = 0; c < width; ++c) {
+  return fp_raised() ? FirstFault(s, j, width, out) : -1;
+}
+
+// Rows js[0 .. count - 1] together by the chooser; when they raised a fault,
+// each row again as FastRow finds it.
+void FastRows(const FloatSetup &s, FloatRowChooser &chooser, const int *js, int count, int width,
+              int32_t *out, int *faultAt) {
+  constexpr int kMaxRows = 8;
+  FloatRowPart parts[kMaxRows];
+  for (int k = 0; k < count; k += kMaxRows) {
+    const int n = std::min(kMaxRows, count - k);
+    for (int r = 0; r < n; ++r)
+      parts[r] = {js[k + r], out + static_cast<std::size_t>(k + r) * width};
     fp_clear();
-    out[c] = FloatEscape(s, c - 1, j, true);
-    if (fp_raised())
-      return c;
+    chooser.Rows(parts, n, -1, width);
+    const bool raised = fp_raised();
+    for (int r = 0; r < n; ++r)
+      faultAt[k + r] = raised ? FirstFault(s, parts[r].j, width, parts[r].out) : -1;
   }
-  return -1;
+}
+
+// Rows a worker takes at a time where the chooser takes them together: a
+// few, so that a row's last long orbits share the lanes with the next
+// rows', but at least eight claims per worker, so that all keep busy.
+constexpr int kRowsPerClaim = 4;
+int RowsPerClaim(int rows) {
+  const int threads = std::max(RowPoolThreads(), 1);
+  return std::clamp(rows / (8 * threads), 1, kRowsPerClaim);
 }
 
 // The plain iteration, checked pixel by pixel.
@@ -122,12 +154,24 @@ int16_t FJuliBrot(double start1, double start2, CoordRecord window, int32_t iter
   }
 
   const auto chooser = std::make_shared<FloatRowChooser>(s);
-  FractalRows source(
-      static_cast<int>(rows.size()), width,
-      [s, chooser, rows, width](int k, int32_t *out) {
-        return FastRow(s, *chooser, rows[k], width, out);
-      },
-      [s, rows, width](int k, int32_t *out) { return PlainRow(s, rows[k], width, out); });
+  const int rowCount = static_cast<int>(rows.size());
+  const RowKernel plain = [s, rows, width](int k, int32_t *out) {
+    return PlainRow(s, rows[k], width, out);
+  };
+  FractalRows source =
+      CurrentFloatKernel() == FloatKernel::Auto && chooser->TakesRowsTogether()
+          ? FractalRows(
+                rowCount, width,
+                [s, chooser, rows, width](int k, int count, int32_t *out, int *faultAt) {
+                  FastRows(s, *chooser, rows.data() + k, count, width, out, faultAt);
+                },
+                RowsPerClaim(rowCount), plain)
+          : FractalRows(
+                rowCount, width,
+                [s, chooser, rows, width](int k, int32_t *out) {
+                  return FastRow(s, *chooser, rows[k], width, out);
+                },
+                plain);
 
   const int colorCount = EscapeColorCount(maxColor);
   const bool julia = setType == kSetJulia;

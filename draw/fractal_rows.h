@@ -14,11 +14,24 @@ public:
   // rows: count of rows in drawing order, width: columns per row. The
   // parallel kernel runs on the pool; the plain one in the drawing thread.
   FractalRows(int rows, int width, RowKernel parallel, RowKernel plain) : plain_(std::move(plain)) {
-    if (CurrentFractalEngine() == FractalEngine::Parallel && rows > 0) {
+    if (Parallel(rows)) {
       try {
         stream_ = std::make_unique<RowStream>(rows, width, std::move(parallel));
       } catch (const std::bad_alloc &) {
         stream_.reset(); // not enough memory for the whole picture: row by row
+      }
+    }
+    if (!stream_)
+      buffer_.resize(static_cast<std::size_t>(width));
+  }
+  // The same with a parallel kernel that takes rowsPerClaim rows at a time.
+  FractalRows(int rows, int width, RowBlockKernel parallel, int rowsPerClaim, RowKernel plain)
+      : plain_(std::move(plain)) {
+    if (Parallel(rows)) {
+      try {
+        stream_ = std::make_unique<RowStream>(rows, width, std::move(parallel), rowsPerClaim);
+      } catch (const std::bad_alloc &) {
+        stream_.reset();
       }
     }
     if (!stream_)
@@ -35,6 +48,10 @@ public:
   }
 
 private:
+  static bool Parallel(int rows) {
+    return CurrentFractalEngine() == FractalEngine::Parallel && rows > 0;
+  }
+
   RowKernel plain_;
   std::unique_ptr<RowStream> stream_;
   std::vector<int32_t> buffer_;

@@ -335,6 +335,8 @@ class PooledColumns {
 public:
   PooledColumns(const OrbitSetup &s, int columns, bool local)
       : shared_(std::make_shared<Shared>(s, columns)), local_(local) {
+    if (local && SquareStreamApplies(s))
+      streamed_ = std::make_unique<Streamed>(*shared_);
     if (!local)
       stream_.emplace((columns + kLanes - 1) / kLanes, 1, [shared = shared_](int g, int32_t *) {
         Work(*shared, g, false);
@@ -367,10 +369,32 @@ public:
   // taken there abandons the columns of the task not done.
   const int32_t *LocalColumn(int k) {
     Shared &shared = *shared_;
+    if (streamed_)
+      return StreamedColumn(k);
     if (k % kLanes == 0 && !shared.cancelled.load(std::memory_order_relaxed))
       Work(shared, k / kLanes, true);
     const int32_t *out = shared.Out(k);
     return out[kEnd] == kColumnAbandoned ? nullptr : out;
+  }
+
+  // Column k from the stream of columns through the lanes, which steps on
+  // until it is done; after a fault the columns not done are computed one by
+  // one, as the tasks' are.
+  const int32_t *StreamedColumn(int k) {
+    Streamed &st = *streamed_;
+    Shared &shared = *shared_;
+    while (!st.done[k] && st.end == LanesEnd::Done)
+      st.end = st.stream.Advance();
+    if (st.done[k])
+      return shared.Out(k);
+    if (st.end == LanesEnd::Abandoned)
+      return nullptr;
+    const uint32_t already = st.passed[k];
+    uint32_t seen = 0;
+    ComputeColumn(shared.s, false, k, shared.Out(k),
+                  [&] { return ++seen <= already || !EscapeWaiting(); });
+    st.done[k] = true;
+    return shared.Out(k)[kEnd] == kColumnAbandoned ? nullptr : shared.Out(k);
   }
 
 private:
@@ -461,9 +485,33 @@ private:
         }
   }
 
+  // The drawing thread's columns of x*x + c in the page's steps: each lane
+  // takes the next column as soon as its own ends. A checkpoint looks at
+  // the keyboard, and ESC there abandons the columns not done.
+  struct Streamed final : ColumnSink {
+    explicit Streamed(Shared &s)
+        : shared(s), passed(static_cast<std::size_t>(s.columns)),
+          done(static_cast<std::size_t>(s.columns)), stream(s.s, s.columns, *this) {}
+    int32_t *Out(int k) override { return shared.Out(k); }
+    bool Publish(int k, bool end) override {
+      if (end) {
+        done[k] = true;
+        return true;
+      }
+      ++passed[k];
+      return !EscapeWaiting();
+    }
+    Shared &shared;
+    std::vector<uint32_t> passed;
+    std::vector<char> done;
+    LanesEnd end = LanesEnd::Done;
+    SquareColumnStream stream;
+  };
+
   std::shared_ptr<Shared> shared_;
   bool local_;
   std::optional<RowStream> stream_;
+  std::unique_ptr<Streamed> streamed_;
 };
 
 // Out of line: in WebAssembly a call that may throw, made where destructors

@@ -404,3 +404,162 @@ LanesEnd IterateFormulaLanes(const OrbitSetup &s, int k0, int lanes, int32_t *co
   lane.program = &program;
   return RunLanes<kOrbitLanes>(s, lane, s.tables->map.Flat(), k0, lanes, out, sink);
 }
+
+bool SquareStreamApplies(const OrbitSetup &s) {
+  return s.function == kIterSquare && s.iterations > 0 && (kWasm || s.pageSteps) &&
+         BuiltinLanesApply(s) && !FixedPath(s) && SquareStepsCertifiable();
+}
+
+// Each lane's column and where it stands: its own step count, next
+// checkpoint and next value kept (the steps of RunLanes, counted from the
+// column's own start).
+struct SquareColumnStream::State {
+  static constexpr int L = kSquareLanes;
+  const OrbitSetup &s;
+  ColumnSink &sink;
+  const int columns, rows;
+  const bool flat;
+  const int32_t plotFrom;
+  const DoubleRows::Lookup table;
+  const uint64_t beyondBits;
+  std::vector<int32_t> spill;
+  int next = 0; // the first column not yet started
+  uint32_t alive = 0;
+  double x[L] = {}, c[L] = {}, seen[L] = {};
+  int32_t *hit[L];
+  int column[L] = {};
+  int64_t n[L] = {}, nextCheck[L] = {}, nextSeen[L] = {}, seenApart[L] = {};
+  uint32_t seenSet = 0;
+
+  State(const OrbitSetup &setup, int count, ColumnSink &to)
+      : s(setup), sink(to), columns(count), rows(ColumnRows(setup.w)),
+        flat(setup.tables->map.Flat()),
+        plotFrom(flat ? std::numeric_limits<int32_t>::max() : setup.skipped),
+        table(setup.tables->doubles.Rows()), beyondBits(FloatEscapeBits(setup.boundary)),
+        spill(static_cast<std::size_t>(rows) + 1) {
+    for (int i = 0; i < L; ++i)
+      hit[i] = spill.data();
+  }
+
+  void Start(int i) {
+    const int k = next++;
+    int32_t *out = sink.Out(k);
+    std::fill(out + kHits, out + kHits + rows + 1, 0);
+    out[kMarkColor] = -1;
+    out[kError] = 0;
+    out[kEnd] = kColumnDone;
+    const ColumnStart start = StartOf(s, k);
+    x[i] = start.x;
+    c[i] = start.c;
+    column[i] = k;
+    n[i] = 0;
+    nextCheck[i] = s.stepsPerCheck;
+    nextSeen[i] = plotFrom;
+    seenApart[i] = kFirstRepeatDistance;
+    seenSet &= ~(uint32_t{1} << i);
+    hit[i] = spill.data();
+    alive |= uint32_t{1} << i;
+  }
+
+  // Lane i is done: the next column takes it, if any is left.
+  void Free(int i) {
+    alive &= ~(uint32_t{1} << i);
+    hit[i] = spill.data();
+    x[i] = 0;
+    c[i] = 0;
+    if (next < columns)
+      Start(i);
+  }
+
+  LanesEnd Advance() {
+    if (next == 0)
+      fp_clear();
+    for (int i = 0; i < L && next < columns; ++i)
+      if (!(alive >> i & 1))
+        Start(i);
+    if (alive == 0)
+      return LanesEnd::Done;
+    for (;;) {
+      // Steps until the nearest event of any lane: its checkpoint, its
+      // first plotted step, its next value kept, its last step.
+      int64_t count = std::numeric_limits<int64_t>::max();
+      bool plot = false;
+      for (int i = 0; i < L; ++i) {
+        if (!(alive >> i & 1))
+          continue;
+        if (n[i] >= nextSeen[i]) {
+          seen[i] = x[i];
+          seenSet |= uint32_t{1} << i;
+          nextSeen[i] = n[i] + seenApart[i];
+          seenApart[i] *= 2;
+        }
+        const bool plots = n[i] >= plotFrom;
+        hit[i] = plots ? sink.Out(column[i]) + kHits : spill.data();
+        plot = plot || plots;
+        int64_t stop = std::min<int64_t>({s.iterations, nextCheck[i], nextSeen[i]});
+        if (!plots)
+          stop = std::min<int64_t>(stop, plotFrom);
+        count = std::min(count, stop - n[i]);
+      }
+      const SquareRun r =
+          SquarePairsRun(x, c, static_cast<int32_t>(count), plot, s.tables->map, table, hit, alive,
+                         beyondBits, seenSet ? seen : nullptr, seenSet);
+      uint32_t ended = 0;
+      for (int i = 0; i < L; ++i) {
+        if (!(alive >> i & 1))
+          continue;
+        n[i] += r.steps;
+        int32_t *out = sink.Out(column[i]);
+        const uint32_t bit = uint32_t{1} << i;
+        if (r.escaped & bit) {
+          // A fault flag up may be any lane's.
+          if (fp_raised())
+            return LanesEnd::Fault;
+          out[kMarkColor] = EscapeColor(s, static_cast<int32_t>(n[i] - 1));
+          sink.Publish(column[i], true);
+          ended |= bit;
+          continue;
+        }
+        if (r.repeated & bit) {
+          // Done: first the checkpoints the column would still have
+          // passed, each one a look at the keyboard.
+          if (fp_raised())
+            return LanesEnd::Fault;
+          for (int64_t at = nextCheck[i]; at <= s.iterations; at += s.stepsPerCheck)
+            if (!sink.Publish(column[i], false))
+              return LanesEnd::Abandoned;
+          sink.Publish(column[i], true);
+          ended |= bit;
+          continue;
+        }
+        if (n[i] == nextCheck[i]) {
+          nextCheck[i] += s.stepsPerCheck;
+          if (fp_raised())
+            return LanesEnd::Fault;
+          if (!sink.Publish(column[i], false))
+            return LanesEnd::Abandoned;
+        }
+        if (n[i] == s.iterations) {
+          if (fp_raised())
+            return LanesEnd::Fault;
+          sink.Publish(column[i], true);
+          ended |= bit;
+        }
+      }
+      if (ended != 0) {
+        for (int i = 0; i < L; ++i)
+          if (ended >> i & 1)
+            Free(i);
+        return LanesEnd::Done;
+      }
+    }
+  }
+};
+
+SquareColumnStream::SquareColumnStream(const OrbitSetup &s, int columns, ColumnSink &sink)
+    : state_(std::make_unique<State>(s, columns, sink)) {}
+SquareColumnStream::~SquareColumnStream() = default;
+
+LanesEnd SquareColumnStream::Advance() {
+  return state_->Advance();
+}

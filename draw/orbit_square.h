@@ -50,7 +50,10 @@ SquareRun SquareStepsRun(double *x, const double *c, int32_t count, bool plot, c
 // the desktop's tests run it too. With `seen`, each step's values are also
 // compared with seen[i] bit for bit, and the run ends after a step that
 // brings an alive lane back to its seen value (SquareRun::repeated, never
-// a lane that escaped at that step).
+// a lane that escaped at that step); only the lanes of seenLanes compare.
+// A lane not alive marks some slot, not always its point's: its marks
+// belong in a spill.
 SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
                          const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
-                         uint64_t beyondBits, const double *seen = nullptr);
+                         uint64_t beyondBits, const double *seen = nullptr,
+                         uint32_t seenLanes = (uint32_t{1} << kSquareLanes) - 1);

@@ -122,10 +122,13 @@ inline V2 Truncated(V2 t, int &r0, int &r1) {
 
 // Marks the points of two lanes: h0[slot of y[0]] = 1 and h1[slot of
 // y[1]] = 1, the slot being the row of the point or, outside the window,
-// the row count.
-inline void Plot2(V2 y, const PairRows &r, int32_t *h0, int32_t *h1) {
+// the row count. A lane outside `live` (one not alive, whose marks go to
+// a spill) takes the quick way whatever its value, its mark on some slot:
+// a dead lane rests at 0, which may lie on a row's edge, and would
+// otherwise send its pair the slow way at every step.
+inline void Plot2(V2 y, M2 live, const PairRows &r, int32_t *h0, int32_t *h1) {
   const M2 magnitude = reinterpret_cast<M2>(y) & SplatBits(kMagnitudeBits);
-  if (r.multiplies && !Any(magnitude > r.safe)) [[likely]] {
+  if (r.multiplies && !Any((magnitude > r.safe) & live)) [[likely]] {
     const V2 t = (r.rows * (r.yHigh - y)) * r.inverse;
     const M2 inside = (t > Splat(-1.5)) & (t < r.upper);
     int w0, w1;
@@ -133,7 +136,7 @@ inline void Plot2(V2 y, const PairRows &r, int32_t *h0, int32_t *h1) {
     const V2 d = Abs(t - whole);
     const M2 nearEdge = (d > Splat(1 - RowMap::kNearEdge)) |
                         ((d < Splat(RowMap::kNearEdge)) & (whole != Splat(0.0)));
-    if (!Any(inside & nearEdge)) [[likely]] {
+    if (!Any(inside & nearEdge & live)) [[likely]] {
       const M2 onRow = inside & (whole >= Splat(0.0)) & (whole < r.rows);
       h0[onRow[0] ? w0 : r.spill] = 1;
       h1[onRow[1] ? w1 : r.spill] = 1;
@@ -156,7 +159,7 @@ inline M2 Same(V2 v, M2 bits) {
 template <bool Repeats>
 SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
               const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
-              uint64_t beyondBits, const double *seen) {
+              uint64_t beyondBits, const double *seen, uint32_t seenLanes) {
   const PairRows rows(map, table);
   constexpr int kPairs = kSquareLanes / 2;
   static_assert(kPairs == 4);
@@ -170,23 +173,27 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
   const V2 c0{c[0], c[1]}, c1{c[2], c[3]}, c2{c[4], c[5]}, c3{c[6], c[7]};
   const M2 u0 = Abs(c0) <= Splat(0x1p500), u1 = Abs(c1) <= Splat(0x1p500),
            u2 = Abs(c2) <= Splat(0x1p500), u3 = Abs(c3) <= Splat(0x1p500);
-  M2 seen0{}, seen1{}, seen2{}, seen3{};
+  M2 seen0{}, seen1{}, seen2{}, seen3{}, s0{}, s1{}, s2{}, s3{};
   if constexpr (Repeats) {
     const auto bits = [&](int i) { return BitCast<int64_t>(seen[i]); };
     seen0 = M2{bits(0), bits(1)};
     seen1 = M2{bits(2), bits(3)};
     seen2 = M2{bits(4), bits(5)};
     seen3 = M2{bits(6), bits(7)};
+    s0 = LaneMask(seenLanes, 0);
+    s1 = LaneMask(seenLanes, 1);
+    s2 = LaneMask(seenLanes, 2);
+    s3 = LaneMask(seenLanes, 3);
   }
   V2 x0{x[0], x[1]}, x1{x[2], x[3]}, x2{x[4], x[5]}, x3{x[6], x[7]};
   int32_t steps = 0;
   uint32_t escaped = 0, repeated = 0;
   do {
     if (plot) {
-      Plot2(x0, rows, hit[0], hit[1]);
-      Plot2(x1, rows, hit[2], hit[3]);
-      Plot2(x2, rows, hit[4], hit[5]);
-      Plot2(x3, rows, hit[6], hit[7]);
+      Plot2(x0, a0, rows, hit[0], hit[1]);
+      Plot2(x1, a1, rows, hit[2], hit[3]);
+      Plot2(x2, a2, rows, hit[4], hit[5]);
+      Plot2(x3, a3, rows, hit[6], hit[7]);
     }
     M2 p0, p1, p2, p3;
     x0 = Step2(x0, c0, u0, p0);
@@ -198,10 +205,10 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
     // one test.
     M2 e0 = Abs(x0) > bound, e1 = Abs(x1) > bound, e2 = Abs(x2) > bound, e3 = Abs(x3) > bound;
     if constexpr (Repeats) {
-      e0 |= Same(x0, seen0);
-      e1 |= Same(x1, seen1);
-      e2 |= Same(x2, seen2);
-      e3 |= Same(x3, seen3);
+      e0 |= Same(x0, seen0) & s0;
+      e1 |= Same(x1, seen1) & s1;
+      e2 |= Same(x2, seen2) & s2;
+      e3 |= Same(x3, seen3) & s3;
     }
     if (!Any((((~p0 | e0) & a0) | ((~p1 | e1) & a1)) | (((~p2 | e2) & a2) | ((~p3 | e3) & a3))))
         [[likely]]
@@ -227,7 +234,7 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
     if constexpr (Repeats)
       repeated = (Bits(Same(x0, seen0)) | Bits(Same(x1, seen1)) << 2 | Bits(Same(x2, seen2)) << 4 |
                   Bits(Same(x3, seen3)) << 6) &
-                 alive & ~escaped;
+                 alive & seenLanes & ~escaped;
   } while ((escaped | repeated) == 0 && steps < count);
   const double v[kSquareLanes] = {x0[0], x0[1], x1[0], x1[1], x2[0], x2[1], x3[0], x3[1]};
   for (int i = 0; i < kSquareLanes; ++i)
@@ -239,7 +246,7 @@ SquareRun Run(double *x, const double *c, int32_t count, bool plot, const RowMap
 
 SquareRun SquarePairsRun(double *x, const double *c, int32_t count, bool plot, const RowMap &map,
                          const DoubleRows::Lookup &table, int32_t *const *hit, uint32_t alive,
-                         uint64_t beyondBits, const double *seen) {
-  return seen ? Run<true>(x, c, count, plot, map, table, hit, alive, beyondBits, seen)
-              : Run<false>(x, c, count, plot, map, table, hit, alive, beyondBits, nullptr);
+                         uint64_t beyondBits, const double *seen, uint32_t seenLanes) {
+  return seen ? Run<true>(x, c, count, plot, map, table, hit, alive, beyondBits, seen, seenLanes)
+              : Run<false>(x, c, count, plot, map, table, hit, alive, beyondBits, nullptr, 0);
 }

@@ -4,18 +4,20 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 
-// The rows of one picture: claimed by the workers one at a time in drawing
-// order, each published with its own flag.
+// The rows of one picture: claimed by the workers in drawing order, one or a
+// few at a time, each published with its own flag.
 class RowJob {
 public:
-  RowJob(int rows, int width, RowKernel kernel)
-      : rows_(rows), width_(width), kernel_(std::move(kernel)),
+  RowJob(int rows, int width, RowBlockKernel kernel, int rowsPerClaim)
+      : rows_(rows), width_(width), claim_(rowsPerClaim > 1 ? rowsPerClaim : 1),
+        kernel_(std::move(kernel)),
         data_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width)),
         fault_(static_cast<std::size_t>(rows), -1), done_(new std::atomic<int>[rows]) {
     for (int k = 0; k < rows; ++k)
@@ -27,23 +29,28 @@ public:
     for (;;) {
       if (cancelled_.load(std::memory_order_relaxed))
         return;
-      const int k = next_.fetch_add(1, std::memory_order_relaxed);
+      const int k = next_.fetch_add(claim_, std::memory_order_relaxed);
       if (k >= rows_)
         return;
-      fault_[k] = kernel_(k, Slot(k));
-      done_[k].store(1, std::memory_order_release);
-      done_[k].notify_one();
+      const int count = std::min(claim_, rows_ - k);
+      kernel_(k, count, Slot(k), &fault_[k]);
+      for (int r = k; r < k + count; ++r) {
+        done_[r].store(1, std::memory_order_release);
+        done_[r].notify_one();
+      }
     }
   }
   // Computes rows in the calling thread until row k is done (a pool without
   // workers).
   void WorkThrough(int k) {
     while (done_[k].load(std::memory_order_acquire) == 0) {
-      const int claimed = next_.fetch_add(1, std::memory_order_relaxed);
+      const int claimed = next_.fetch_add(claim_, std::memory_order_relaxed);
       if (claimed >= rows_)
         return;
-      fault_[claimed] = kernel_(claimed, Slot(claimed));
-      done_[claimed].store(1, std::memory_order_release);
+      const int count = std::min(claim_, rows_ - claimed);
+      kernel_(claimed, count, Slot(claimed), &fault_[claimed]);
+      for (int r = claimed; r < claimed + count; ++r)
+        done_[r].store(1, std::memory_order_release);
     }
   }
   bool HasWork() const {
@@ -62,8 +69,8 @@ public:
 private:
   int32_t *Slot(int k) { return data_.data() + static_cast<std::size_t>(k) * width_; }
 
-  const int rows_, width_;
-  RowKernel kernel_;
+  const int rows_, width_, claim_;
+  RowBlockKernel kernel_;
   std::vector<int32_t> data_;
   std::vector<int> fault_;
   std::unique_ptr<std::atomic<int>[]> done_;
@@ -165,7 +172,16 @@ RowPool &Pool() {
 } // namespace
 
 RowStream::RowStream(int rows, int width, RowKernel kernel)
-    : job_(std::make_shared<RowJob>(rows, width, std::move(kernel))) {
+    : RowStream(
+          rows, width,
+          [kernel = std::move(kernel), width](int row, int count, int32_t *out, int *faultAt) {
+            for (int k = 0; k < count; ++k)
+              faultAt[k] = kernel(row + k, out + static_cast<std::size_t>(k) * width);
+          },
+          1) {}
+
+RowStream::RowStream(int rows, int width, RowBlockKernel kernel, int rowsPerClaim)
+    : job_(std::make_shared<RowJob>(rows, width, std::move(kernel), rowsPerClaim)) {
   Pool().Post(job_);
 }
 

@@ -14,6 +14,10 @@
 // computation raised a floating-point fault (the entries before it are
 // valid). Runs on a worker thread: it must not throw or draw.
 using RowKernel = std::function<int(int row, int32_t *out)>;
+// Computes rows row .. row + count - 1 together into out (count rows of
+// `width` entries one after the other), with each row's result as RowKernel's
+// in faultAt[0 .. count - 1].
+using RowBlockKernel = std::function<void(int row, int count, int32_t *out, int *faultAt)>;
 
 class RowJob;
 
@@ -22,6 +26,8 @@ class RowJob;
 class RowStream {
 public:
   RowStream(int rows, int width, RowKernel kernel);
+  // A worker takes rowsPerClaim rows at a time (fewer at the end).
+  RowStream(int rows, int width, RowBlockKernel kernel, int rowsPerClaim);
   ~RowStream();
   RowStream(const RowStream &) = delete;
   RowStream &operator=(const RowStream &) = delete;

@@ -9,8 +9,8 @@ operands are where the instructions expect them, and adds a comment with the
 stack after every instruction. The step is the plain loop's:
 xx = zx zx, yy = zy zy, s = xx + yy, s > g (escape), yy again,
 d = xx - yy, t = zx + zx, p = t zy, zy = p + cy, zx = d + cx.
-Memory (the Lanes struct): zx[3] at 0, zy[3] at 48, cx[3] at 96, cy at 144,
-g at 160.
+Memory (the Lanes struct): zx[3] at 0, zy[3] at 48, cx[3] at 96, cy[3] at 144,
+g at 192. Each lane has its own cy, so its orbits may come from several rows.
 """
 import sys
 
@@ -29,8 +29,11 @@ def cx_at(k):
     return 16 * (2 * SLOTS + k)
 
 
-CY_AT = 16 * 3 * SLOTS
-G_AT = CY_AT + 16
+def cy_at(k):
+    return 16 * (3 * SLOTS + k)
+
+
+G_AT = 16 * 4 * SLOTS
 
 
 class Stack:
@@ -125,7 +128,7 @@ def step(stack, k, escapes):
     stack.operate('sub', 'xx', 'yy', 'd', pop=True)
     stack.double(zx, 't')
     stack.operate('mul', zy, 't', 'p', pop=True)
-    stack.load(CY_AT, 'cy')
+    stack.load(cy_at(k), 'cy')
     stack.operate('add', 'p', 'cy', zy, pop=True)
     stack.load(cx_at(k), 'cx')
     stack.operate('add', 'd', 'cx', zx, pop=True)

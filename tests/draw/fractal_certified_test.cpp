@@ -4,6 +4,7 @@
 // the boundary circle, a boundary just inside an attracting cycle. A control
 // without the bound's rounding terms shows that the comparison sees wrong
 // indices.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "draw/escape_kernels.h"
 #include "draw/fractal.h"
+#include "eval/fpfault.h"
 #include "fractal_support.h"
 
 namespace {
@@ -165,6 +167,125 @@ TEST_F(FractalCertifiedTest, RowChooserGivesThePlainIndices) {
   }
   EXPECT_GT(certifiedRows, 0);
   EXPECT_GT(extendedRows, 0);
+}
+
+// Rows start .. start + count - 1 in the order start, start + 2, ... and
+// then the odd ones back down: a group's rows are neither adjacent nor in
+// order.
+std::vector<int> GroupOrder(int start, int count) {
+  std::vector<int> order;
+  for (int k = 0; k < count; k += 2)
+    order.push_back(start + k);
+  for (int k = (count - 1) % 2 == 1 ? count - 1 : count - 2; k >= 1; k -= 2)
+    order.push_back(start + k);
+  return order;
+}
+
+// Rows in groups of one to five, not adjacent and not in order, their pixels
+// in one stream through the kernel: every decided pixel has the plain
+// loop's index; the chooser's groups (the kernel and the x87 lanes on the
+// undecided pixels, or each row by itself where it measures) give every
+// index. A control sees one wrong index among the groups' rows.
+TEST_F(FractalCertifiedTest, RowsTogetherHaveThePlainIndices) {
+  for (const WindowCase &w : Windows()) {
+    SCOPED_TRACE(w.name);
+    const FloatSetup s = SetupOf(w);
+    const std::vector<int32_t> plain = PlainIndices(w);
+    const int width = w.window.PixRight + 2, rows = w.window.PixBottom + 2;
+    FloatRowChooser chooser(s);
+    std::vector<int32_t> decided(plain.size(), -7), chosen(plain.size(), -7);
+    for (int start = 0, group = 1; start < rows; start += group, group = group % 5 + 1) {
+      const int count = std::min(group, rows - start);
+      std::vector<FloatRowPart> kernelParts, chooserParts;
+      for (const int row : GroupOrder(start, count)) { // 0-based
+        const std::size_t at = static_cast<std::size_t>(row) * width;
+        kernelParts.push_back({row - 1, decided.data() + at});
+        chooserParts.push_back({row - 1, chosen.data() + at});
+      }
+      EXPECT_TRUE(
+          FloatCertifiedRows(s, kernelParts.data(), count, -1, width, FloatBound::Certified));
+      chooser.Rows(chooserParts.data(), count, -1, width);
+    }
+    long wrong = 0, undecided = 0;
+    for (std::size_t k = 0; k < plain.size(); ++k)
+      if (decided[k] == kFloatUndecided)
+        ++undecided;
+      else if (decided[k] != plain[k])
+        ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(undecided, static_cast<long>(plain.size()));
+    EXPECT_EQ(chosen, plain);
+    if (w.iterations == 10000) { // N 10000: the chooser takes its rows together
+      EXPECT_TRUE(chooser.TakesRowsTogether());
+      std::vector<int32_t> spoiled = chosen;
+      spoiled[spoiled.size() / 2] += 1;
+      EXPECT_NE(spoiled, plain);
+      long differing = 0;
+      for (std::size_t k = 0; k < plain.size(); ++k)
+        differing += spoiled[k] != plain[k];
+      EXPECT_EQ(differing, 1);
+    }
+  }
+}
+
+// The interior test the kernel uses, most points decided in double, gives
+// the extended test's answer everywhere: on a grid over the set, on points
+// of the cardioid's edge moved by 1e-18 .. 1e-4 either way (where the answer
+// changes within 1e-16), near the cusp at 1/4 and far out; and it raises the
+// same fault flags, also for values beyond double's range.
+TEST(FractalInteriorTest, QuickTestAnswersAsTheExtendedOne) {
+  FloatSetup s;
+  s.setType = kSetMandelbrot;
+  s.boundary2 = 4;
+  long points = 0, differ = 0, insideNearEdge = 0, outsideNearEdge = 0;
+  const auto check = [&](long double x, long double y) {
+    ++points;
+    differ += FloatInteriorShortcutQuick(s, x, y) != FloatInteriorShortcut(s, x, y);
+  };
+  for (int i = 0; i <= 800; ++i)
+    for (int j = 0; j <= 600; ++j)
+      check(-2.2L + i * 3.4L / 800, -1.5L + j * 3.0L / 600);
+  const long double pi = 3.14159265358979323846264338327950288L;
+  const long double offsets[] = {0,     1e-18L, 1e-16L, 1e-14L, 1e-12L, 1e-10L,
+                                 1e-8L, 1e-7L,  2e-7L,  1e-6L,  1e-4L};
+  for (int k = 0; k < 20000; ++k) {
+    // The edge: c = e^{it}/2 - e^{2it}/4.
+    const long double t = 2 * pi * k / 20000;
+    const long double x = std::cos(t) / 2 - std::cos(2 * t) / 4;
+    const long double y = std::sin(t) / 2 - std::sin(2 * t) / 4;
+    for (const long double d : offsets)
+      for (const long double sign : {-1.0L, 1.0L}) {
+        check(x + sign * d, y);
+        if (d <= 1e-14L) {
+          const bool inside = FloatInteriorShortcut(s, x + sign * d, y);
+          (inside ? insideNearEdge : outsideNearEdge) += 1;
+        }
+      }
+  }
+  for (int e = 1; e <= 30; ++e) // the cusp: p -> 0
+    for (const long double y : {0.0L, 1e-9L, 1e-5L})
+      for (const long double sign : {-1.0L, 1.0L})
+        check(0.25L + sign * std::pow(10.0L, -e / 2.0L), y);
+  EXPECT_EQ(differ, 0) << "of " << points << " points";
+  // Near the edge the table holds both answers: the double test cannot
+  // decide there and the extended one does.
+  EXPECT_GT(insideNearEdge, 1000);
+  EXPECT_GT(outsideNearEdge, 1000);
+
+  // Values beyond double's range: the same answer and the same fault flags
+  // as the extended test (which overflows for 1e4000 itself).
+  const long double far[] = {5.0L, 1e300L, 1e4000L, -1e4000L, 1e-4000L};
+  for (int k = 0; k < 5; ++k)
+    for (const bool onY : {false, true}) {
+      const long double x = onY ? 0 : far[k], y = onY ? far[k] : 0;
+      fp_clear();
+      const bool plain = FloatInteriorShortcut(s, x, y);
+      const bool plainRaised = fp_raised();
+      fp_clear();
+      EXPECT_EQ(FloatInteriorShortcutQuick(s, x, y), plain) << k;
+      EXPECT_EQ(fp_raised(), plainRaised) << k;
+    }
+  fp_clear();
 }
 
 // Without its rounding terms the bound lets double's own orbit decide, and

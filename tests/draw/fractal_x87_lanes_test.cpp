@@ -4,6 +4,7 @@
 // N around the loop's windows and odd ones, rows of one to three pixels and
 // rows where only some pixels are asked for; with the lanes' cycle windows and
 // without them. A control shows the comparison sees a single wrong index.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,6 +153,76 @@ TEST(FractalX87LanesTest, ComparisonSeesOneWrongIndex) {
                          std::to_string(plain[width / 2] + 1) + " instead of " +
                          std::to_string(plain[width / 2]));
   }
+}
+
+// Rows start .. start + count - 1 in the order start, start + 2, ... and
+// then the odd ones back down: a group's rows are neither adjacent nor in
+// order.
+std::vector<int> GroupOrder(int start, int count) {
+  std::vector<int> order;
+  for (int k = 0; k < count; k += 2)
+    order.push_back(start + k);
+  for (int k = (count - 1) % 2 == 1 ? count - 1 : count - 2; k >= 1; k -= 2)
+    order.push_back(start + k);
+  return order;
+}
+
+// Several rows at once, their orbits sharing the lanes: groups of one to
+// five rows taken out of order (rows far apart, a row after the one below
+// it), whole and with only marked pixels asked for; every index is the plain
+// loop's and the marks stay.
+TEST(FractalX87LanesTest, RowsTogetherHaveThePlainIndices) {
+  for (const bool cycleWindows : {true, false})
+    for (const FloatPicture &w : Cases()) {
+      SCOPED_TRACE(std::string(w.name) + (cycleWindows ? "" : ", no cycle windows"));
+      const FloatSetup s = SetupOf(w);
+      const int width = w.window.PixRight + 2, rows = w.window.PixBottom + 2;
+      int wrong = 0;
+      std::string first;
+      for (int start = 0, group = 1; start < rows; start += group, group = group % 5 + 1) {
+        const int count = std::min(group, rows - start);
+        std::vector<std::vector<int32_t>> got(static_cast<std::size_t>(count)), expected = got;
+        std::vector<FloatRowPart> parts;
+        const std::vector<int> order = GroupOrder(start, count);
+        for (int k = 0; k < count; ++k) {
+          const int j = order[k] - 1;
+          expected[k] = PlainRow(w, j, -1, width);
+          got[k].assign(static_cast<std::size_t>(width), kFloatUndecided);
+          if (group == 3) // marked pixels only
+            for (int c = 0; c < width; c += 2)
+              got[k][c] = expected[k][c] = 4321;
+          parts.push_back({j, got[k].data()});
+        }
+        FloatEscapeRowsLanes(s, parts.data(), count, -1, width, true, cycleWindows);
+        for (int k = 0; k < count; ++k)
+          wrong += Differences(got[k], expected[k], first);
+      }
+      EXPECT_EQ(wrong, 0) << first;
+    }
+}
+
+// The comparison of rows taken together sees one wrong index in one of
+// them.
+TEST(FractalX87LanesTest, RowsTogetherComparisonSeesOneWrongIndex) {
+  const FloatPicture w = Cases()[5]; // the zoom: long escapes
+  const FloatSetup s = SetupOf(w);
+  const int width = w.window.PixRight + 2;
+  std::vector<int32_t> rows[3];
+  FloatRowPart parts[3];
+  for (int k = 0; k < 3; ++k) {
+    rows[k].assign(static_cast<std::size_t>(width), kFloatUndecided);
+    parts[k] = {7 * k, rows[k].data()};
+  }
+  FloatEscapeRowsX87(s, parts, 3, -1, width, true, false);
+  std::string first;
+  int wrong = 0;
+  for (int k = 0; k < 3; ++k)
+    wrong += Differences(rows[k], PlainRow(w, 7 * k, -1, width), first);
+  ASSERT_EQ(wrong, 0) << first;
+  rows[1][width - 1] -= 1;
+  for (int k = 0; k < 3; ++k)
+    wrong += Differences(rows[k], PlainRow(w, 7 * k, -1, width), first);
+  EXPECT_EQ(wrong, 1);
 }
 
 // A picture drawn by the row chooser is the plain loop's: the interleaved

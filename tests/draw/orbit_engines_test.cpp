@@ -329,4 +329,40 @@ TEST_F(OrbitEngines, LongColumnsLookAtTheKeyboardOnTheWay) {
   expectSameEverywhere(oc, w, {256 + SCAN_F1}, 0, 0);
 }
 
+// In the drawing thread the page's lanes take the next column as soon as
+// theirs ends, so later columns run beside earlier ones from other steps:
+// each keeps its own first plotted step, checkpoints (a look at the keyboard
+// each) and escape colour; a fault in a column that took an ended lane is
+// found in that column.
+TEST_F(OrbitEngines, ColumnsTakeTheLanesOfColumnsThatEnded) {
+  CoordRecord w = IntegerColumns();
+  // Fixed points, cycles, chaos and an escape, from c = 0.2 down to -2.05;
+  // one checkpoint each, the last 5100 steps plotted.
+  w.XLow = 0.2;
+  w.XHigh = 0.2 - 16 * 0.15;
+  w.PixRight = 15;
+  const OrbitCase long_{"refilled",      0, "", 0, ORBIT_OVER_C, 0, 0, 0, 0, 0, 0, (1 << 20) + 5000,
+                        (1 << 20) - 100, 2};
+  expectSameEverywhere(long_, w, {}, 0, 0);
+  expectSameEverywhere(long_, w, {27}, 0, 1);
+  expectSameEverywhere(long_, w, {'a'}, 0, 0);
+  // Each column's checkpoint and the check after it; the escape has no checkpoint.
+  EXPECT_EQ(draw(OrbitEngine::Lanes, long_, w, {'a'}).polls, 16 + 15);
+  // Short columns that settle or escape beside longer ones: every column
+  // starts somewhere in the middle of the others.
+  CoordRecord many = IntegerColumns();
+  many.XLow = -2.1;
+  many.XHigh = 0.4;
+  const OrbitCase settling{"settling", 0, "", 0, ORBIT_OVER_C, 0, 0, 0, 0, 0, 0, 3000, 40, 2};
+  expectSameEverywhere(settling, many, {}, 0, 0);
+  // Beyond c = 1/4 every orbit overflows, with no boundary to stop it: the
+  // first such column is in a lane another column left.
+  CoordRecord faulting = IntegerColumns();
+  faulting.XLow = -2;
+  faulting.XHigh = -2 + 640 * 0.3;
+  const OrbitCase overflow{"overflow", 0, "", 0, ORBIT_OVER_C, 0, 0, 0, 0, 0, 0, 3000, 0, INFINITY};
+  expectSameEverywhere(overflow, faulting);
+  EXPECT_TRUE(draw(OrbitEngine::Lanes, overflow, faulting).fault);
+}
+
 } // namespace

@@ -238,4 +238,59 @@ TEST(SquarePairs, RunsEndWhereALaneComesBackToItsSeenValue) {
   fp_clear();
 }
 
+// Points on and beside the rows' edges, where the row needs the division:
+// each alive lane marks its own row, whether the lane beside it in its pair
+// is alive or not (a lane not alive rests at 0, itself on an edge, and takes
+// the quick way).
+TEST(SquarePairs, PointsOnTheEdgesOfRowsMarkTheirRowBesideLanesNotAlive) {
+  const OrbitRowTables tables(BuildCoordRecord(-2.5, 0.5, -2, 2, false, false, 639, 479, 20));
+  const RowMap &map = tables.map;
+  const DoubleRows::Lookup table = tables.doubles.Rows();
+  const int rows = map.Rows() + 1;
+  ASSERT_EQ(map.Exact(0.0), map.Rows() / 2); // 0 lies on an edge
+  std::vector<double> values;
+  const double high = 2, height = 4;
+  for (int k = 0; k <= map.Rows(); ++k) {
+    double v = high - k * height / map.Rows();
+    for (int i = 0; i < 3; ++i)
+      v = std::nextafter(v, -INFINITY);
+    for (int i = 0; i < 7; ++i, v = std::nextafter(v, INFINITY))
+      values.push_back(v);
+  }
+  // The product alone puts some of these points on the neighbouring row.
+  long productDiffers = 0;
+  for (double v : values) {
+    const double t = map.Rows() * (high - v) * map.Inverse();
+    productDiffers += t > -1 && t < map.Rows() && static_cast<int>(t) != map.Exact(v);
+  }
+  EXPECT_GT(productDiffers, 10);
+  std::vector<int32_t> marks(kSquareLanes * rows);
+  int32_t *hit[kSquareLanes];
+  for (int i = 0; i < kSquareLanes; ++i)
+    hit[i] = marks.data() + rows * i;
+  const double c[kSquareLanes] = {};
+  long wrong = 0;
+  for (uint32_t alive : {0x55u, 0xAAu, 0xFFu}) {
+    for (std::size_t at = 0; at < values.size(); ++at) {
+      double x[kSquareLanes];
+      for (int i = 0; i < kSquareLanes; ++i)
+        x[i] = alive >> i & 1 ? values[(at + i) % values.size()] : 0.0;
+      std::fill(marks.begin(), marks.end(), 0);
+      SquarePairsRun(x, c, 1, true, map, table, hit, alive, BitCast<uint64_t>(double{INFINITY}));
+      for (int i = 0; i < kSquareLanes; ++i) {
+        if (!(alive >> i & 1))
+          continue;
+        const double v = values[(at + i) % values.size()];
+        const int want = table.Slot(v);
+        if (std::count(hit[i], hit[i] + rows, 1) != 1 || hit[i][want] != 1)
+          if (++wrong <= 5)
+            ADD_FAILURE() << std::hexfloat << "alive " << alive << ", lane " << i << ": " << v
+                          << " not on slot " << want;
+      }
+    }
+  }
+  fp_clear();
+  EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
