@@ -62,8 +62,29 @@
     },
     ready: false,
     saving: false, // the working directory is being written to IndexedDB
+    controls: false, // the controls of touch.js and picture.js are there
   };
   window.quirnel = quirnel;
+
+  // The key bar, touch, wheel, help and scaling (touch.js) and the picture
+  // dialog (picture.js) are built once the program's first frame is on the
+  // screen: the frame comes first, they follow at once. Until then they wait
+  // here (their scripts come after this one).
+  const laterControls = [];
+  window.quirnelControls = (build) => (quirnel.controls ? build() : laterControls.push(build));
+  function buildControls() {
+    if (quirnel.controls) return;
+    quirnel.controls = true;
+    for (const build of laterControls.splice(0)) build();
+  }
+  // After the frame now drawn has been painted (or soon, in a hidden tab,
+  // which paints nothing).
+  function buildControlsAfterPaint() {
+    requestAnimationFrame(() => setTimeout(buildControls, 0));
+    setTimeout(buildControls, 500);
+  }
+  // A program that never draws (it could not load or start) still gets them.
+  window.addEventListener('load', () => setTimeout(buildControls, 3000));
 
   function path(name) {
     return String(name).startsWith('/') ? String(name) : WORK_DIR + '/' + name;
@@ -458,6 +479,11 @@
   const channel = new MessageChannel();
   const yields = [];
   channel.port1.onmessage = () => yields.shift()();
+  // Pixels from the heap for ImageData: read in place from the
+  // single-threaded build's heap; a heap shared between threads needs a copy
+  // of its own.
+  const pixelsOf = threaded ? (rgba) => new Uint8ClampedArray(rgba)
+    : (rgba) => new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
   const shownAt = { x: 0, y: 0, w: 0, h: 0 }; // where the frame was drawn last
   quirnel.view = shownAt; // in canvas pixels, for the tests' pointer positions
   const page = {
@@ -468,8 +494,7 @@
         frame.width = width;
         frame.height = height;
       }
-      // The heap may be shared between threads; ImageData wants its own copy.
-      frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      frameContext.putImageData(new ImageData(pixelsOf(rgba), width, height), 0, 0);
       context.imageSmoothingEnabled = false;
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
@@ -478,6 +503,7 @@
       if (quirnel.firstFrameMs === null) {
         quirnel.firstFrameMs = performance.now();
         noticeLine.textContent = '';
+        buildControlsAfterPaint();
         window.quirnelApp?.firstFrame();
       }
     },
@@ -487,7 +513,7 @@
     // let the browser sample the scaled frame differently: a canvas pixel that
     // falls exactly between two frame pixels could take the other one.
     presentBlock(rgba, x, y, w, h) {
-      frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+      frameContext.putImageData(new ImageData(pixelsOf(rgba), w, h), x, y);
       context.imageSmoothingEnabled = false;
       context.drawImage(frame, 0, 0, frame.width, frame.height, shownAt.x, shownAt.y, shownAt.w, shownAt.h);
     },
@@ -509,6 +535,7 @@
     exited(code) {
       quirnel.exitCode = code;
       quirnel.waiting = false;
+      buildControls();
       filesChanged();
       showNotice(say('exited', code));
     },

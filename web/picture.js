@@ -3,7 +3,8 @@
 // quirnel-render built for the browser in a worker (picture_worker.js) with
 // a progress bar, and downloaded as a PNG with the parameters inside.
 'use strict';
-(function () {
+// Built once the program's first frame is on the screen (page.js).
+window.quirnelControls(() => {
   // The texts, from the page's table (web/lang.js).
   const say = window.quirnelLang.text;
   const text = {
@@ -102,4 +103,4 @@
     form.hidden = !form.hidden;
   });
   make.addEventListener('click', () => (worker ? finish('') : start()));
-})();
+});

@@ -116,6 +116,13 @@
   // The program's snapshots (quirnel-NNNN.png) written or changed since the
   // last look, compressed in place. quirnel: the page's window.quirnel.
   const looked = new Map(); // name -> modification time when last looked at
+  function modified(FS, path) {
+    try {
+      return FS.stat(path).mtime.getTime();
+    } catch (e) {
+      return null; // gone
+    }
+  }
   let packing = false, again = false;
   async function packSnapshots(quirnel, FS, dir) {
     if (packing) {
@@ -130,6 +137,13 @@
         const time = FS.stat(path).mtime.getTime();
         if (looked.get(name) === time) continue;
         const packed = await pack(quirnel.readFile(name));
+        // Meanwhile the file may have moved aside or been replaced (the save
+        // takes in another tab's file of the same name): only the file read
+        // is replaced, and the names are looked at again.
+        if (modified(FS, path) !== time) {
+          again = true;
+          continue;
+        }
         if (packed) quirnel.writeFile(name, packed);
         looked.set(name, FS.stat(path).mtime.getTime());
       }

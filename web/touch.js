@@ -4,7 +4,8 @@
 // help with the table of keys, and the scaling option. Talks to the program
 // through the web backend's exported functions, as page.js does.
 'use strict';
-(function () {
+// Built once the program's first frame is on the screen (page.js).
+window.quirnelControls(() => {
   const params = new URLSearchParams(location.search);
   const language = window.quirnelLang.code; // web/lang.js
 
@@ -355,4 +356,4 @@
   }
 
   status.append(keysToggle, wholeLabel, helpButton);
-})();
+});

@@ -257,22 +257,57 @@ test('two tabs in one profile each press F12: both pictures are there after a re
   }
 });
 
+// The snapshot is compressed (png_pack.js) while the save merges: also with
+// a compression that ends only after the merge has moved the file aside.
 test('a tab that never heard of another tab\'s file moves its own aside', async () => {
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
-    // Another tab's save that this one has not heard of.
-    await page.evaluate(storeAsOtherTab, 'quirnel-0001.png', [1, 2, 3]);
-    await page.keyboard.press('F12'); // chooses quirnel-0001.png: this tab's directory has none
-    await page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'), { timeout: 10000 });
-    await page.waitForFunction(() => !window.quirnel.saving);
-    assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png'))), [1, 2, 3]);
-    assert.equal((await page.evaluate(() => window.quirnel.readFile('quirnel-0002.png').length)) > 100, true);
-    assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /quirnel-0002\.png/);
-  } finally {
-    await context.close();
+  for (const slowCompression of [false, true]) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.waitForFunction(() => window.quirnel?.ready && window.quirnel.waiting, { timeout: 30000 });
+      if (slowCompression) {
+        await page.evaluate(() => {
+          const Real = CompressionStream;
+          window.CompressionStream = class {
+            constructor(format) {
+              const real = new Real(format);
+              this.writable = real.writable;
+              this.readable = real.readable.pipeThrough(new TransformStream({
+                async transform(chunk, out) {
+                  await new Promise((resolve) => setTimeout(resolve, 500));
+                  out.enqueue(chunk);
+                },
+              }));
+            }
+          };
+        });
+      }
+      // Another tab's save that this one has not heard of.
+      await page.evaluate(storeAsOtherTab, 'quirnel-0001.png', [1, 2, 3]);
+      await page.keyboard.press('F12'); // chooses quirnel-0001.png: this tab's directory has none
+      await page.waitForFunction(() => window.quirnel.listFiles().includes('quirnel-0002.png'), { timeout: 10000 });
+      await page.waitForFunction(() => !window.quirnel.saving);
+      if (slowCompression) await new Promise((resolve) => setTimeout(resolve, 1500)); // the compression has ended
+      await page.waitForFunction(() => !window.quirnel.saving);
+      const name = `slow compression ${slowCompression}`;
+      assert.deepEqual(await page.evaluate(() => Array.from(window.quirnel.readFile('quirnel-0001.png'))), [1, 2, 3],
+        name);
+      assert.equal((await page.evaluate(() => window.quirnel.readFile('quirnel-0002.png').length)) > 100, true, name);
+      assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /quirnel-0002\.png/, name);
+      // The store keeps the other tab's file too.
+      assert.deepEqual(await page.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/quirnel');
+        open.onsuccess = () => {
+          const get = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/quirnel/quirnel-0001.png');
+          get.onsuccess = () => resolve(Array.from(get.result.contents));
+          get.onerror = reject;
+        };
+        open.onerror = reject;
+      })), [1, 2, 3], name);
+    } finally {
+      await context.close();
+    }
   }
 });
 

@@ -246,7 +246,14 @@ export async function openPage(browser, url, { args = [], files = {}, upload = f
       await page.evaluate((n, b) => window.quirnel.writeFile(n, new Uint8Array(b)), name, [...bytes]);
   }
   await page.waitForFunction(() => window.quirnel.waiting, { timeout: 30000 });
+  await controlsShown(page);
   return { page, context, errors };
+}
+
+// Waits for the page's controls (the key bar, help, scaling, the picture
+// dialog), which follow the program's first frame, as a user would.
+export async function controlsShown(page) {
+  await page.waitForFunction(() => window.quirnel.controls, { timeout: 30000 });
 }
 
 export async function screenOf(page) {

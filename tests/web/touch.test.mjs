@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  deliver, differingPixels, launchBrowser, openPage, pagePoint, runInPage, runReplay, screenOf,
+  controlsShown, deliver, differingPixels, launchBrowser, openPage, pagePoint, runInPage, runReplay, screenOf,
   startServer,
 } from './support.mjs';
 
@@ -82,6 +82,7 @@ async function openPhone() {
   await page.goto(url);
   await page.waitForFunction(() => window.quirnel && window.quirnel.ready && window.quirnel.waiting,
     { timeout: 30000 });
+  await controlsShown(page);
   return { page, context, errors };
 }
 
