@@ -14,30 +14,15 @@ class FractalRows {
 public:
   // rows: count of rows in drawing order, width: columns per row. The
   // parallel kernel runs on the pool; the plain one in the drawing thread.
-  FractalRows(int rows, int width, RowKernel parallel, RowKernel plain) : plain_(std::move(plain)) {
-    if (Parallel(rows)) {
-      try {
-        stream_ = std::make_unique<RowStream>(rows, width, std::move(parallel));
-      } catch (const std::bad_alloc &) {
-        stream_.reset(); // not enough memory for the whole picture: row by row
-      }
-    }
-    if (!stream_)
-      buffer_.resize(static_cast<std::size_t>(width));
+  FractalRows(int rows, int width, RowKernel parallel, RowKernel plain)
+      : FractalRows(Started{}, rows, width, std::move(plain),
+                    [&] { return std::make_unique<RowStream>(rows, width, std::move(parallel)); }) {
   }
   // The same with a parallel kernel that takes rowsPerClaim rows at a time.
   FractalRows(int rows, int width, RowBlockKernel parallel, int rowsPerClaim, RowKernel plain)
-      : plain_(std::move(plain)) {
-    if (Parallel(rows)) {
-      try {
-        stream_ = std::make_unique<RowStream>(rows, width, std::move(parallel), rowsPerClaim);
-      } catch (const std::bad_alloc &) {
-        stream_.reset();
-      }
-    }
-    if (!stream_)
-      buffer_.resize(static_cast<std::size_t>(width));
-  }
+      : FractalRows(Started{}, rows, width, std::move(plain), [&] {
+          return std::make_unique<RowStream>(rows, width, std::move(parallel), rowsPerClaim);
+        }) {}
 
   // The escape indices of row k; faultAt: -1, or the first column whose
   // computation raised a floating-point fault.
@@ -49,8 +34,21 @@ public:
   }
 
 private:
-  static bool Parallel(int rows) {
-    return CurrentFractalEngine() == FractalEngine::Parallel && rows > 0;
+  // The stream from startStream() where the engine is the parallel one and
+  // memory allows, else the rows one by one in the drawing thread.
+  struct Started {};
+  template <class StartStream>
+  FractalRows(Started, int rows, int width, RowKernel plain, StartStream startStream)
+      : plain_(std::move(plain)) {
+    if (CurrentFractalEngine() == FractalEngine::Parallel && rows > 0) {
+      try {
+        stream_ = startStream();
+      } catch (const std::bad_alloc &) {
+        stream_.reset(); // not enough memory for the whole picture: row by row
+      }
+    }
+    if (!stream_)
+      buffer_.resize(static_cast<std::size_t>(width));
   }
 
   RowKernel plain_;
